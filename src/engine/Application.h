@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Process-wide application facts the game reads: the persistent data folder and the target frame rate.
+class Application {
+public:
+    // The per-user writable folder, without a trailing "/". Set by the program at start (SDL's preferences
+    // folder, or --data-dir) and by tests.
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+
+    // Frames per second the game asks for; -1 means the platform default.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+};
+
+}  // namespace engine
