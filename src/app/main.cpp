@@ -1,6 +1,32 @@
 #include <cstdio>
+#include <filesystem>
 
-int main() {
-    std::puts("Dig Deep");
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "render/DataFolder.h"
+
+int main(int argc, char** argv) {
+    ParseResult parsed = ParseOptions(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    Options options = *parsed.options;
+
+    std::string dataDir = options.dataDir.empty() ? render::UserDataFolder() : options.dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "No folder for the save data: pass --data-dir DIR.\n");
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    engine::Application::SetPersistentDataPath(dataDir);
+
+    if (!options.headless) {
+        // The window is not built yet: play runs the simulation and shows what happened.
+        std::puts("Dig Deep: the window is not available yet; running the simulation instead.");
+        options.report = true;
+    }
+    HeadlessReport report = RunHeadless(options);
+    if (options.report) std::fputs(report.ToText().c_str(), stdout);
     return 0;
 }

@@ -1,0 +1,54 @@
+#include "app/HeadlessRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+#include "economy/LevelBalanceManager.h"
+#include "economy/MoneyHandler.h"
+#include "engine/Scene.h"
+#include "mine/LevelManager.h"
+#include "scene/GameScene.h"
+
+namespace {
+constexpr float kFixedStep = 1.0f / 60.0f;
+}
+
+HeadlessReport RunHeadless(const Options& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    HeadlessReport report;
+    {
+        engine::Scene scene(options.seed);
+        GameSceneObjects objects = BuildGameScene(scene);
+        const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
+        for (long long i = 0; i < frames; ++i) scene.Step(kFixedStep);
+        scene.SendApplicationQuit();
+
+        const LevelData& record = *objects.progress->currentLevelData;
+        report.frames = scene.time().frameCount();
+        report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
+        report.money = objects.wallet->currentMoney;
+        report.depth = LevelManager::CurrentY();
+        report.mergeLevel = record.mergeLevel;
+        report.incomeLevel = record.incomeLevel;
+        report.addMinerLevel = record.addMinerLevel;
+        report.trolleyLevel = record.trolleyLevel;
+        report.conveyorLevel = record.conveyorLevel;
+        report.minersCount = record.minersCount;
+    }
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return report;
+}
+
+std::string HeadlessReport::ToText() const {
+    std::ostringstream out;
+    out << "frames: " << frames << "\n"
+        << "simulated seconds: " << simulatedSeconds << "\n"
+        << "wall seconds: " << wallSeconds << "\n"
+        << "money: " << money << "\n"
+        << "depth: " << depth << "\n"
+        << "levels: hire " << addMinerLevel << ", minecart " << trolleyLevel << ", conveyor " << conveyorLevel
+        << ", merge " << mergeLevel << ", income " << incomeLevel << "\n"
+        << "miners: " << minersCount << "\n";
+    return out.str();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "app/Options.h"
+
+// Runs the game without a window: fixed 1/60 s steps from a fixed seed, so every run is reproducible.
+struct HeadlessReport {
+    long long frames = 0;
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+    int money = 0;
+    float depth = 0;
+    int mergeLevel = 0, incomeLevel = 0, addMinerLevel = 0, trolleyLevel = 0, conveyorLevel = 0;
+    int minersCount = 0;
+
+    std::string ToText() const;
+};
+
+HeadlessReport RunHeadless(const Options& options);

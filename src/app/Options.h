@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asked for.
+struct Options {
+    bool headless = false;
+    double seconds = 60;
+    std::uint64_t seed = 1;
+    std::string dataDir;  // empty: the platform's per-user folder
+    bool bot = false;
+    bool report = false;
+};
+
+// Parses argv. On a bad command line prints the message and usage and returns the exit code to use.
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+ParseResult ParseOptions(int argc, char** argv);

@@ -1,0 +1,49 @@
+#include "core/PoolManager.h"
+
+#include "engine/Log.h"
+
+void PoolManager::InitializationSingleton() {
+    _poolDictinaty.clear();
+    CreatePool();
+}
+
+void PoolManager::CreatePool() {
+    for (const PoolSetting& setting : _pools) {
+        const PoolSetting* s = &setting;  // _pools is not resized after the pools are built
+        engine::ObjectPool<PooledItem>::Actions actions{
+            [s] { return s->CreatePooledItem(); },
+            [s](const PooledItem& item) { s->OnTakeFromPool(item); },
+            [s](const PooledItem& item) { s->OnReturnedToPool(item); },
+            [s](const PooledItem& item) { s->OnDestroyPoolObject(item); },
+            [](const PooledItem& item) { return item.alive(); },
+        };
+        auto capacity = static_cast<std::size_t>(setting.Size > 0 ? setting.Size : 0);
+        auto maxSize = static_cast<std::size_t>(setting.MaxSize > 0 ? setting.MaxSize : 0);
+        _poolDictinaty[setting.Tag] = std::make_unique<engine::ObjectPool<PooledItem>>(actions, capacity, maxSize);
+    }
+}
+
+IPoolObj* PoolManager::OnTakeFromPool(PoolTag tag) {
+    auto it = _poolDictinaty.find(tag);
+    if (it == _poolDictinaty.end()) {
+        engine::Log::Error("PoolObject, take, not have tag:" + PoolTagName(tag) + "!");
+        return nullptr;
+    }
+    return it->second->Take().object;
+}
+
+void PoolManager::OnReturnedToPool(IPoolObj* obj) {
+    if (obj == nullptr) return;
+    auto it = _poolDictinaty.find(obj->Tag());
+    if (it == _poolDictinaty.end()) {
+        engine::Log::Error("PoolObject, returned, not have tag:" + PoolTagName(obj->Tag()) + "!");
+        return;
+    }
+    auto* component = dynamic_cast<engine::Component*>(obj);
+    it->second->Return({obj, component != nullptr ? component->weak_from_this() : std::weak_ptr<engine::Component>{}});
+}
+
+std::size_t PoolManager::InactiveCount(PoolTag tag) const {
+    auto it = _poolDictinaty.find(tag);
+    return it == _poolDictinaty.end() ? 0 : it->second->inactiveCount();
+}

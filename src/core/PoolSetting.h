@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "core/IPoolObj.h"
+#include "core/PoolTag.h"
+#include "engine/ObjectTemplate.h"
+
+// A pooled object as the store holds it: the interface plus a liveness handle, so that an object destroyed
+// behind the pool's back is never handed out again.
+struct PooledItem {
+    IPoolObj* object = nullptr;
+    std::weak_ptr<engine::Component> life;
+
+    bool alive() const { return object != nullptr && !life.expired(); }
+};
+
+// One pool's configuration, set in the scene.
+struct PoolSetting {
+    PoolTag Tag = PoolTag::Resource;
+    engine::ObjectTemplate Prefab;
+    int Size = 0;     // initial store capacity; nothing is created in advance
+    int MaxSize = 1;  // most inactive objects kept
+
+    // A new object far below the playing field; callers place it.
+    PooledItem CreatePooledItem() const;
+    void OnTakeFromPool(const PooledItem& item) const;
+    void OnReturnedToPool(const PooledItem& item) const;
+    void OnDestroyPoolObject(const PooledItem& item) const;
+};

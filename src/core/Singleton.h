@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/ClassState.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/TypeName.h"
+
+// Base of the components the game has exactly one of. `T::Instance()` finds or creates the one instance, so
+// components need not care in which order the scene creates them.
+template <class T>
+class Singleton : public engine::Component {
+public:
+    // When this becomes the registered instance: detach it from its parent and keep it across scene loads.
+    bool _dontDestroyOnLoad = true;
+    // Read on the registered instance when a duplicate appears: true removes the duplicate's whole object,
+    // false only the duplicate component.
+    bool _destoroyCloneObj = false;
+
+    static T& Instance() {
+        if (auto live = _instance.lock()) return *live;
+        engine::Scene& scene = engine::Scene::Current();
+        T* found = scene.FindObjectOfType<T>();
+        if (found == nullptr) {
+            // Registered before its Awake runs, so that Awake finds itself and does nothing more.
+            engine::Scene::BuildScope scope(scene);
+            auto& object = scene.CreateGameObject("Singleton:" + engine::TypeName<T>());
+            found = &object.template AddComponent<T>();
+            Register(*found);
+        } else {
+            Register(*found);
+        }
+        found->InitializationSingleton();
+        return *found;
+    }
+
+    // True while a live instance is registered (reading Instance would not create one).
+    static bool HasInstance() { return !_instance.expired(); }
+
+    virtual void InitializationSingleton() {}
+    virtual void DestroySingleton() {}
+
+protected:
+    // Registration at creation. Classes with a creation step of their own override this and are registered
+    // by the first read of Instance instead.
+    void Awake() override {
+        auto registered = _instance.lock();
+        if (!registered) {
+            Register(Self());
+            if (_dontDestroyOnLoad) {
+                transform().SetParent(nullptr, true);
+                gameObject().MarkDontDestroyOnLoad();
+            }
+            Self().InitializationSingleton();
+        } else if (registered.get() != &Self()) {
+            if (registered->_destoroyCloneObj) {
+                scene().Destroy(gameObject());
+            } else {
+                scene().Destroy(*this);
+            }
+        }
+    }
+
+    void OnDestroy() override {
+        if (_instance.lock().get() == &Self()) Self().DestroySingleton();
+    }
+
+private:
+    T& Self() { return static_cast<T&>(*this); }
+
+    static void Register(T& instance) {
+        engine::RegisterClassStateReset(&ResetClassLevel);
+        _instance = std::static_pointer_cast<T>(instance.shared_from_this());
+    }
+    static void ResetClassLevel() { _instance.reset(); }
+
+    static inline std::weak_ptr<T> _instance;
+};

@@ -1,0 +1,223 @@
+#include "economy/LevelBalanceManager.h"
+
+#include <algorithm>
+
+#include "core/EventManager.h"
+#include "economy/BalanceInspector.h"
+#include "economy/MoneyHandler.h"
+#include "economy/SaveManager.h"
+#include "economy/UnavailablePrice.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "mine/LevelManager.h"
+#include "mine/LevelSettings.h"
+#include "miners/MinersController.h"
+
+namespace {
+// Entry level - 1, or the nearest entry for a level outside the table; `empty` for an empty table.
+template <class T>
+T Lookup(const std::vector<T>& table, int level, T empty) {
+    if (table.empty()) return empty;
+    const auto last = static_cast<int>(table.size()) - 1;
+    const int index = level <= 1 ? 0 : std::min(level - 1, last);
+    return table[static_cast<std::size_t>(index)];
+}
+
+const BalanceInspector& Tables() { return BalanceInspector::Instance(); }
+}  // namespace
+
+// Start-up runs in the creation step, before any start step, so every subsystem starts from the record.
+// This replaces the base class's registration: the first read of Instance registers this component.
+void LevelBalanceManager::Awake() {
+    std::optional<SaveObject> save = SaveManager::Load();
+    if (save && IsUsableSave(*save)) {
+        StartFromSave(*save);
+    } else {
+        StartFresh();
+    }
+}
+
+bool LevelBalanceManager::IsUsableSave(const SaveObject& save) {
+    return save.levels.size() >= static_cast<std::size_t>(kMineCount) && save.Level >= 1 && save.Level <= kMineCount;
+}
+
+void LevelBalanceManager::StartFromSave(const SaveObject& save) {
+    levels.assign(save.levels.begin(), save.levels.begin() + kMineCount);
+    currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
+    // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners.
+    if (levelManager != nullptr) levelManager->currentY = currentLevelData->currentY;
+    if (moneyHandler != nullptr) moneyHandler->LoadMoney(save.Money);
+}
+
+void LevelBalanceManager::StartFresh() {
+    engine::Log::Info("Save not found, create new empty save!");
+    levels.clear();
+    levels.reserve(kMineCount);
+    for (int index = 1; index <= kMineCount; ++index) {
+        levels.emplace_back(index, 1, 1, 1, 1, 1, 1, LevelSettings::startCellsY, LevelSettings::startBackgroundY,
+                            LevelSettings::startForegroundY, LevelSettings::startBackgroundY,
+                            LevelSettings::startConveyorBucketsY, LevelSettings::startConveyorRailsY,
+                            LevelSettings::conveyorCheckPositionsY, LevelSettings::startCameraY, 0,
+                            std::vector<MinerData>{}, std::vector<MineCellData>{}, std::vector<MineResourceData>{},
+                            std::vector<MineResourceData>{});
+    }
+    currentLevelData = &levels.front();
+    // The cell registry generates the first batch here (LoadMine).
+    Save();
+}
+
+void LevelBalanceManager::Start() {
+    CastPricesUpgrade();
+    engine::Application::SetTargetFrameRate(60);
+    LevelManager::OnChangePosition.Subscribe([this](float y) { OnHeightChange(y); });
+    MoneyHandler::OnMoneyAdd.Subscribe([this](std::int32_t value) { OnAddMoney(value); });
+    for (const std::string& message : BalanceTablePrintout()) engine::Log::Info(message);
+}
+
+void LevelBalanceManager::OnApplicationPause(bool paused) {
+    if (paused) Save();
+}
+
+void LevelBalanceManager::OnApplicationQuit() { Save(); }
+
+void LevelBalanceManager::Save() {
+    if (currentLevelData == nullptr) return;  // nothing to save before start-up
+    const std::int32_t money = MoneyHandler::CurrentMoney();
+    // Cells, loose pieces, stack, floor count, foreground and conveyor heights, camera: collected here from
+    // their subsystems.
+    if (levelManager != nullptr) currentLevelData->currentY = levelManager->currentY;
+    if (minersController != nullptr) {
+        currentLevelData->miners.clear();
+        for (const Miner* miner : minersController->miners) currentLevelData->miners.emplace_back(miner->level);
+    }
+    SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
+}
+
+void LevelBalanceManager::UpgradeLevel(UpgradeButtonType type) {
+    LevelData& record = *currentLevelData;
+    switch (type) {
+        case UpgradeButtonType::ADDMINER:
+            record.addMinerLevel += 1;
+            record.minersCount += 1;
+            break;
+        case UpgradeButtonType::MINECART: record.trolleyLevel += 1; break;
+        case UpgradeButtonType::CONVEYOR: record.conveyorLevel += 1; break;
+        case UpgradeButtonType::MERGE:
+            record.mergeLevel += 1;
+            record.minersCount -= 1;
+            break;
+        case UpgradeButtonType::INCOME: record.incomeLevel += 1; break;
+    }
+    CastPricesUpgrade();
+    EventManager::OnLevelUpgrade.Raise(type);
+}
+
+void LevelBalanceManager::OnHeightChange(float y) { currentLevelData->currentY = y; }
+
+void LevelBalanceManager::OnAddMoney(std::int32_t /*value*/) { CastPricesUpgrade(); }
+
+void LevelBalanceManager::CastPricesUpgrade() const {
+    MinersController::Instance().CheckBrushesMerge();
+    auto announce = [](UpgradeButtonType type, std::int32_t price) {
+        EventManager::UpdatePrice.Raise(type, static_cast<float>(price));
+    };
+    announce(UpgradeButtonType::ADDMINER, AddMinerPrice());
+    announce(UpgradeButtonType::MERGE, MergePrice());
+    announce(UpgradeButtonType::CONVEYOR, ConveyorPrice());
+    announce(UpgradeButtonType::MINECART, MineCartPrice());
+    announce(UpgradeButtonType::INCOME, IncomePrice());
+}
+
+std::int32_t LevelBalanceManager::GetMergePrice(int level) const {
+    if (!MinersController::Instance().CanMerge()) return kUnavailablePrice;
+    return Lookup(Tables().mergePrice, level, kUnavailablePrice);
+}
+
+std::int32_t LevelBalanceManager::GetAddMinerPrice(int level) const {
+    if (currentLevelData != nullptr && currentLevelData->minersCount == Tables().maxMinersCount) {
+        return kUnavailablePrice;
+    }
+    return Lookup(Tables().addMinerPrice, level, kUnavailablePrice);
+}
+
+std::int32_t LevelBalanceManager::GetIncomPrice(int level) const {
+    return Lookup(Tables().incomePrice, level, kUnavailablePrice);
+}
+
+std::int32_t LevelBalanceManager::GetUpgradeTrolleyPrice(int level) const {
+    return Lookup(Tables().minecartUpgradePrice, level, kUnavailablePrice);
+}
+
+std::int32_t LevelBalanceManager::GetUpgradeConveyorPrice(int level) const {
+    return Lookup(Tables().conveyorUpgradePrice, level, kUnavailablePrice);
+}
+
+std::int32_t LevelBalanceManager::GetMinecartSize(int level) const {
+    return Lookup(Tables().mineCartSize, level, std::int32_t{0});
+}
+
+std::int32_t LevelBalanceManager::GetConveyorSize(int level) const {
+    return Lookup(Tables().conveyorBucketSize, level, std::int32_t{0});
+}
+
+float LevelBalanceManager::GetIncomeValue(int level) const { return Lookup(Tables().incomeValue, level, 0.0f); }
+
+ResourceInMergeLevels LevelBalanceManager::GetResources(int mergeLevel) const {
+    return Lookup(resourcesInMerge, mergeLevel, ResourceInMergeLevels{});
+}
+
+std::int32_t LevelBalanceManager::MergePrice() {
+    const auto& self = Instance();
+    return self.GetMergePrice(self.CurrentMergeLevel());
+}
+std::int32_t LevelBalanceManager::AddMinerPrice() {
+    const auto& self = Instance();
+    return self.GetAddMinerPrice(self.CurrentAddMinerLevel());
+}
+std::int32_t LevelBalanceManager::IncomePrice() {
+    const auto& self = Instance();
+    return self.GetIncomPrice(self.CurrentIncomeLevel());
+}
+std::int32_t LevelBalanceManager::MineCartPrice() {
+    const auto& self = Instance();
+    return self.GetUpgradeTrolleyPrice(self.CurrentMinecartLevel());
+}
+std::int32_t LevelBalanceManager::ConveyorPrice() {
+    const auto& self = Instance();
+    return self.GetUpgradeConveyorPrice(self.CurrentConveyrLevel());
+}
+std::int32_t LevelBalanceManager::MinecartSize() {
+    const auto& self = Instance();
+    return self.GetMinecartSize(self.CurrentMinecartLevel());
+}
+std::int32_t LevelBalanceManager::ConveyorCapacity() {
+    const auto& self = Instance();
+    return self.GetConveyorSize(self.CurrentConveyrLevel());
+}
+float LevelBalanceManager::IncomeValue() {
+    const auto& self = Instance();
+    return self.GetIncomeValue(self.CurrentIncomeLevel());
+}
+
+std::vector<std::string> LevelBalanceManager::BalanceTablePrintout() const {
+    struct Table {
+        const char* heading;
+        std::int32_t (LevelBalanceManager::*price)(int) const;
+    };
+    static constexpr Table kTables[] = {
+        {"Minecart prices", &LevelBalanceManager::GetUpgradeTrolleyPrice},
+        {"Conveyor prices", &LevelBalanceManager::GetUpgradeConveyorPrice},
+        {"Add miner prices", &LevelBalanceManager::GetAddMinerPrice},
+        {"Merge prices", &LevelBalanceManager::GetMergePrice},
+        {"Income prices", &LevelBalanceManager::GetIncomPrice},
+    };
+    std::vector<std::string> messages;
+    for (const Table& table : kTables) {
+        std::string message = table.heading;
+        for (int k = 1; k <= kPrintedLevels; ++k) {
+            message += "Value: " + std::to_string((this->*table.price)(k)) + " level: " + std::to_string(k) + "\n";
+        }
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "core/UpgradeButtonType.h"
+#include "economy/LevelData.h"
+#include "economy/ResourceInMergeLevels.h"
+#include "economy/SaveObject.h"
+
+class LevelManager;
+class MoneyHandler;
+class MinersController;
+
+// The progress keeper: six level records (one per mine, one of them current), start-up from the save file
+// or fresh, upgrade levels, and saving when the game is paused or closed.
+class LevelBalanceManager : public Singleton<LevelBalanceManager> {
+public:
+    static constexpr int kMineCount = 6;
+    static constexpr int kPrintedLevels = 14;
+
+    // Scene-configured. A reference left empty leaves that subsystem out of loading and saving.
+    LevelManager* levelManager = nullptr;
+    std::vector<ResourceInMergeLevels> resourcesInMerge;  // entry 0 for merge level 1
+    MoneyHandler* moneyHandler = nullptr;
+    MinersController* minersController = nullptr;
+
+    LevelData* currentLevelData = nullptr;  // one of `levels`, chosen at start-up
+    std::vector<LevelData> levels;          // mine 1 first; six once started
+
+    int CurrentMergeLevel() const { return currentLevelData->mergeLevel; }
+    int CurrentIncomeLevel() const { return currentLevelData->incomeLevel; }
+    int CurrentAddMinerLevel() const { return currentLevelData->addMinerLevel; }
+    int CurrentMinecartLevel() const { return currentLevelData->trolleyLevel; }
+    int CurrentConveyrLevel() const { return currentLevelData->conveyorLevel; }
+    int CurrentMineIndex() const { return currentLevelData->mineIndex; }
+    int CurrentMinersCount() const { return currentLevelData->minersCount; }
+
+    // Table lookups by upgrade level (from 1). Past the end a table keeps its last value.
+    std::int32_t GetMergePrice(int level) const;
+    std::int32_t GetAddMinerPrice(int level) const;
+    std::int32_t GetIncomPrice(int level) const;
+    std::int32_t GetUpgradeTrolleyPrice(int level) const;
+    std::int32_t GetUpgradeConveyorPrice(int level) const;
+    std::int32_t GetMinecartSize(int level) const;
+    std::int32_t GetConveyorSize(int level) const;
+    float GetIncomeValue(int level) const;
+    ResourceInMergeLevels GetResources(int mergeLevel) const;
+
+    // The same lookups at the current record's levels.
+    static std::int32_t MergePrice();
+    static std::int32_t AddMinerPrice();
+    static std::int32_t IncomePrice();
+    static std::int32_t MineCartPrice();
+    static std::int32_t ConveyorPrice();
+    static std::int32_t MinecartSize();
+    static std::int32_t ConveyorCapacity();
+    static float IncomeValue();
+
+    // Announces the five prices (after the merge check) so that the upgrade buttons show them.
+    void CastPricesUpgrade() const;
+    void UpgradeLevel(UpgradeButtonType type);
+    void Save();
+    void OnHeightChange(float y);
+    void OnAddMoney(std::int32_t value);
+
+    // The five price lists of levels 1 to 14, as logged at start.
+    std::vector<std::string> BalanceTablePrintout() const;
+    // Six records, each mine once, and a current mine among them.
+    static bool IsUsableSave(const SaveObject& save);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+private:
+    void StartFromSave(const SaveObject& save);
+    void StartFresh();
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "economy/SaveObject.h"
+
+// The game's single save file, in MS-NRBF, under the persistent data folder.
+//
+// A save never destroys the previous one: the new file is written beside it, flushed to disk, then renamed
+// over it. A file that cannot be read is renamed aside (its bytes kept) before a fresh start can save.
+class SaveManager {
+public:
+    SaveManager() = delete;
+
+    static constexpr const char* directory = "SaveData";
+    static constexpr const char* fileName = "GameSave.comp3";
+
+    static std::string GetFullPath();
+    static std::string GetDirectoryPath();
+    static bool DirectoryExists();
+    static bool SaveExists();
+    // False when the file could not be written; the previous save is then left as it was.
+    static bool Save(const SaveObject& so);
+    // Nothing when there is no file or it is unreadable (then it is kept aside and the log says where).
+    static std::optional<SaveObject> Load();
+    static bool DeleteSave();
+
+    // Tests: make the next writes fail after this many bytes, as a full disk or a crash would.
+    static void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);
+    // Tests: forget that an unreadable file could not be set aside.
+    static void ResetForTesting();
+
+private:
+    static void SetAsideUnreadable(const std::string& path);
+};

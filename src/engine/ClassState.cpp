@@ -1,0 +1,26 @@
+#include "engine/ClassState.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Application.h"
+
+namespace engine {
+namespace {
+std::vector<void (*)()>& Resets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+}  // namespace
+
+void RegisterClassStateReset(void (*reset)()) {
+    auto& resets = Resets();
+    if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
+}
+
+void ResetClassState() {
+    for (auto* reset : Resets()) reset();
+    Application::SetTargetFrameRate(-1);
+}
+
+}  // namespace engine

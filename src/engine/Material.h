@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+// How a mesh is drawn: for now a name and a colour.
+struct Material {
+    std::string name;
+    Color color;
+};
+
+using MaterialRef = std::shared_ptr<Material>;
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "support/WorldTest.h"
+
+namespace {
+using engine::Component;
+using engine::GameObject;
+
+// Writes every engine step it receives into a shared journal.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+
+protected:
+    void Awake() override { journal_.push_back(name_ + ".Awake"); }
+    void Start() override { journal_.push_back(name_ + ".Start"); }
+    void Update() override { journal_.push_back(name_ + ".Update"); }
+    void LateUpdate() override { journal_.push_back(name_ + ".LateUpdate"); }
+    void OnApplicationPause(bool paused) override { journal_.push_back(name_ + (paused ? ".Pause" : ".Resume")); }
+    void OnApplicationQuit() override { journal_.push_back(name_ + ".Quit"); }
+    void OnDestroy() override { journal_.push_back(name_ + ".OnDestroy"); }
+
+private:
+    std::vector<std::string>& journal_;
+    std::string name_;
+};
+
+// Creates a Recorder on a new object during its first Update.
+class Spawner : public Component {
+public:
+    explicit Spawner(std::vector<std::string>& journal) : journal_(journal) {}
+
+protected:
+    void Update() override {
+        if (spawned_) return;
+        spawned_ = true;
+        scene().CreateGameObject("late").AddComponent<Recorder>(journal_, "late");
+    }
+
+private:
+    std::vector<std::string>& journal_;
+    bool spawned_ = false;
+};
+
+using SceneLifecycle = WorldTest;
+
+TEST_F(SceneLifecycle, EveryComponentIsCreatedBeforeAnyStarts) {
+    std::vector<std::string> journal;
+    {
+        engine::Scene::BuildScope scope(scene());
+        scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+        scene().CreateGameObject("b").AddComponent<Recorder>(journal, "b");
+        EXPECT_TRUE(journal.empty()) << "creation steps wait for the whole scene to be built";
+    }
+    Frame();
+    std::vector<std::string> expected = {"a.Awake",  "b.Awake",      "a.Start",     "b.Start",
+                                         "a.Update", "b.Update",     "a.LateUpdate", "b.LateUpdate"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(SceneLifecycle, ComponentCreatedDuringAFrameStartsBeforeItsFirstUpdate) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("spawner").AddComponent<Spawner>(journal);
+    Frame();
+    EXPECT_EQ(journal, std::vector<std::string>{"late.Awake"});
+    journal.clear();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(SceneLifecycle, LateUpdatesRunAfterAllUpdates) {
+    std::vector<std::string> journal;
+    for (const char* name : {"a", "b", "c"}) scene().CreateGameObject(name).AddComponent<Recorder>(journal, name);
+    Frame();
+    journal.clear();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "c.LateUpdate"}));
+}
+
+TEST_F(SceneLifecycle, DestructionTakesEffectAtTheEndOfTheFrame) {
+    std::vector<std::string> journal;
+    GameObject& parent = scene().CreateGameObject("parent");
+    parent.AddComponent<Recorder>(journal, "parent");
+    scene().CreateGameObject("child", &parent.transform()).AddComponent<Recorder>(journal, "child");
+    auto life = parent.GetComponent<Recorder>()->weak_from_this();
+    Frame();
+    journal.clear();
+
+    scene().Destroy(parent);
+    EXPECT_FALSE(life.expired()) << "still there until the frame ends";
+    EXPECT_EQ(scene().Find("child"), nullptr) << "but no longer found";
+    scene().Step(1.0f / 60);
+    EXPECT_TRUE(life.expired());
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent.OnDestroy", "child.OnDestroy"}))
+        << "no update after Destroy, one OnDestroy each, the child with its parent";
+    EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+TEST_F(SceneLifecycle, DestroyingOnlyAComponentKeepsItsObject) {
+    std::vector<std::string> journal;
+    GameObject& object = scene().CreateGameObject("o");
+    auto& doomed = object.AddComponent<Recorder>(journal, "doomed");
+    object.AddComponent<Recorder>(journal, "kept");
+    scene().Destroy(doomed);
+    Frame();
+    EXPECT_EQ(object.components().size(), 1u);
+    EXPECT_EQ(journal.front(), "doomed.Awake");
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "kept.Update"), journal.end());
+    EXPECT_EQ(std::find(journal.begin(), journal.end(), "doomed.Update"), journal.end());
+}
+
+TEST_F(SceneLifecycle, InactiveObjectsWaitForActivationAndGetNoUpdates) {
+    std::vector<std::string> journal;
+    GameObject& parent = scene().CreateGameObject("parent");
+    parent.SetActive(false);
+    scene().CreateGameObject("child", &parent.transform()).AddComponent<Recorder>(journal, "child");
+    Frame();
+    EXPECT_TRUE(journal.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(journal, std::vector<std::string>{"child.Awake"});
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.Awake", "child.Start", "child.Update", "child.LateUpdate"}));
+}
+
+TEST_F(SceneLifecycle, PauseAndQuitReachEveryLiveComponent) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+    journal.clear();
+    scene().SendApplicationPause(true);
+    scene().SendApplicationPause(false);
+    scene().SendApplicationQuit();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+// A template that builds a configured object with a child.
+struct Counter : Component {
+    int value = 0;
+};
+
+TEST_F(SceneLifecycle, CopiesFromOneTemplateAreIndependent) {
+    engine::ObjectTemplate tmpl{"crate", [](GameObject& o) {
+                                    o.AddComponent<Counter>().value = 5;
+                                    o.scene().CreateGameObject("lid", &o.transform());
+                                }};
+    GameObject& first = scene().Instantiate(tmpl, engine::Vector3{1, 2, 3}, engine::Quaternion::identity());
+    GameObject& second = scene().Instantiate(tmpl);
+    first.GetComponent<Counter>()->value = 9;
+    first.transform().GetChild(0).SetLocalPosition({0, 4, 0});
+
+    EXPECT_EQ(second.GetComponent<Counter>()->value, 5);
+    EXPECT_EQ(second.transform().GetChild(0).localPosition(), engine::Vector3{});
+    EXPECT_EQ(first.transform().position(), (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(first.name(), "crate");
+    EXPECT_NE(first.GetComponent<Counter>(), second.GetComponent<Counter>());
+}
+
+TEST_F(SceneLifecycle, FindsComponentsOfAClassAmongActiveObjects) {
+    GameObject& hidden = scene().CreateGameObject("hidden");
+    hidden.AddComponent<Counter>().value = 1;
+    hidden.SetActive(false);
+    scene().CreateGameObject("shown").AddComponent<Counter>().value = 2;
+    ASSERT_NE(scene().FindObjectOfType<Counter>(), nullptr);
+    EXPECT_EQ(scene().FindObjectOfType<Counter>()->value, 2);
+    EXPECT_EQ(scene().FindObjectsOfType<Counter>().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "support/WorldTest.h"
+
+namespace {
+using engine::Quaternion;
+using engine::Vector3;
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class TransformFixture : public WorldTest {
+protected:
+    // A parent at (10, 0, 0), turned 90° about y, scaled (2, 3, 4).
+    engine::Transform& MakeParent() {
+        auto& t = scene().CreateGameObject("parent").transform();
+        t.SetLocalPosition({10, 0, 0});
+        t.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+        t.SetLocalScale({2, 3, 4});
+        return t;
+    }
+};
+
+TEST_F(TransformFixture, WorldAndLocalThroughARotatedScaledParent) {
+    auto& parent = MakeParent();
+    auto& child = scene().CreateGameObject("child", &parent).transform();
+    child.SetLocalPosition({0, 1, 1});
+    // Local z is scaled by 4, then turned to world +x; local y is scaled by 3.
+    ExpectNear(child.position(), {14, 3, 0});
+    ExpectNear(parent.InverseTransformPoint(child.position()), {0, 1, 1});
+
+    child.SetPosition({10, 6, -2});
+    ExpectNear(child.localPosition(), {1, 2, 0});
+    ExpectNear(child.position(), {10, 6, -2});
+}
+
+TEST_F(TransformFixture, OwnAxesFollowTheWorldRotation) {
+    auto& parent = MakeParent();
+    auto& child = scene().CreateGameObject("child", &parent).transform();
+    child.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(child.forward(), {0, 0, -1});  // two quarter turns about y
+    ExpectNear(child.right(), {-1, 0, 0});
+    ExpectNear(child.up(), {0, 1, 0});
+    child.SetRotation(Quaternion::identity());
+    ExpectNear(child.forward(), {0, 0, 1});
+}
+
+TEST_F(TransformFixture, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
+    auto& parent = MakeParent();
+    auto& object = scene().CreateGameObject("object").transform();
+    object.SetLocalPosition({1, 2, 3});
+    object.SetLocalRotation(Quaternion::Euler(0, 30, 0));
+
+    object.SetParent(&parent);
+    ExpectNear(object.position(), {1, 2, 3});
+    EXPECT_TRUE(engine::ApproxEqual(object.rotation(), Quaternion::Euler(0, 30, 0), 1e-2f));
+    ExpectNear(object.lossyScale(), {1, 1, 1});
+
+    object.SetParent(nullptr);
+    ExpectNear(object.localPosition(), {1, 2, 3});
+    EXPECT_EQ(parent.childCount(), 0);
+
+    object.SetParent(&parent, false);
+    ExpectNear(object.localPosition(), {1, 2, 3});
+    ExpectNear(object.position(), parent.TransformPoint({1, 2, 3}));
+}
+
+TEST_F(TransformFixture, ParentingIntoOwnSubtreeIsRefused) {
+    auto& a = scene().CreateGameObject("a").transform();
+    auto& b = scene().CreateGameObject("b", &a).transform();
+    a.SetParent(&b);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_EQ(b.parent(), &a);
+}
+
+TEST_F(TransformFixture, IdentityParentKeepsHeightsExact) {
+    // Cell heights are compared exactly: an unrotated, unscaled parent must not disturb them.
+    auto& parent = scene().CreateGameObject("cells").transform();
+    parent.SetPosition({-1.9f, -0.85f, 2.5f});
+    auto& cell = scene().CreateGameObject("cell", &parent).transform();
+    cell.SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(cell.position().y, -0.85f);
+}
+
+}  // namespace
