@@ -26,7 +26,7 @@ public:
         if (found == nullptr) {
             // Registered before its Awake runs, so that Awake finds itself and does nothing more.
             engine::Scene::BuildScope scope(scene);
-            auto& object = scene.CreateGameObject("Singleton:" + engine::TypeName<T>());
+            auto& object = scene.CreateGameObject("Singleton:" + engine::ShortTypeName<T>());
             found = &object.template AddComponent<T>();
             Register(*found);
         } else {

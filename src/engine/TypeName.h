@@ -13,4 +13,12 @@ std::string TypeName() {
     return TypeName(typeid(T));
 }
 
+// The class name without its namespaces ("Scene" for engine::Scene).
+std::string ShortTypeName(const std::type_info& type);
+
+template <class T>
+std::string ShortTypeName() {
+    return ShortTypeName(typeid(T));
+}
+
 }  // namespace engine

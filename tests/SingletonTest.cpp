@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "core/Singleton.h"
+#include "support/WorldTest.h"
+
+namespace {
+
+// Counts its hooks; one per test class keeps the class-level registration apart.
+class Registry : public Singleton<Registry> {
+public:
+    int initializations = 0;
+    int destructions = 0;
+    void InitializationSingleton() override { ++initializations; }
+    void DestroySingleton() override { ++destructions; }
+};
+
+class Reader : public engine::Component {
+public:
+    Registry* seen = nullptr;
+
+protected:
+    void Awake() override { seen = &Registry::Instance(); }
+};
+
+struct Marker : engine::Component {};
+
+using Singletons = WorldTest;
+
+TEST_F(Singletons, AccessorCreatesANamedObjectWhenNoneExists) {
+    Registry& r = Registry::Instance();
+    EXPECT_EQ(r.gameObject().name(), "Singleton:Registry");
+    EXPECT_EQ(r.initializations, 1);
+    EXPECT_EQ(&Registry::Instance(), &r);
+    Frame();
+    EXPECT_EQ(r.initializations, 1) << "its own creation step found itself registered";
+    EXPECT_EQ(scene().FindObjectsOfType<Registry>().size(), 1u);
+}
+
+TEST_F(Singletons, AccessorReadBeforeTheCreationStepRegistersTheSceneComponentOnce) {
+    Reader* reader = nullptr;
+    Registry* placed = nullptr;
+    {
+        engine::Scene::BuildScope scope(scene());
+        reader = &scene().CreateGameObject("reader").AddComponent<Reader>();  // wakes first
+        placed = &scene().CreateGameObject("registry").AddComponent<Registry>();
+    }
+    EXPECT_EQ(reader->seen, placed);
+    EXPECT_EQ(placed->initializations, 1);
+    EXPECT_EQ(placed->gameObject().name(), "registry");
+}
+
+struct DuplicateCase {
+    bool destroyCloneObject;
+    bool objectSurvives;
+};
+
+class DuplicateSingletons : public WorldTest, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(DuplicateSingletons, OnlyTheFirstRegisteredRemains) {
+    auto& first = scene().CreateGameObject("first").AddComponent<Registry>();
+    first._destoroyCloneObj = GetParam().destroyCloneObject;
+    auto& secondObject = scene().CreateGameObject("second");
+    secondObject.AddComponent<Marker>();
+    auto& second = secondObject.AddComponent<Registry>();
+    second._destoroyCloneObj = !GetParam().destroyCloneObject;  // the newcomer's own flag does not count
+    auto secondObjectLife = secondObject.weak_from_this();
+    Frame();
+
+    EXPECT_EQ(&Registry::Instance(), &first);
+    EXPECT_EQ(first.initializations, 1);
+    auto registries = scene().FindObjectsOfType<Registry>();
+    ASSERT_EQ(registries.size(), 1u);
+    EXPECT_EQ(registries[0], &first);
+    EXPECT_EQ(!secondObjectLife.expired(), GetParam().objectSurvives);
+    if (GetParam().objectSurvives) {
+        EXPECT_NE(secondObject.GetComponent<Marker>(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFlagValues, DuplicateSingletons,
+                         ::testing::Values(DuplicateCase{true, false}, DuplicateCase{false, true}));
+
+TEST_F(Singletons, RegistrationDetachesFromTheParentKeepingTheWorldPosition) {
+    auto& parent = scene().CreateGameObject("parent");
+    parent.transform().SetPosition({3, 4, 5});
+    engine::GameObject* child = nullptr;
+    {
+        engine::Scene::BuildScope scope(scene());
+        child = &scene().CreateGameObject("child", &parent.transform());
+        child->transform().SetLocalPosition({1, 0, 0});
+        child->AddComponent<Registry>();
+    }
+    EXPECT_EQ(child->transform().parent(), nullptr);
+    EXPECT_EQ(child->transform().position(), (engine::Vector3{4, 4, 5}));
+    EXPECT_TRUE(child->dontDestroyOnLoad());
+
+    auto& other = scene().CreateGameObject("other", &parent.transform());
+    Registry::Instance();  // already registered: nothing moves
+    auto& kept = other.AddComponent<Marker>();
+    EXPECT_EQ(kept.transform().parent(), &parent.transform());
+}
+
+TEST_F(Singletons, DestroyedInstanceCountsAsAbsent) {
+    Registry& first = Registry::Instance();
+    scene().Destroy(first.gameObject());
+    EXPECT_EQ(&Registry::Instance(), &first) << "alive until the frame ends";
+    Frame();
+    // `first` is gone; its hook ran once before it went.
+    Registry& second = Registry::Instance();
+    EXPECT_EQ(second.initializations, 1);
+    EXPECT_EQ(scene().FindObjectsOfType<Registry>().size(), 1u);
+}
+
+TEST_F(Singletons, DestroyHookRunsOnceForTheRegisteredInstanceOnly) {
+    int destroyed = 0;
+    auto& first = scene().CreateGameObject("a").AddComponent<Registry>();
+    auto& duplicate = scene().CreateGameObject("b").AddComponent<Registry>();
+    (void)duplicate;
+    Frame();  // the duplicate goes, without the hook
+    EXPECT_EQ(first.destructions, 0);
+    scene().Destroy(first.gameObject());
+    // Read the count while the object still exists: OnDestroy runs inside the flush.
+    struct Watch : engine::Component {
+        Registry* target;
+        int* count;
+        void OnDestroy() override { *count = target->destructions; }
+    };
+    auto& watch = first.gameObject().AddComponent<Watch>();
+    watch.target = &first;
+    watch.count = &destroyed;
+    Frame();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(Registry::HasInstance());
+}
+
+TEST_F(Singletons, ResetClassStateForgetsTheRegisteredInstance) {
+    Registry::Instance();
+    EXPECT_TRUE(Registry::HasInstance());
+    engine::ResetClassState();
+    EXPECT_FALSE(Registry::HasInstance());
+}
+
+}  // namespace
