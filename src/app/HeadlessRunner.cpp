@@ -7,7 +7,6 @@
 #include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Scene.h"
-#include "mine/LevelManager.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -28,7 +27,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.frames = scene.time().frameCount();
         report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
         report.money = objects.wallet->currentMoney;
-        report.depth = LevelManager::CurrentY();
+        report.depth = record.currentY;
         report.mergeLevel = record.mergeLevel;
         report.incomeLevel = record.incomeLevel;
         report.addMinerLevel = record.addMinerLevel;

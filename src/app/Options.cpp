@@ -1,24 +1,23 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 ParseResult ParseOptions(int argc, char** argv) {
     CLI::App app{"Dig Deep - an idle mining game", "digdeep"};
-    app.usage("Usage: digdeep [--headless] [--seconds N] [--seed S] [--data-dir DIR] [--bot] [--report]");
     Options options;
     app.add_flag("--headless", options.headless, "Run without a window at a fixed 1/60 s step");
     app.add_option("--seconds", options.seconds, "Simulated seconds to run (headless); 0 runs start-up and quit")
         ->check(CLI::Range(0.0, 1.0e7));
     app.add_option("--seed", options.seed, "Random seed");
     app.add_option("--data-dir", options.dataDir, "Folder for the save data (default: the per-user folder)");
-    app.add_flag("--bot", options.bot, "Let a simple player tap and buy upgrades (headless)");
     app.add_flag("--report", options.report, "Print a summary at the end (headless)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::cerr << "digdeep: " << e.what() << "\n\n" << app.help();
         return {std::nullopt, 2};
     }
     return {options, 0};

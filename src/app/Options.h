@@ -10,7 +10,6 @@ struct Options {
     double seconds = 60;
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the platform's per-user folder
-    bool bot = false;
     bool report = false;
 };
 

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "economy/SaveManager.h"
+#include "economy/SaveObjectCodec.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "support/TempDir.h"
+#include "support/WorldTest.h"
+
+namespace {
+namespace fs = std::filesystem;
+using engine::LogLevel;
+
+class SaveFile : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Application::SetPersistentDataPath(dir_.path().string());
+    }
+    fs::path SavePath() const { return dir_.path() / "SaveData" / "GameSave.comp3"; }
+    fs::path SaveDir() const { return dir_.path() / "SaveData"; }
+
+    // Files set aside as unreadable, oldest name first.
+    std::vector<fs::path> KeptAside() const {
+        std::vector<fs::path> found;
+        if (!fs::exists(SaveDir())) return found;
+        for (const auto& e : fs::directory_iterator(SaveDir())) {
+            if (e.path().filename().string().rfind("GameSave.comp3.unreadable-", 0) == 0) found.push_back(e.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    static SaveObject PlayedSave() {
+        auto decoded = save_codec::Decode(ReadBytes(TestData("played.comp3")));
+        EXPECT_TRUE(decoded.save) << decoded.error;
+        return decoded.save.value_or(SaveObject{});
+    }
+
+    // Writes bytes where the save goes and checks that loading them fails and keeps them aside.
+    void ExpectUnreadableAndKept(const std::vector<std::uint8_t>& bytes) {
+        fs::create_directories(SaveDir());
+        WriteBytes(SavePath(), bytes);
+        engine::LogCapture log;
+        EXPECT_FALSE(SaveManager::Load().has_value());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Filed to load save file!"));
+        EXPECT_FALSE(fs::exists(SavePath()));
+        auto kept = KeptAside();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadBytes(kept[0]), bytes);
+        fs::remove(kept[0]);
+    }
+
+private:
+    TempDir dir_;
+};
+
+TEST_F(SaveFile, PathIsTheDataFolderThenSaveDataThenTheFileName) {
+    engine::Application::SetPersistentDataPath("/some/where");
+    EXPECT_EQ(SaveManager::GetFullPath(), "/some/where/SaveData/GameSave.comp3");
+}
+
+TEST_F(SaveFile, SavingCreatesTheFolderAndLoadingGivesTheSameRecords) {
+    EXPECT_FALSE(SaveManager::DirectoryExists());
+    EXPECT_FALSE(SaveManager::Load().has_value()) << "no file: nothing, silently";
+    SaveObject played = PlayedSave();
+    ASSERT_TRUE(SaveManager::Save(played));
+    EXPECT_TRUE(SaveManager::DirectoryExists());
+    EXPECT_TRUE(SaveManager::SaveExists());
+    auto loaded = SaveManager::Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, played);
+    EXPECT_EQ(ReadBytes(SavePath()), ReadBytes(TestData("played.comp3")));
+    EXPECT_FALSE(fs::exists(SavePath().string() + ".tmp"));
+}
+
+TEST_F(SaveFile, AWriteThatFailsHalfWayLeavesThePreviousSave) {
+    SaveObject played = PlayedSave();
+    ASSERT_TRUE(SaveManager::Save(played));
+    SaveObject changed = played;
+    changed.Money = 1;
+    changed.levels[2].cells.clear();
+    engine::LogCapture log;
+    SaveManager::FailWritesAfterBytesForTesting(100);
+    EXPECT_FALSE(SaveManager::Save(changed));
+    SaveManager::FailWritesAfterBytesForTesting(std::nullopt);
+    EXPECT_FALSE(log.Messages(LogLevel::Error).empty());
+    EXPECT_FALSE(fs::exists(SavePath().string() + ".tmp"));
+    auto loaded = SaveManager::Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, played);
+}
+
+TEST_F(SaveFile, EveryTruncationOfARealSaveIsUnreadableAndKept) {
+    const auto bytes = ReadBytes(TestData("played.comp3"));
+    ASSERT_GT(bytes.size(), 1000u);
+    // The codec refuses every shorter prefix...
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        auto prefix = std::span<const std::uint8_t>(bytes.data(), n);
+        ASSERT_FALSE(save_codec::Decode(prefix).save.has_value()) << "prefix of " << n << " bytes";
+    }
+    // ...and the file storage keeps such files aside (a spread of lengths through every record kind).
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{200}, bytes.size() / 2,
+                          bytes.size() - 2, bytes.size() - 1}) {
+        ExpectUnreadableAndKept({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)});
+    }
+}
+
+TEST_F(SaveFile, RandomBytesAreUnreadableAndKept) {
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> noise(4096);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+    ExpectUnreadableAndKept(noise);
+}
+
+TEST_F(SaveFile, AFolderWhereTheFileShouldBeIsUnreadableAndKept) {
+    fs::create_directories(SavePath());
+    WriteBytes(SavePath() / "inside", {1, 2, 3});
+    engine::LogCapture log;
+    EXPECT_FALSE(SaveManager::Load().has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Filed to load save file!"));
+    auto kept = KeptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(fs::exists(kept[0] / "inside"));
+    EXPECT_TRUE(SaveManager::Save(PlayedSave())) << "the fresh start can save again";
+}
+
+TEST_F(SaveFile, TwoUnreadableFilesInOneSecondAreBothKept) {
+    for (int i = 0; i < 2; ++i) {
+        fs::create_directories(SaveDir());
+        WriteBytes(SavePath(), {static_cast<std::uint8_t>(i)});
+        EXPECT_FALSE(SaveManager::Load().has_value());
+    }
+    EXPECT_EQ(KeptAside().size(), 2u);
+}
+
+TEST_F(SaveFile, DeleteRemovesOnlyAnExistingFile) {
+    EXPECT_FALSE(SaveManager::DeleteSave());
+    ASSERT_TRUE(SaveManager::Save(PlayedSave()));
+    EXPECT_TRUE(SaveManager::DeleteSave());
+    EXPECT_FALSE(SaveManager::SaveExists());
+}
+
+}  // namespace
