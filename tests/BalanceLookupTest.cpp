@@ -96,9 +96,10 @@ TEST_P(MergePossible, TwoMinersOfOneLevelBelowTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rosters, MergePossible,
-                         ::testing::Values(MergeCase{{}, false}, MergeCase{{1}, false}, MergeCase{{1, 2, 3}, false},
-                                           MergeCase{{1, 1}, true}, MergeCase{{0, 2, 2}, true},
-                                           MergeCase{{5, 5}, false}, MergeCase{{5, 5, 5}, false},
-                                           MergeCase{{5, 5, 1, 1}, true}, MergeCase{{0, 1, 0, 1}, true}));
+                         ::testing::Values(MergeCase{{}, false}, MergeCase{{1}, false},
+                                           MergeCase{{1, 2, 3}, false}, MergeCase{{1, 1}, true},
+                                           MergeCase{{0, 2, 2}, true}, MergeCase{{5, 5}, false},
+                                           MergeCase{{5, 5, 5}, false}, MergeCase{{5, 5, 1, 1}, true},
+                                           MergeCase{{0, 1, 0, 1}, true}));
 
 }  // namespace

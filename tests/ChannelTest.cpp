@@ -14,8 +14,10 @@ using Channels = WorldTest;
 
 TEST_F(Channels, ListenersRunInSubscriptionOrderBeforeTheRaiseReturns) {
     std::vector<std::string> calls;
-    EventManager::OnConveyorUpgrade.Subscribe([&calls](int level) { calls.push_back("a" + std::to_string(level)); });
-    EventManager::OnConveyorUpgrade.Subscribe([&calls](int level) { calls.push_back("b" + std::to_string(level)); });
+    EventManager::OnConveyorUpgrade.Subscribe(
+        [&calls](int level) { calls.push_back("a" + std::to_string(level)); });
+    EventManager::OnConveyorUpgrade.Subscribe(
+        [&calls](int level) { calls.push_back("b" + std::to_string(level)); });
     EventManager::OnConveyorUpgrade.Raise(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"a3", "b3"}));
 }

@@ -40,11 +40,11 @@ TEST_P(StackSlots, RowsThenColumnsThenLayers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Piles, StackSlots,
-    ::testing::Values(StackCase{0, 3, 5, 0.2f, 0.2f, -0.2f, {0, 0, 0}},       // the first slot is the base
+    ::testing::Values(StackCase{0, 3, 5, 0.2f, 0.2f, -0.2f, {0, 0, 0}},         // the first slot is the base
                       StackCase{17, 3, 5, 0.2f, 0.2f, -0.2f, {0.4f, 0.2f, 0}},  // conveyor foot, second layer
                       StackCase{14, 3, 5, 0.2f, 0.2f, -0.2f, {0.4f, 0, -0.8f}},
-                      StackCase{15, 3, 5, 0.2f, 0.2f, -0.2f, {0, 0.2f, 0}},  // n = x * z starts a layer
-                      StackCase{7, 4, 2, 0.2f, 0.2f, 0.2f, {0.6f, 0, 0.2f}},   // bucket
+                      StackCase{15, 3, 5, 0.2f, 0.2f, -0.2f, {0, 0.2f, 0}},   // n = x * z starts a layer
+                      StackCase{7, 4, 2, 0.2f, 0.2f, 0.2f, {0.6f, 0, 0.2f}},  // bucket
                       // A negative x step always moves on to the next row.
                       StackCase{1, 3, 5, -0.2f, 0.2f, 0.2f, {0, 0, 0.2f}},
                       StackCase{5, 0, 5, 0.2f, 0.2f, 0.2f, {0, 0, 0}}));  // no pile shape: the base

@@ -13,7 +13,7 @@ using engine::LogLevel;
 
 // A pooled piece that counts its hooks.
 class Piece : public engine::Component, public IPoolObj {
-public:
+  public:
     PoolTag poolTag = PoolTag::Resource;
     int takes = 0;
     int returns = 0;
@@ -28,7 +28,7 @@ engine::ObjectTemplate PieceTemplate(PoolTag tag) {
 }
 
 class Pools : public WorldTest {
-protected:
+  protected:
     void Configure(std::vector<PoolSetting> settings) {
         engine::Scene::BuildScope scope(scene());
         auto& manager = scene().CreateGameObject("pools").AddComponent<PoolManager>();
@@ -134,7 +134,8 @@ TEST_F(Pools, BackgroundAndPlainObjectsFollowTakeAndReturn) {
          0,
          3},
         {PoolTag::Foreground1,
-         {"front", [](engine::GameObject& o) { o.AddComponent<PoolObject>().poolTag = PoolTag::Foreground1; }},
+         {"front",
+          [](engine::GameObject& o) { o.AddComponent<PoolObject>().poolTag = PoolTag::Foreground1; }},
          0,
          3},
     });

@@ -50,8 +50,8 @@ TEST_F(ProgressKeeper, StartStepAnnouncesPricesSetsFrameRateAndPrintsTables) {
     BuildScene();
     engine::LogCapture log;
     Frame();
-    EXPECT_EQ(announcements, (std::vector<std::string>{"merge:0", "ADDMINER:50", "MERGE:-2147483648", "CONVEYOR:80",
-                                                       "MINECART:60", "INCOME:100"}));
+    EXPECT_EQ(announcements, (std::vector<std::string>{"merge:0", "ADDMINER:50", "MERGE:-2147483648",
+                                                       "CONVEYOR:80", "MINECART:60", "INCOME:100"}));
     EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
     auto messages = log.Messages(LogLevel::Info);
     ASSERT_EQ(messages.size(), 5u);
@@ -68,8 +68,10 @@ TEST_F(ProgressKeeper, PrintoutListsFourteenLevelsPerTable) {
     minecart += "Value: 60 level: 1\nValue: 130 level: 2\n";
     for (int k = 3; k <= 14; ++k) minecart += "Value: 130 level: " + std::to_string(k) + "\n";
     EXPECT_EQ(printout[0], minecart);
-    EXPECT_TRUE(printout[1].starts_with("Conveyor pricesValue: 80 level: 1\nValue: 170 level: 2\n")) << printout[1];
-    EXPECT_TRUE(printout[2].starts_with("Add miner pricesValue: -2147483648 level: 1\nValue: ")) << printout[2];
+    EXPECT_TRUE(printout[1].starts_with("Conveyor pricesValue: 80 level: 1\nValue: 170 level: 2\n"))
+        << printout[1];
+    EXPECT_TRUE(printout[2].starts_with("Add miner pricesValue: -2147483648 level: 1\nValue: "))
+        << printout[2];
     EXPECT_TRUE(printout[3].starts_with("Merge pricesValue: -2147483648 level: 1\nValue: ")) << printout[3];
     EXPECT_TRUE(printout[4].starts_with("Income pricesValue: 100 level: 1\n")) << printout[4];
     EXPECT_TRUE(printout[4].ends_with("Value: 1100 level: 13\nValue: 1100 level: 14\n")) << printout[4];
@@ -161,8 +163,8 @@ SaveObject SampleSave() {
     save.Money = 123456;
     save.Level = 3;
     for (int i = 1; i <= 7; ++i) {
-        LevelData r(i, i, i + 1, i + 2, i, i + 3, i + 4, 3.99f - static_cast<float>(i), -1.25f, -0.85f, -1.25f,
-                    -0.109f, -1.0f, -0.109f, 3.99f, i, {MinerData(i), MinerData(0)}, {}, {}, {});
+        LevelData r(i, i, i + 1, i + 2, i, i + 3, i + 4, 3.99f - static_cast<float>(i), -1.25f, -0.85f,
+                    -1.25f, -0.109f, -1.0f, -0.109f, 3.99f, i, {MinerData(i), MinerData(0)}, {}, {}, {});
         r.cells.push_back({1.1f * static_cast<float>(i), 0, -2.2f, PoolTag::Dirt});
         save.levels.push_back(r);
     }
@@ -211,7 +213,8 @@ TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
     EXPECT_EQ(progress->CurrentMineIndex(), 1);
     std::vector<std::filesystem::path> kept;
     for (const auto& entry : std::filesystem::directory_iterator(SavePath().parent_path())) {
-        if (entry.path().filename().string().rfind("GameSave.comp3.unreadable-", 0) == 0) kept.push_back(entry.path());
+        if (entry.path().filename().string().rfind("GameSave.comp3.unreadable-", 0) == 0)
+            kept.push_back(entry.path());
     }
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadBytes(kept[0]), bytes) << "the unreadable file is kept aside, bytes intact";

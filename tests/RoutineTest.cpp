@@ -14,7 +14,7 @@ using engine::Routine;
 using engine::WaitForSeconds;
 
 class Worker : public engine::Component {
-public:
+  public:
     std::vector<long long> framesSeen;
     std::vector<float> timesSeen;
     int calls = 0;

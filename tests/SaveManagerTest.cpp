@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using engine::LogLevel;
 
 class SaveFile : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         engine::Application::SetPersistentDataPath(dir_.path().string());
@@ -29,7 +29,8 @@ protected:
         std::vector<fs::path> found;
         if (!fs::exists(SaveDir())) return found;
         for (const auto& e : fs::directory_iterator(SaveDir())) {
-            if (e.path().filename().string().rfind("GameSave.comp3.unreadable-", 0) == 0) found.push_back(e.path());
+            if (e.path().filename().string().rfind("GameSave.comp3.unreadable-", 0) == 0)
+                found.push_back(e.path());
         }
         std::sort(found.begin(), found.end());
         return found;
@@ -55,7 +56,7 @@ protected:
         fs::remove(kept[0]);
     }
 
-private:
+  private:
     TempDir dir_;
 };
 

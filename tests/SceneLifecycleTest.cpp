@@ -14,36 +14,39 @@ using engine::GameObject;
 
 // Writes every engine step it receives into a shared journal.
 class Recorder : public Component {
-public:
-    Recorder(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  public:
+    Recorder(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
 
-protected:
+  protected:
     void Awake() override { journal_.push_back(name_ + ".Awake"); }
     void Start() override { journal_.push_back(name_ + ".Start"); }
     void Update() override { journal_.push_back(name_ + ".Update"); }
     void LateUpdate() override { journal_.push_back(name_ + ".LateUpdate"); }
-    void OnApplicationPause(bool paused) override { journal_.push_back(name_ + (paused ? ".Pause" : ".Resume")); }
+    void OnApplicationPause(bool paused) override {
+        journal_.push_back(name_ + (paused ? ".Pause" : ".Resume"));
+    }
     void OnApplicationQuit() override { journal_.push_back(name_ + ".Quit"); }
     void OnDestroy() override { journal_.push_back(name_ + ".OnDestroy"); }
 
-private:
+  private:
     std::vector<std::string>& journal_;
     std::string name_;
 };
 
 // Creates a Recorder on a new object during its first Update.
 class Spawner : public Component {
-public:
+  public:
     explicit Spawner(std::vector<std::string>& journal) : journal_(journal) {}
 
-protected:
+  protected:
     void Update() override {
         if (spawned_) return;
         spawned_ = true;
         scene().CreateGameObject("late").AddComponent<Recorder>(journal_, "late");
     }
 
-private:
+  private:
     std::vector<std::string>& journal_;
     bool spawned_ = false;
 };
@@ -59,8 +62,8 @@ TEST_F(SceneLifecycle, EveryComponentIsCreatedBeforeAnyStarts) {
         EXPECT_TRUE(journal.empty()) << "creation steps wait for the whole scene to be built";
     }
     Frame();
-    std::vector<std::string> expected = {"a.Awake",  "b.Awake",      "a.Start",     "b.Start",
-                                         "a.Update", "b.Update",     "a.LateUpdate", "b.LateUpdate"};
+    std::vector<std::string> expected = {"a.Awake",  "b.Awake",  "a.Start",      "b.Start",
+                                         "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -76,12 +79,13 @@ TEST_F(SceneLifecycle, ComponentCreatedDuringAFrameStartsBeforeItsFirstUpdate) {
 
 TEST_F(SceneLifecycle, LateUpdatesRunAfterAllUpdates) {
     std::vector<std::string> journal;
-    for (const char* name : {"a", "b", "c"}) scene().CreateGameObject(name).AddComponent<Recorder>(journal, name);
+    for (const char* name : {"a", "b", "c"})
+        scene().CreateGameObject(name).AddComponent<Recorder>(journal, name);
     Frame();
     journal.clear();
     Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
-                                                 "c.LateUpdate"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.LateUpdate",
+                                                 "b.LateUpdate", "c.LateUpdate"}));
 }
 
 TEST_F(SceneLifecycle, DestructionTakesEffectAtTheEndOfTheFrame) {
@@ -126,7 +130,8 @@ TEST_F(SceneLifecycle, InactiveObjectsWaitForActivationAndGetNoUpdates) {
     parent.SetActive(true);
     EXPECT_EQ(journal, std::vector<std::string>{"child.Awake"});
     Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"child.Awake", "child.Start", "child.Update", "child.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"child.Awake", "child.Start", "child.Update", "child.LateUpdate"}));
 }
 
 TEST_F(SceneLifecycle, PauseAndQuitReachEveryLiveComponent) {

@@ -7,7 +7,7 @@ namespace {
 
 // Counts its hooks; one per test class keeps the class-level registration apart.
 class Registry : public Singleton<Registry> {
-public:
+  public:
     int initializations = 0;
     int destructions = 0;
     void InitializationSingleton() override { ++initializations; }
@@ -15,10 +15,10 @@ public:
 };
 
 class Reader : public engine::Component {
-public:
+  public:
     Registry* seen = nullptr;
 
-protected:
+  protected:
     void Awake() override { seen = &Registry::Instance(); }
 };
 

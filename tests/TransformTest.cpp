@@ -15,7 +15,7 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
 }
 
 class TransformFixture : public WorldTest {
-protected:
+  protected:
     // A parent at (10, 0, 0), turned 90° about y, scaled (2, 3, 4).
     engine::Transform& MakeParent() {
         auto& t = scene().CreateGameObject("parent").transform();

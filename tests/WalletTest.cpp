@@ -8,7 +8,7 @@
 namespace {
 
 class Wallet : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         label = &scene().CreateGameObject("label").AddComponent<engine::ui::TextLabel>();

@@ -7,7 +7,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     CLI::App app{"Dig Deep - an idle mining game", "digdeep"};
     Options options;
     app.add_flag("--headless", options.headless, "Run without a window at a fixed 1/60 s step");
-    app.add_option("--seconds", options.seconds, "Simulated seconds to run (headless); 0 runs start-up and quit")
+    app.add_option("--seconds", options.seconds,
+                   "Simulated seconds to run (headless); 0 runs start-up and quit")
         ->check(CLI::Range(0.0, 1.0e7));
     app.add_option("--seed", options.seed, "Random seed");
     app.add_option("--data-dir", options.dataDir, "Folder for the save data (default: the per-user folder)");

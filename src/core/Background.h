@@ -5,7 +5,7 @@
 
 // A background piece: shows itself on take and hides itself on return.
 class Background : public engine::Component, public IPoolObj {
-public:
+  public:
     PoolTag poolTag = PoolTag::Background1;
 
     PoolTag Tag() const override { return poolTag; }

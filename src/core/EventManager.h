@@ -6,7 +6,7 @@
 // The four channels that have no single owner among the game's components. The other four live on the
 // class that raises them (LevelManager, MoneyHandler, MineCellsHandler, MinersController).
 class EventManager {
-public:
+  public:
     EventManager() = delete;
 
     // Prices announced to the upgrade buttons; the integer minimum as price means "cannot be bought now".

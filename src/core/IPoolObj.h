@@ -6,7 +6,7 @@
 // Every pooled component implements this. The pool activates the object before OnTakeFromPool and
 // deactivates it before OnReturnedToPool.
 class IPoolObj {
-public:
+  public:
     virtual ~IPoolObj() = default;
     // The kind of pool the object belongs to; must match the tag of the pool that made it.
     virtual PoolTag Tag() const = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 class IntExtension {
-public:
+  public:
     // Which of the five model tiers (0..4) a zero-based upgrade level shows.
     static constexpr int AdditiveValue(int value) {
         if (value < 4) return 0;

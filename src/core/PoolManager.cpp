@@ -19,7 +19,8 @@ void PoolManager::CreatePool() {
         };
         auto capacity = static_cast<std::size_t>(setting.Size > 0 ? setting.Size : 0);
         auto maxSize = static_cast<std::size_t>(setting.MaxSize > 0 ? setting.MaxSize : 0);
-        _poolDictinaty[setting.Tag] = std::make_unique<engine::ObjectPool<PooledItem>>(actions, capacity, maxSize);
+        _poolDictinaty[setting.Tag] =
+            std::make_unique<engine::ObjectPool<PooledItem>>(actions, capacity, maxSize);
     }
 }
 
@@ -40,7 +41,8 @@ void PoolManager::OnReturnedToPool(IPoolObj* obj) {
         return;
     }
     auto* component = dynamic_cast<engine::Component*>(obj);
-    it->second->Return({obj, component != nullptr ? component->weak_from_this() : std::weak_ptr<engine::Component>{}});
+    it->second->Return(
+        {obj, component != nullptr ? component->weak_from_this() : std::weak_ptr<engine::Component>{}});
 }
 
 std::size_t PoolManager::InactiveCount(PoolTag tag) const {

@@ -12,7 +12,7 @@
 // The registry of object pools, one per kind. Objects made in numbers are taken from and returned to
 // their pool instead of being created and destroyed per use.
 class PoolManager : public Singleton<PoolManager> {
-public:
+  public:
     std::vector<PoolSetting> _pools;  // scene-configured, in the order the pools are built
 
     // An active object of that kind, or null when the kind has no pool.
@@ -30,6 +30,6 @@ public:
     // Inactive objects kept for a kind (0 without a pool).
     std::size_t InactiveCount(PoolTag tag) const;
 
-private:
+  private:
     std::map<PoolTag, std::unique_ptr<engine::ObjectPool<PooledItem>>> _poolDictinaty;
 };

@@ -5,7 +5,7 @@
 
 // The plainest pooled object: the pool's own activation is all it needs.
 class PoolObject : public engine::Component, public IPoolObj {
-public:
+  public:
     PoolTag poolTag = PoolTag::Resource;
 
     PoolTag Tag() const override { return poolTag; }

@@ -5,9 +5,9 @@
 
 namespace {
 constexpr std::array<std::string_view, 20> kNames = {
-    "Resource",    "MineCell",    "Rail",        "Bucket",      "Grass",     "Dirt",      "Stone",
-    "Coal",        "DirtBack",    "StoneBack",   "CoalBack",    "Transform", "DestroyedCell",
-    "RoundedCell", "Foreground1", "Foreground2", "Background1", "Background2", "Resource2", "Resource3",
+    "Resource",    "MineCell",    "Rail",        "Bucket",      "Grass",     "Dirt",          "Stone",
+    "Coal",        "DirtBack",    "StoneBack",   "CoalBack",    "Transform", "DestroyedCell", "RoundedCell",
+    "Foreground1", "Foreground2", "Background1", "Background2", "Resource2", "Resource3",
 };
 }  // namespace
 

@@ -12,7 +12,7 @@
 // components need not care in which order the scene creates them.
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     // When this becomes the registered instance: detach it from its parent and keep it across scene loads.
     bool _dontDestroyOnLoad = true;
     // Read on the registered instance when a duplicate appears: true removes the duplicate's whole object,
@@ -42,7 +42,7 @@ public:
     virtual void InitializationSingleton() {}
     virtual void DestroySingleton() {}
 
-protected:
+  protected:
     // Registration at creation. Classes with a creation step of their own override this and are registered
     // by the first read of Instance instead.
     void Awake() override {
@@ -67,7 +67,7 @@ protected:
         if (_instance.lock().get() == &Self()) Self().DestroySingleton();
     }
 
-private:
+  private:
     T& Self() { return static_cast<T&>(*this); }
 
     static void Register(T& instance) {

@@ -2,10 +2,14 @@
 
 engine::MaterialRef Utilities::GetResourceMaterial(PoolTag tag) const {
     switch (tag) {
-        case PoolTag::Grass: return resourceGrass;
-        case PoolTag::Stone: return resourceStone;
-        case PoolTag::Coal: return resourceCoal;
-        default: return resourceDirt;
+        case PoolTag::Grass:
+            return resourceGrass;
+        case PoolTag::Stone:
+            return resourceStone;
+        case PoolTag::Coal:
+            return resourceCoal;
+        default:
+            return resourceDirt;
     }
 }
 

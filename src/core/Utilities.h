@@ -8,7 +8,7 @@
 
 // The layer height of the cell grid and the materials several subsystems share.
 class Utilities : public Singleton<Utilities> {
-public:
+  public:
     std::vector<engine::MaterialRef> minerMaterials;  // one per miner level, level 1 first
     engine::MaterialRef highlightedCellMaterial;      // cells of the floor being dug
     engine::MaterialRef baseCellMaterial;

@@ -7,7 +7,7 @@
 
 // The balance tables, one entry per upgrade level (level 1 first), and the fixed balance values.
 class BalanceInspector : public Singleton<BalanceInspector> {
-public:
+  public:
     std::vector<std::int32_t> addMinerPrice;
     std::vector<std::int32_t> mergePrice;
     std::vector<std::int32_t> conveyorUpgradePrice;

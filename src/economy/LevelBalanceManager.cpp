@@ -23,7 +23,9 @@ T Lookup(const std::vector<T>& table, int level, T empty) {
     return table[static_cast<std::size_t>(index)];
 }
 
-const BalanceInspector& Tables() { return BalanceInspector::Instance(); }
+const BalanceInspector& Tables() {
+    return BalanceInspector::Instance();
+}
 }  // namespace
 
 // Start-up runs in the creation step, before any start step, so every subsystem starts from the record.
@@ -38,7 +40,8 @@ void LevelBalanceManager::Awake() {
 }
 
 bool LevelBalanceManager::IsUsableSave(const SaveObject& save) {
-    return save.levels.size() >= static_cast<std::size_t>(kMineCount) && save.Level >= 1 && save.Level <= kMineCount;
+    return save.levels.size() >= static_cast<std::size_t>(kMineCount) && save.Level >= 1 &&
+           save.Level <= kMineCount;
 }
 
 void LevelBalanceManager::StartFromSave(const SaveObject& save) {
@@ -54,12 +57,12 @@ void LevelBalanceManager::StartFresh() {
     levels.clear();
     levels.reserve(kMineCount);
     for (int index = 1; index <= kMineCount; ++index) {
-        levels.emplace_back(index, 1, 1, 1, 1, 1, 1, LevelSettings::startCellsY, LevelSettings::startBackgroundY,
-                            LevelSettings::startForegroundY, LevelSettings::startBackgroundY,
-                            LevelSettings::startConveyorBucketsY, LevelSettings::startConveyorRailsY,
-                            LevelSettings::conveyorCheckPositionsY, LevelSettings::startCameraY, 0,
-                            std::vector<MinerData>{}, std::vector<MineCellData>{}, std::vector<MineResourceData>{},
-                            std::vector<MineResourceData>{});
+        levels.emplace_back(
+            index, 1, 1, 1, 1, 1, 1, LevelSettings::startCellsY, LevelSettings::startBackgroundY,
+            LevelSettings::startForegroundY, LevelSettings::startBackgroundY,
+            LevelSettings::startConveyorBucketsY, LevelSettings::startConveyorRailsY,
+            LevelSettings::conveyorCheckPositionsY, LevelSettings::startCameraY, 0, std::vector<MinerData>{},
+            std::vector<MineCellData>{}, std::vector<MineResourceData>{}, std::vector<MineResourceData>{});
     }
     currentLevelData = &levels.front();
     // The cell registry generates the first batch here (LoadMine).
@@ -78,7 +81,9 @@ void LevelBalanceManager::OnApplicationPause(bool paused) {
     if (paused) Save();
 }
 
-void LevelBalanceManager::OnApplicationQuit() { Save(); }
+void LevelBalanceManager::OnApplicationQuit() {
+    Save();
+}
 
 void LevelBalanceManager::Save() {
     if (currentLevelData == nullptr) return;  // nothing to save before start-up
@@ -88,7 +93,8 @@ void LevelBalanceManager::Save() {
     if (levelManager != nullptr) currentLevelData->currentY = levelManager->currentY;
     if (minersController != nullptr) {
         currentLevelData->miners.clear();
-        for (const Miner* miner : minersController->miners) currentLevelData->miners.emplace_back(miner->level);
+        for (const Miner* miner : minersController->miners)
+            currentLevelData->miners.emplace_back(miner->level);
     }
     SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
 }
@@ -100,21 +106,31 @@ void LevelBalanceManager::UpgradeLevel(UpgradeButtonType type) {
             record.addMinerLevel += 1;
             record.minersCount += 1;
             break;
-        case UpgradeButtonType::MINECART: record.trolleyLevel += 1; break;
-        case UpgradeButtonType::CONVEYOR: record.conveyorLevel += 1; break;
+        case UpgradeButtonType::MINECART:
+            record.trolleyLevel += 1;
+            break;
+        case UpgradeButtonType::CONVEYOR:
+            record.conveyorLevel += 1;
+            break;
         case UpgradeButtonType::MERGE:
             record.mergeLevel += 1;
             record.minersCount -= 1;
             break;
-        case UpgradeButtonType::INCOME: record.incomeLevel += 1; break;
+        case UpgradeButtonType::INCOME:
+            record.incomeLevel += 1;
+            break;
     }
     CastPricesUpgrade();
     EventManager::OnLevelUpgrade.Raise(type);
 }
 
-void LevelBalanceManager::OnHeightChange(float y) { currentLevelData->currentY = y; }
+void LevelBalanceManager::OnHeightChange(float y) {
+    currentLevelData->currentY = y;
+}
 
-void LevelBalanceManager::OnAddMoney(std::int32_t /*value*/) { CastPricesUpgrade(); }
+void LevelBalanceManager::OnAddMoney(std::int32_t /*value*/) {
+    CastPricesUpgrade();
+}
 
 void LevelBalanceManager::CastPricesUpgrade() const {
     MinersController::Instance().CheckBrushesMerge();
@@ -160,7 +176,9 @@ std::int32_t LevelBalanceManager::GetConveyorSize(int level) const {
     return Lookup(Tables().conveyorBucketSize, level, std::int32_t{0});
 }
 
-float LevelBalanceManager::GetIncomeValue(int level) const { return Lookup(Tables().incomeValue, level, 0.0f); }
+float LevelBalanceManager::GetIncomeValue(int level) const {
+    return Lookup(Tables().incomeValue, level, 0.0f);
+}
 
 ResourceInMergeLevels LevelBalanceManager::GetResources(int mergeLevel) const {
     return Lookup(resourcesInMerge, mergeLevel, ResourceInMergeLevels{});
@@ -215,7 +233,8 @@ std::vector<std::string> LevelBalanceManager::BalanceTablePrintout() const {
     for (const Table& table : kTables) {
         std::string message = table.heading;
         for (int k = 1; k <= kPrintedLevels; ++k) {
-            message += "Value: " + std::to_string((this->*table.price)(k)) + " level: " + std::to_string(k) + "\n";
+            message +=
+                "Value: " + std::to_string((this->*table.price)(k)) + " level: " + std::to_string(k) + "\n";
         }
         messages.push_back(std::move(message));
     }

@@ -18,7 +18,7 @@ class MinersController;
 // The progress keeper: six level records (one per mine, one of them current), start-up from the save file
 // or fresh, upgrade levels, and saving when the game is paused or closed.
 class LevelBalanceManager : public Singleton<LevelBalanceManager> {
-public:
+  public:
     static constexpr int kMineCount = 6;
     static constexpr int kPrintedLevels = 14;
 
@@ -72,13 +72,13 @@ public:
     // Six records, each mine once, and a current mine among them.
     static bool IsUsableSave(const SaveObject& save);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     void StartFromSave(const SaveObject& save);
     void StartFresh();
 };

@@ -36,8 +36,8 @@ struct LevelData {
     LevelData(std::int32_t index, std::int32_t merge, std::int32_t addMiner, std::int32_t incomeLevel,
               std::int32_t minersCount, std::int32_t trolley, std::int32_t conveyor, float currentY,
               float currentBackgroundY, float foregroundY, float backgroundY, float conveyorBucketsPos,
-              float conveyorRailsPos, float conveyorCheckPosY, float cameraY, std::int32_t remainingCellsCount,
-              std::vector<MinerData> datas, std::vector<MineCellData> cells,
+              float conveyorRailsPos, float conveyorCheckPosY, float cameraY,
+              std::int32_t remainingCellsCount, std::vector<MinerData> datas, std::vector<MineCellData> cells,
               std::vector<MineResourceData> dropedRes, std::vector<MineResourceData> stackres)
         : mergeLevel(merge),
           incomeLevel(incomeLevel),

@@ -8,7 +8,7 @@
 
 // The wallet: the player's balance, shown in compact notation.
 class MoneyHandler : public Singleton<MoneyHandler> {
-public:
+  public:
     // Raised after income was added, with the new balance. Spending and loading raise nothing.
     static inline engine::Event<std::int32_t> OnMoneyAdd;
 
@@ -23,6 +23,6 @@ public:
     bool TrySpendMoney(std::int32_t value);
     bool isEnoughMoney(std::int32_t price) const;
 
-private:
+  private:
     void ShowMoney();
 };

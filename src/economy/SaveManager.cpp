@@ -26,7 +26,9 @@ std::optional<std::size_t> g_failAfterBytes;
 // An unreadable file that could not be renamed aside must not be overwritten by a later save.
 bool g_saveBlocked = false;
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
@@ -104,7 +106,9 @@ void SyncDirectory(const std::string& dir) {
 }
 }  // namespace
 
-std::string SaveManager::GetDirectoryPath() { return engine::Application::PersistentDataPath() + "/" + directory; }
+std::string SaveManager::GetDirectoryPath() {
+    return engine::Application::PersistentDataPath() + "/" + directory;
+}
 
 std::string SaveManager::GetFullPath() {
     return engine::Application::PersistentDataPath() + "/" + directory + "/" + fileName;
@@ -155,7 +159,8 @@ bool SaveManager::Save(const SaveObject& so) {
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        engine::Log::Error("Could not write the save file " + path + ": " + error + "; the previous save is kept.");
+        engine::Log::Error("Could not write the save file " + path + ": " + error +
+                           "; the previous save is kept.");
         return false;
     }
     SyncDirectory(GetDirectoryPath());
@@ -210,7 +215,9 @@ namespace {
 const bool kResetRegistered = (engine::RegisterClassStateReset(&SaveManager::ResetForTesting), true);
 }
 
-void SaveManager::FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) { g_failAfterBytes = bytes; }
+void SaveManager::FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) {
+    g_failAfterBytes = bytes;
+}
 
 void SaveManager::ResetForTesting() {
     g_failAfterBytes.reset();

@@ -11,7 +11,7 @@
 // A save never destroys the previous one: the new file is written beside it, flushed to disk, then renamed
 // over it. A file that cannot be read is renamed aside (its bytes kept) before a fresh start can save.
 class SaveManager {
-public:
+  public:
     SaveManager() = delete;
 
     static constexpr const char* directory = "SaveData";
@@ -32,6 +32,6 @@ public:
     // Tests: forget that an unreadable file could not be set aside.
     static void ResetForTesting();
 
-private:
+  private:
     static void SetAsideUnreadable(const std::string& path);
 };

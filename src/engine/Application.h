@@ -6,7 +6,7 @@ namespace engine {
 
 // Process-wide application facts the game reads: the persistent data folder and the target frame rate.
 class Application {
-public:
+  public:
     // The per-user writable folder, without a trailing "/". Set by the program at start (SDL's preferences
     // folder, or --data-dir) and by tests.
     static const std::string& PersistentDataPath();

@@ -20,7 +20,7 @@ class Random;
 // is created (after its template is fully built), Start before its first frame, then Update and LateUpdate
 // every frame while it is active and enabled. Pause and quit notifications reach every live component.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -48,7 +48,7 @@ public:
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
@@ -57,7 +57,7 @@ protected:
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

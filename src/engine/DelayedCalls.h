@@ -11,7 +11,7 @@ class Component;
 
 // Delayed calls by name: a call fires once, on the first frame whose time is at or after its due time.
 class DelayedCalls {
-public:
+  public:
     DelayedCalls() { calls_.reserve(64); }
 
     void Schedule(const Component& owner, std::string_view name, float dueTime, std::function<void()> call);
@@ -20,7 +20,7 @@ public:
     bool IsScheduled(const Component& owner, std::string_view name) const;
     void RunDue(float now);
 
-private:
+  private:
     struct Call {
         const Component* owner;
         std::string name;

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <deque>
-#include <vector>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/ClassState.h"
 
@@ -15,7 +15,7 @@ namespace engine {
 // that subscribes during a raise is called from the next raise on.
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     Event() { Registry().push_back(this); }
@@ -34,7 +34,7 @@ public:
     std::size_t listenerCount() const { return listeners_.size(); }
     void Clear() { listeners_.clear(); }
 
-private:
+  private:
     static std::vector<Event*>& Registry() {
         static std::vector<Event*> events;
         static const bool registered = (RegisterClassStateReset(&ClearAll), true);

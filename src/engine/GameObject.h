@@ -14,7 +14,7 @@ class Scene;
 
 // A scene object: a name, an active flag, a transform and its components. Owned by its scene.
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -65,7 +65,7 @@ public:
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     void Attach(std::shared_ptr<Component> component);
 

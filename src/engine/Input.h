@@ -12,7 +12,7 @@ enum class Key { A, G, Escape, Space, Count };
 // What the player did this frame. A platform backend (SDL events, the headless runner, a test) feeds it
 // before the frame; the scene clears it after the frame.
 class Input {
-public:
+  public:
     // The pointer (mouse button or touch) was released this frame.
     bool GetPointerUp() const { return pointerUp_; }
     Vector2 pointerPosition() const { return pointerPosition_; }
@@ -29,7 +29,7 @@ public:
         keysDown_.fill(false);
     }
 
-private:
+  private:
     bool pointerUp_ = false;
     Vector2 pointerPosition_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};

@@ -9,9 +9,12 @@ LogLevel g_printLevel = LogLevel::Info;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -26,10 +29,16 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
 }
 
-void Log::SetPrintLevel(LogLevel level) { g_printLevel = level; }
+void Log::SetPrintLevel(LogLevel level) {
+    g_printLevel = level;
+}
 
-LogCapture::LogCapture() : outer_(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = outer_; }
+LogCapture::LogCapture() : outer_(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = outer_;
+}
 
 std::vector<std::string> LogCapture::Messages(LogLevel level) const {
     std::vector<std::string> out;

@@ -16,7 +16,7 @@ struct LogEntry {
 
 // The game's log: information, warning, error. Messages go to stderr unless a capture is active.
 class Log {
-public:
+  public:
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -28,7 +28,7 @@ public:
 
 // Collects every message written while it lives, instead of printing them. Captures nest; the innermost wins.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -40,7 +40,7 @@ public:
     bool Contains(LogLevel level, std::string_view message) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogEntry> entries_;
     LogCapture* outer_;

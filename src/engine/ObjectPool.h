@@ -12,7 +12,7 @@ namespace engine {
 // Return keeps at most maxSize objects and discards the rest. The store does not check for double returns.
 template <class T>
 class ObjectPool {
-public:
+  public:
     struct Actions {
         std::function<T()> create;
         std::function<void(T)> onTake;
@@ -54,7 +54,7 @@ public:
     std::size_t createdCount() const { return created_; }
     std::size_t maxSize() const { return maxSize_; }
 
-private:
+  private:
     Actions actions_;
     std::vector<T> store_;
     std::size_t maxSize_;

@@ -23,7 +23,9 @@ float Random::value() {
     return static_cast<float>(NextUInt() >> 8u) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;

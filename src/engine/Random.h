@@ -6,7 +6,7 @@ namespace engine {
 
 // Seedable uniform random numbers (PCG32), identical on every platform for one seed.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { InitState(seed); }
     void InitState(std::uint64_t seed);
 
@@ -18,7 +18,7 @@ public:
     // Uniform int in [min, maxExclusive); min when the range is empty.
     int Range(int min, int maxExclusive);
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t increment_ = 0;
 };

@@ -11,17 +11,20 @@ namespace engine {
 // Its first part runs at once when started; `co_await NextFrame()` resumes it at the end of the next frame,
 // `co_await WaitForSeconds(s)` at the end of the first frame at least s seconds later.
 class Routine {
-public:
+  public:
     struct promise_type {
         float waitUntil = 0;  // scene time before which the routine stays suspended
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        // Routine frames come from a free list, so that starting routines in play allocates nothing once warm.
+        // Routine frames come from a free list, so that starting routines in play allocates nothing once
+        // warm.
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size);
     };
@@ -43,7 +46,7 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

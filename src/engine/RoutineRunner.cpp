@@ -113,6 +113,8 @@ void RoutineRunner::ResumeDue(float now) {
     started_.clear();
 }
 
-std::size_t RoutineRunner::activeCount() const { return entries_.size() + started_.size(); }
+std::size_t RoutineRunner::activeCount() const {
+    return entries_.size() + started_.size();
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ class Component;
 
 // Resumes the timed routines of all components once per frame, in the order they were started.
 class RoutineRunner {
-public:
+  public:
     RoutineRunner();
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
@@ -23,7 +23,7 @@ public:
     void ResumeDue(float now);
     std::size_t activeCount() const;
 
-private:
+  private:
     struct Entry {
         Component* owner;
         Routine::Handle handle;

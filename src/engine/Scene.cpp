@@ -35,7 +35,9 @@ Scene& Scene::Current() {
     return *g_current;
 }
 
-bool Scene::HasCurrent() { return g_current != nullptr; }
+bool Scene::HasCurrent() {
+    return g_current != nullptr;
+}
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name));
@@ -61,12 +63,15 @@ GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vector3 pos
     return object;
 }
 
-Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) { ++scene_.buildDepth_; }
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) {
+    ++scene_.buildDepth_;
+}
 
 Scene::BuildScope::~BuildScope() {
     if (--scene_.buildDepth_ > 0) return;
     // Awake may build more objects; those join the list and wake in order too.
-    for (std::size_t i = 0; i < scene_.pendingAwake_.size(); ++i) scene_.AwakeIfReady(*scene_.pendingAwake_[i]);
+    for (std::size_t i = 0; i < scene_.pendingAwake_.size(); ++i)
+        scene_.AwakeIfReady(*scene_.pendingAwake_[i]);
     scene_.pendingAwake_.clear();
 }
 
@@ -157,7 +162,9 @@ void Scene::SendApplicationQuit() {
     }
 }
 
-void Scene::AddSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
+void Scene::AddSystem(std::unique_ptr<FrameSystem> system) {
+    systems_.push_back(std::move(system));
+}
 
 GameObject* Scene::Find(std::string_view name) const {
     for (const auto& o : objects_) {

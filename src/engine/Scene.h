@@ -25,7 +25,7 @@ class DelayedCalls;
 // One frame (Step): pending Start steps, every Update, every LateUpdate, delayed calls that are due,
 // timed routines, the frame systems (physics), then the destructions asked for during the frame.
 class Scene {
-public:
+  public:
     explicit Scene(std::uint64_t randomSeed = 1);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -44,13 +44,13 @@ public:
     // While a build scope lives, new components wait for their Awake; when the outermost scope ends they
     // all run, in creation order. The scene builder wraps the whole scene in one, like a scene load.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Scene& scene);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         Scene& scene_;
     };
 
@@ -93,7 +93,7 @@ public:
     RoutineRunner& routines() { return *routines_; }
     DelayedCalls& delayedCalls() { return *delayedCalls_; }
 
-private:
+  private:
     friend class GameObject;
     void OnComponentAttached(Component& component);
     void AwakeIfReady(Component& component);

@@ -4,14 +4,14 @@ namespace engine {
 
 // Frame time as the game sees it. The scene advances it by the step it is given.
 class Time {
-public:
+  public:
     float deltaTime() const { return deltaTime_; }
     // Scene time at the start of the current frame, in seconds since the scene began.
     float time() const { return time_; }
     double timeAsDouble() const { return time_; }
     long long frameCount() const { return frameCount_; }
 
-private:
+  private:
     friend class Scene;
     void BeginFrame(float dt) {
         deltaTime_ = dt;

@@ -13,7 +13,7 @@ class GameObject;
 // Position, rotation and scale of a scene object relative to its parent. World values are computed from
 // the chain of parents on demand, so they are always current.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -61,7 +61,7 @@ public:
     Transform& root();
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();

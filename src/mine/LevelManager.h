@@ -5,7 +5,7 @@
 
 // The depth keeper: the mine's reference height, lowered one layer per floor change.
 class LevelManager : public Singleton<LevelManager> {
-public:
+  public:
     // The new reference height, after a floor change.
     static inline engine::Event<float> OnChangePosition;
 

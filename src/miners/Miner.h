@@ -4,6 +4,6 @@
 
 // A miner of the roster.
 class Miner : public engine::Component {
-public:
+  public:
     int level = 0;
 };

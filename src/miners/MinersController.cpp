@@ -1,6 +1,5 @@
 #include "miners/MinersController.h"
 
-
 namespace {
 constexpr int kTopLevel = 5;
 }

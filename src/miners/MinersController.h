@@ -8,7 +8,7 @@
 
 // The roster of miners of the mine being played.
 class MinersController : public Singleton<MinersController> {
-public:
+  public:
     // Whether a merge is possible now.
     static inline engine::Event<bool> MergeActivity;
 

@@ -29,7 +29,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
 
     scene.CreateGameObject("PoolManager", &managers.transform()).AddComponent<PoolManager>();
 
-    auto& balance = scene.CreateGameObject("BalanceInspector", &managers.transform()).AddComponent<BalanceInspector>();
+    auto& balance =
+        scene.CreateGameObject("BalanceInspector", &managers.transform()).AddComponent<BalanceInspector>();
     ApplyBalanceTables(balance);
 
     auto& moneyLabel = scene.CreateGameObject("MoneyText").AddComponent<engine::ui::TextLabel>();

@@ -17,7 +17,7 @@
 
 // A world with the economy's managers, small balance tables and its own data folder.
 class EconomyWorld : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         engine::Application::SetPersistentDataPath(dataDir_.path().string());
@@ -50,8 +50,9 @@ protected:
 
     // Records announcements as text: "merge:0", "ADDMINER:50", ...
     void RecordAnnouncements() {
-        MinersController::MergeActivity.Subscribe(
-            [this](bool possible) { announcements.push_back(std::string("merge:") + (possible ? "1" : "0")); });
+        MinersController::MergeActivity.Subscribe([this](bool possible) {
+            announcements.push_back(std::string("merge:") + (possible ? "1" : "0"));
+        });
         EventManager::UpdatePrice.Subscribe([this](UpgradeButtonType type, float price) {
             static const char* kNames[] = {"ADDMINER", "MINECART", "CONVEYOR", "MERGE", "INCOME"};
             announcements.push_back(std::string(kNames[static_cast<int>(type)]) + ":" +
@@ -77,6 +78,6 @@ protected:
     LevelBalanceManager* progress = nullptr;
     std::vector<std::string> announcements;
 
-private:
+  private:
     TempDir dataDir_;
 };

@@ -11,7 +11,7 @@
 
 // A fresh folder under the system temp folder, removed with everything in it at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "digdeep-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -27,7 +27,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -42,4 +42,6 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<std:
 }
 
 // The reference save files that ship with the tests.
-inline std::filesystem::path TestData(const std::string& name) { return std::filesystem::path(DIGDEEP_SHARED_DIR) / name; }
+inline std::filesystem::path TestData(const std::string& name) {
+    return std::filesystem::path(DIGDEEP_SHARED_DIR) / name;
+}

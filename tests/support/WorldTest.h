@@ -9,7 +9,7 @@
 
 // A fixture with a fresh, empty world: class-level state reset and a new current scene.
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::ResetClassState();
         scene_ = std::make_unique<engine::Scene>(7);
@@ -21,6 +21,6 @@ protected:
     engine::Scene& scene() { return *scene_; }
     void Frame(float dt = 1.0f / 60.0f) { scene_->Step(dt); }
 
-private:
+  private:
     std::unique_ptr<engine::Scene> scene_;
 };

@@ -9,13 +9,13 @@ namespace engine::ui {
 
 // A line of text on screen. The renderer draws `text`; the game only sets it.
 class TextLabel : public Component {
-public:
+  public:
     const std::string& text() const { return text_; }
     void SetText(std::string_view text) {
         if (text_ != text) text_.assign(text);
     }
 
-private:
+  private:
     std::string text_;
 };
 
