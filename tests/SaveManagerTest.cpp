@@ -81,6 +81,7 @@ TEST_F(SaveFile, SavingCreatesTheFolderAndLoadingGivesTheSameRecords) {
 
 TEST_F(SaveFile, AWriteThatFailsHalfWayLeavesThePreviousSave) {
     SaveObject played = PlayedSave();
+    ASSERT_EQ(played.levels.size(), 6u);
     ASSERT_TRUE(SaveManager::Save(played));
     SaveObject changed = played;
     changed.Money = 1;
