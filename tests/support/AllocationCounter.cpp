@@ -1,0 +1,44 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::size_t g_allocations = 0;
+int g_counting = 0;
+
+void* Allocate(std::size_t size) {
+    if (g_counting > 0) ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+AllocationCounter::AllocationCounter() : start_(g_allocations) {
+    ++g_counting;
+}
+AllocationCounter::~AllocationCounter() {
+    --g_counting;
+}
+std::size_t AllocationCounter::count() const {
+    return g_allocations - start_;
+}
