@@ -1,0 +1,30 @@
+// Cost of one fixed-step frame of the assembled game without a window.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/ClassState.h"
+#include "engine/Scene.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-headless";
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    engine::ResetClassState();
+    {
+        engine::Scene scene(1);
+        BuildGameScene(scene);
+        scene.Step(1.0f / 60);
+        for (auto _ : state) scene.Step(1.0f / 60);
+        state.counters["frames_per_second"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    engine::ResetClassState();
+}
+BENCHMARK(BM_HeadlessFrame);
+
+}  // namespace
