@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Event.h"
+#include "mine/LevelSettings.h"
 
 // The depth keeper: the mine's reference height, lowered one layer per floor change.
 class LevelManager : public Singleton<LevelManager> {
@@ -9,7 +10,9 @@ class LevelManager : public Singleton<LevelManager> {
     // The new reference height, after a floor change.
     static inline engine::Event<float> OnChangePosition;
 
-    float currentY = 0;
+    // Starts at a fresh mine's depth, like the camera's target: the fresh start saves before this
+    // component's start step takes the height from the record, and must not save a depth of 0.
+    float currentY = LevelSettings::startCellsY;
 
     static float CurrentY() { return Instance().currentY; }
 };
