@@ -32,20 +32,15 @@ const BalanceInspector& Tables() {
 // This replaces the base class's registration: the first read of Instance registers this component.
 void LevelBalanceManager::Awake() {
     std::optional<SaveObject> save = SaveManager::Load();
-    if (save && IsUsableSave(*save)) {
+    if (save && SaveManager::IsUsableSave(*save)) {
         StartFromSave(*save);
     } else {
         StartFresh();
     }
 }
 
-bool LevelBalanceManager::IsUsableSave(const SaveObject& save) {
-    return save.levels.size() >= static_cast<std::size_t>(kMineCount) && save.Level >= 1 &&
-           save.Level <= kMineCount;
-}
-
 void LevelBalanceManager::StartFromSave(const SaveObject& save) {
-    levels.assign(save.levels.begin(), save.levels.begin() + kMineCount);
+    levels.assign(save.levels.begin(), save.levels.begin() + SaveObject::kMineCount);
     currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
     // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners.
     if (levelManager != nullptr) levelManager->currentY = currentLevelData->currentY;
@@ -55,8 +50,8 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
 void LevelBalanceManager::StartFresh() {
     engine::Log::Info("Save not found, create new empty save!");
     levels.clear();
-    levels.reserve(kMineCount);
-    for (int index = 1; index <= kMineCount; ++index) {
+    levels.reserve(SaveObject::kMineCount);
+    for (int index = 1; index <= SaveObject::kMineCount; ++index) {
         levels.emplace_back(
             index, 1, 1, 1, 1, 1, 1, LevelSettings::startCellsY, LevelSettings::startBackgroundY,
             LevelSettings::startForegroundY, LevelSettings::startBackgroundY,

@@ -19,7 +19,6 @@ class MinersController;
 // or fresh, upgrade levels, and saving when the game is paused or closed.
 class LevelBalanceManager : public Singleton<LevelBalanceManager> {
   public:
-    static constexpr int kMineCount = 6;
     static constexpr int kPrintedLevels = 14;
 
     // Scene-configured. A reference left empty leaves that subsystem out of loading and saving.
@@ -69,8 +68,6 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
 
     // The five price lists of levels 1 to 14, as logged at start.
     std::vector<std::string> BalanceTablePrintout() const;
-    // Six records, each mine once, and a current mine among them.
-    static bool IsUsableSave(const SaveObject& save);
 
   protected:
     void Awake() override;

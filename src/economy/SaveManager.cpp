@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "economy/LevelBalanceManager.h"
 #include "economy/SaveObjectCodec.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -140,7 +139,8 @@ bool SaveManager::Save(const SaveObject& so) {
     const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        engine::Log::Error("Could not write the save file " + temp + ": " + ErrorText(errno));
+        const std::string reason = ErrorText(errno);
+        engine::Log::Error("Could not write the save file " + temp + ": " + reason);
         return false;
     }
     std::string error;
@@ -175,7 +175,7 @@ std::optional<SaveObject> SaveManager::Load() {
     std::optional<SaveObject> save;
     if (ReadWholeFile(path, bytes, error)) {
         save_codec::DecodeResult result = save_codec::Decode(bytes);
-        if (result.save && !LevelBalanceManager::IsUsableSave(*result.save)) {
+        if (result.save && !IsUsableSave(*result.save)) {
             error = "the save does not hold six mine records with a current mine among them";
         } else if (result.save) {
             save = std::move(result.save);
@@ -195,14 +195,21 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
     std::string aside = base;
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
+    const int renamed = ::rename(path.c_str(), aside.c_str());
+    const int error = errno;
+    if (renamed == 0) {
         SyncDirectory(GetDirectoryPath());
         engine::Log::Warning("The unreadable save file was kept as " + aside + "; a new game starts.");
         return;
     }
     g_saveBlocked = true;
-    engine::Log::Error("The unreadable save file could not be set aside (" + ErrorText(errno) +
+    engine::Log::Error("The unreadable save file could not be set aside (" + ErrorText(error) +
                        "); it is left in place and this session will not save over it.");
+}
+
+bool SaveManager::IsUsableSave(const SaveObject& save) {
+    return save.levels.size() >= static_cast<std::size_t>(SaveObject::kMineCount) && save.Level >= 1 &&
+           save.Level <= SaveObject::kMineCount;
 }
 
 bool SaveManager::DeleteSave() {

@@ -26,6 +26,8 @@ class SaveManager {
     // Nothing when there is no file or it is unreadable (then it is kept aside and the log says where).
     static std::optional<SaveObject> Load();
     static bool DeleteSave();
+    // Six records at least and a current mine among them: anything else cannot be played.
+    static bool IsUsableSave(const SaveObject& save);
 
     // Tests: make the next writes fail after this many bytes, as a full disk or a crash would.
     static void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);

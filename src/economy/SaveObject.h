@@ -8,6 +8,8 @@
 
 // The root of the save file.
 struct SaveObject {
+    static constexpr int kMineCount = 6;  // one record per mine, mine 1 first
+
     std::int32_t Money = 0;
     std::int32_t Level = 0;
     std::vector<LevelData> levels;
