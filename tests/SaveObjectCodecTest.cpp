@@ -348,10 +348,10 @@ Stream Played() {
 }
 
 nrbf::ClassObject& ClassById(nrbf::Graph& g, std::int32_t id) {
-    return g.classes.at(g.ids.at(id).index);
+    return g.classes.at(g.Find(id).value().index);
 }
 nrbf::ArrayObject& ArrayById(nrbf::Graph& g, std::int32_t id) {
-    return g.arrays.at(g.ids.at(id).index);
+    return g.arrays.at(g.Find(id).value().index);
 }
 
 std::size_t Slot(const nrbf::Graph& g, std::uint32_t layout, std::string_view member) {
@@ -569,7 +569,7 @@ TEST(SaveObjectCodec, ReadsOtherValidEncodingsOfTheSameValues) {
          }},
         {"a cell written in place inside its backing array",
          [](Stream& s) {
-             const nrbf::ObjectHandle cell = s.graph.ids.at(50);
+             const nrbf::ObjectHandle cell = s.graph.Find(50).value();
              std::erase(s.graph.topLevel, cell);
              ArrayById(s.graph, 41).elements.front() = nrbf::Nested{cell};
          }},

@@ -1,15 +1,11 @@
 #include "nrbf/ByteWriter.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
 namespace nrbf {
-
-void ByteWriter::Bits(std::size_t size, std::uint64_t value) {
-    for (std::size_t i = 0; i < size && i < 8; ++i) {
-        bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
 
 void ByteWriter::Utf8Char(std::uint32_t codeUnit) {
     if (codeUnit < 0x80) {
@@ -33,7 +29,9 @@ bool ByteWriter::String(std::string_view text) {
         if (length != 0) group = static_cast<std::uint8_t>(group | 0x80);
         U8(group);
     } while (length != 0);
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    Room(text.size());
+    std::copy(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += text.size();
     return true;
 }
 

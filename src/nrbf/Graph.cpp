@@ -48,13 +48,26 @@ std::int32_t Graph::IdOf(ObjectHandle handle) const {
 }
 
 std::optional<ObjectHandle> Graph::Find(std::int32_t id) const {
-    const auto found = ids.find(id);
-    if (found == ids.end()) return std::nullopt;
-    return found->second;
+    return ids.Find(id);
+}
+
+bool Graph::Holds(ObjectHandle handle, std::int32_t id) const {
+    switch (handle.kind) {
+        case ObjectKind::Class:
+            return handle.index < classes.size() && classes[handle.index].id == id;
+        case ObjectKind::Array:
+            return handle.index < arrays.size() && arrays[handle.index].id == id;
+        case ObjectKind::String:
+            return handle.index < strings.size() && strings[handle.index].id == id;
+    }
+    return false;
 }
 
 std::optional<ObjectHandle> Graph::Resolve(const Value& value) const {
-    if (const auto* ref = std::get_if<Reference>(&value)) return Find(ref->id);
+    if (const auto* ref = std::get_if<Reference>(&value)) {
+        if (Holds(ref->target, ref->id)) return ref->target;
+        return Find(ref->id);
+    }
     if (const auto* nested = std::get_if<Nested>(&value)) return nested->object;
     return std::nullopt;
 }
@@ -65,11 +78,9 @@ const Library* Graph::FindLibrary(std::int32_t id) const {
 }
 
 bool Graph::IndexIds() {
-    ids.clear();
+    ids.Clear();
     bool unique = true;
-    auto add = [&](std::int32_t id, ObjectHandle handle) {
-        unique = ids.emplace(id, handle).second && unique;
-    };
+    auto add = [&](std::int32_t id, ObjectHandle handle) { unique = ids.Insert(id, handle) && unique; };
     for (std::uint32_t i = 0; i < classes.size(); ++i) add(classes[i].id, {ObjectKind::Class, i});
     for (std::uint32_t i = 0; i < arrays.size(); ++i) add(arrays[i].id, {ObjectKind::Array, i});
     for (std::uint32_t i = 0; i < strings.size(); ++i) add(strings[i].id, {ObjectKind::String, i});

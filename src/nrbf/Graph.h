@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "nrbf/Handle.h"
+#include "nrbf/IdIndex.h"
 #include "nrbf/Primitive.h"
 #include "nrbf/Records.h"
 
@@ -46,14 +48,6 @@ struct ClassLayout {
     bool operator==(const ClassLayout&) const = default;
 };
 
-enum class ObjectKind : std::uint8_t { Class, Array, String };
-
-struct ObjectHandle {
-    ObjectKind kind = ObjectKind::Class;
-    std::uint32_t index = 0;  // into Graph::classes, arrays or strings
-    bool operator==(const ObjectHandle&) const = default;
-};
-
 struct Null {  // ObjectNull
     bool operator==(const Null&) const = default;
 };
@@ -63,8 +57,13 @@ struct NullRun {  // ObjectNullMultiple256 (small) or ObjectNullMultiple; only a
     bool operator==(const NullRun&) const = default;
 };
 struct Reference {  // MemberReference
+    Reference() = default;
+    explicit Reference(std::int32_t referenced) : id(referenced) {}
+
     std::int32_t id = 0;
-    bool operator==(const Reference&) const = default;
+    // Where the reader found `id`: a hint that spares a lookup, used only while that record has this id.
+    ObjectHandle target;
+    bool operator==(const Reference& other) const { return id == other.id; }
 };
 struct Typed {  // MemberPrimitiveTyped: a boxed primitive where an object is expected
     Primitive value;
@@ -123,7 +122,7 @@ struct Graph {
     std::vector<StringObject> strings;
     std::vector<ObjectHandle> topLevel;  // stream order of the records not written in place
     // Object id → record, filled by the reader (or by IndexIds for a graph built by hand).
-    std::unordered_map<std::int32_t, ObjectHandle> ids;
+    IdIndex ids;
     std::unordered_map<std::int32_t, std::uint32_t> libraryIds;  // library id → index into libraries
 
     std::uint32_t AddLayout(ClassLayout layout);
@@ -133,6 +132,8 @@ struct Graph {
 
     std::int32_t IdOf(ObjectHandle handle) const;
     std::optional<ObjectHandle> Find(std::int32_t id) const;
+    // Whether the record at `handle` exists and has this id.
+    bool Holds(ObjectHandle handle, std::int32_t id) const;
     // The record a Reference or Nested value stands for; nothing for primitives, nulls and dangling ids.
     std::optional<ObjectHandle> Resolve(const Value& value) const;
     const Library* FindLibrary(std::int32_t id) const;

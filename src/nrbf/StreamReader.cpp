@@ -57,8 +57,7 @@ class Parser {
 
     ByteReader in_;
     const ReadOptions& options_;
-    std::unordered_map<std::int32_t, std::uint32_t> metadata_;  // object id → layout of its class record
-    std::vector<std::uint32_t> pendingLibraries_;               // read, waiting for the object they precede
+    std::vector<std::uint32_t> pendingLibraries_;  // read, waiting for the object they precede
 };
 
 bool IsObjectRecord(std::uint8_t tag) {
@@ -87,6 +86,8 @@ bool IsArrayRecord(std::uint8_t tag) {
 
 bool Parser::Run() {
     if (!ReadHeader()) return false;
+    // Most records take 10 bytes or more; the index grows if this guess is short.
+    graph.ids.Reserve(in_.Remaining() / 16);
     for (;;) {
         std::uint8_t tag = 0;
         if (!in_.U8(tag)) return Fail("stream ends without an end record");
@@ -146,7 +147,7 @@ bool Parser::ReadLibrary() {
 
 bool Parser::Claim(std::int32_t id, ObjectHandle handle) {
     if (id == 0) return Fail("object id 0");
-    if (!graph.ids.emplace(id, handle).second) return Fail("duplicate object id " + std::to_string(id));
+    if (!graph.ids.Insert(id, handle)) return Fail("duplicate object id " + std::to_string(id));
     for (std::uint32_t library : pendingLibraries_) graph.libraries[library].before = handle;
     pendingLibraries_.clear();
     return true;
@@ -225,12 +226,12 @@ bool Parser::ReadClass(RecordType tag, int depth, ObjectHandle& out) {
     if (tag == RecordType::ClassWithId) {
         std::int32_t meta = 0;
         if (!I32(meta, "a class record")) return false;
-        const auto found = metadata_.find(meta);
-        if (found == metadata_.end()) {
+        const std::optional<ObjectHandle> found = graph.ids.Find(meta);
+        if (!found || found->kind != ObjectKind::Class) {
             return Fail("ClassWithId reuses the class of id " + std::to_string(meta) +
                         ", which no earlier class record has");
         }
-        layoutIndex = found->second;
+        layoutIndex = graph.classes[found->index].layout;
         metadataId = meta;
     } else {
         ClassLayout layout;
@@ -276,7 +277,6 @@ bool Parser::ReadClass(RecordType tag, int depth, ObjectHandle& out) {
 
     out = graph.AddClass({id, layoutIndex, metadataId, {}});
     if (!Claim(id, out)) return false;
-    metadata_.emplace(id, layoutIndex);
 
     // Nested records grow the layout table, so look members up by index each time.
     const std::size_t count = graph.layouts[layoutIndex].memberTypes.size();
@@ -478,19 +478,21 @@ bool Parser::ReadValue(int depth, bool inArray, Value& out) {
 }
 
 bool Parser::CheckReferences() {
-    auto check = [&](const std::vector<Value>& values) {
-        for (const Value& value : values) {
-            const auto* ref = std::get_if<Reference>(&value);
-            if (ref && !graph.ids.contains(ref->id)) {
-                return FailAfter("reference to undefined object id " + std::to_string(ref->id));
-            }
+    // Also notes where each reference points, so later lookups need no search.
+    auto check = [&](std::vector<Value>& values) {
+        for (Value& value : values) {
+            auto* ref = std::get_if<Reference>(&value);
+            if (!ref) continue;
+            const std::optional<ObjectHandle> target = graph.ids.Find(ref->id);
+            if (!target) return FailAfter("reference to undefined object id " + std::to_string(ref->id));
+            ref->target = *target;
         }
         return true;
     };
-    for (const ClassObject& object : graph.classes) {
+    for (ClassObject& object : graph.classes) {
         if (!check(object.values)) return false;
     }
-    for (const ArrayObject& array : graph.arrays) {
+    for (ArrayObject& array : graph.arrays) {
         if (!check(array.elements)) return false;
     }
     return true;

@@ -30,6 +30,11 @@ class Emitter {
     }
 
     bool Run() {
+        // A rough size, to spare most of the regrowth: a few bytes per value plus record headers.
+        std::size_t estimate = 64;
+        for (const ClassObject& object : graph_.classes) estimate += 10 + 5 * object.values.size();
+        for (const ArrayObject& array : graph_.arrays) estimate += 20 + 5 * array.elements.size();
+        out_.Reserve(estimate);
         const Header& h = graph_.header;
         out_.U8(Tag(RecordType::SerializedStreamHeader));
         out_.I32(h.rootId);
