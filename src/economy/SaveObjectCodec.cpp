@@ -64,26 +64,26 @@ enum class Kind : std::uint8_t {
 
 enum class Shape : std::uint8_t { Int32, Single, Record };
 
-struct MemberSpec {
+struct KnownMember {
     std::string_view name;
     Shape shape = Shape::Int32;
     Kind target = Kind::Unknown;  // Record: the kind the member refers to
     std::string_view typeName;    // Record of a game class or array: the type name in member type information
 };
 
-struct ClassSpec {
+struct KnownClass {
     Kind kind;
     std::string_view name;
-    std::span<const MemberSpec> members;
+    std::span<const KnownMember> members;
 };
 
-constexpr MemberSpec I32(std::string_view name) {
+constexpr KnownMember I32(std::string_view name) {
     return {name, Shape::Int32, Kind::Unknown, {}};
 }
-constexpr MemberSpec F32(std::string_view name) {
+constexpr KnownMember F32(std::string_view name) {
     return {name, Shape::Single, Kind::Unknown, {}};
 }
-constexpr MemberSpec Rec(std::string_view name, Kind target, std::string_view typeName = {}) {
+constexpr KnownMember Rec(std::string_view name, Kind target, std::string_view typeName = {}) {
     return {name, Shape::Record, target, typeName};
 }
 
@@ -121,7 +121,7 @@ constexpr std::array kResourceListMembers = {Rec("_items", Kind::ResourceArray, 
 
 constexpr std::size_t kMaxMembers = kLevelMembers.size();
 
-const std::array<ClassSpec, 8> kClasses = {{
+const std::array<KnownClass, 8> kClasses = {{
     {Kind::Save, "SaveObject", kSaveMembers},
     {Kind::Level, "LevelData", kLevelMembers},
     {Kind::Miner, "MinerData", kMinerMembers},
@@ -132,7 +132,7 @@ const std::array<ClassSpec, 8> kClasses = {{
     {Kind::ResourceList, "", kResourceListMembers},
 }};
 
-const ClassSpec& SpecOf(Kind kind) {
+const KnownClass& KnownClassOf(Kind kind) {
     return kClasses[static_cast<std::size_t>(kind)];
 }
 
@@ -205,8 +205,8 @@ Kind ListKind(std::string_view name) {
 // `library` is null for a system class.
 Kind ClassKind(std::string_view name, const std::string* library) {
     if (library && IsGameLibrary(*library)) {
-        for (const ClassSpec& spec : kClasses) {
-            if (!spec.name.empty() && spec.name == name) return spec.kind;
+        for (const KnownClass& known : kClasses) {
+            if (!known.name.empty() && known.name == name) return known.kind;
         }
         return Kind::Unknown;
     }
@@ -242,7 +242,7 @@ bool IsList(Kind kind) {
 }
 
 // The member type the reference serializer writes for a member, with library `library` for game types.
-MemberType TypeOf(const MemberSpec& member, std::int32_t library) {
+MemberType TypeOf(const KnownMember& member, std::int32_t library) {
     switch (member.shape) {
         case Shape::Int32:
             return MemberType::Of(PrimitiveType::Int32);
@@ -266,8 +266,8 @@ std::optional<std::vector<MemberType>> KnownMemberTypes(std::string_view classNa
     std::vector<MemberType> types;
     types.reserve(memberNames.size());
     for (const std::string& name : memberNames) {
-        const MemberSpec* found = nullptr;
-        for (const MemberSpec& member : SpecOf(kind).members) {
+        const KnownMember* found = nullptr;
+        for (const KnownMember& member : KnownClassOf(kind).members) {
             if (member.name == name) found = &member;
         }
         if (!found) return std::nullopt;
@@ -317,14 +317,14 @@ class Decoder {
                 return Fail("unknown class '" + layout.name + "'" +
                             (library ? " in library '" + library->name + "'" : std::string()));
             }
-            const ClassSpec& spec = SpecOf(kind);
+            const KnownClass& known = KnownClassOf(kind);
             LayoutInfo& info = layouts_[i];
             info.kind = kind;
             std::array<bool, kMaxMembers> seen{};
             for (std::size_t m = 0; m < layout.memberNames.size(); ++m) {
                 std::size_t k = 0;
-                while (k < spec.members.size() && spec.members[k].name != layout.memberNames[m]) ++k;
-                if (k == spec.members.size()) {
+                while (k < known.members.size() && known.members[k].name != layout.memberNames[m]) ++k;
+                if (k == known.members.size()) {
                     return Fail(std::string("class ") + KindName(kind) + " has unexpected member '" +
                                 layout.memberNames[m] + "'");
                 }
@@ -334,22 +334,22 @@ class Decoder {
                 }
                 seen[k] = true;
                 info.slot[k] = static_cast<std::uint32_t>(m);
-                if (layout.typesInStream && !TypeMatches(spec.members[k], layout.memberTypes[m])) {
+                if (layout.typesInStream && !TypeMatches(known.members[k], layout.memberTypes[m])) {
                     return Fail(std::string("member ") + KindName(kind) + "." + layout.memberNames[m] +
                                 " has the wrong type");
                 }
             }
-            for (std::size_t k = 0; k < spec.members.size(); ++k) {
+            for (std::size_t k = 0; k < known.members.size(); ++k) {
                 if (!seen[k]) {
                     return Fail(std::string("class ") + KindName(kind) + " lacks member '" +
-                                std::string(spec.members[k].name) + "'");
+                                std::string(known.members[k].name) + "'");
                 }
             }
         }
         return true;
     }
 
-    bool TypeMatches(const MemberSpec& member, const MemberType& type) const {
+    bool TypeMatches(const KnownMember& member, const MemberType& type) const {
         switch (member.shape) {
             case Shape::Int32:
                 return type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Int32;
@@ -431,10 +431,10 @@ class Decoder {
     bool CheckValues() {
         for (const nrbf::ClassObject& object : graph_.classes) {
             const LayoutInfo& info = layouts_[object.layout];
-            const ClassSpec& spec = SpecOf(info.kind);
-            for (std::size_t k = 0; k < spec.members.size(); ++k) {
-                if (spec.members[k].shape != Shape::Record) continue;
-                if (!CheckTarget(object.values[info.slot[k]], spec.members[k].target, KindName(info.kind))) {
+            const KnownClass& known = KnownClassOf(info.kind);
+            for (std::size_t k = 0; k < known.members.size(); ++k) {
+                if (known.members[k].shape != Shape::Record) continue;
+                if (!CheckTarget(object.values[info.slot[k]], known.members[k].target, KindName(info.kind))) {
                     return false;
                 }
             }
@@ -702,7 +702,7 @@ class Encoder {
 
     // A class record: the first of its class in full, later ones reusing it by id.
     nrbf::ClassObject NewClass(ClassState& state, std::int32_t id, const char* name, bool system,
-                               std::span<const MemberSpec> members) {
+                               std::span<const KnownMember> members) {
         nrbf::ClassObject object;
         object.id = id;
         if (state.layout) {
@@ -712,7 +712,7 @@ class Encoder {
             nrbf::ClassLayout layout;
             layout.name = name;
             if (!system) layout.libraryId = library_;
-            for (const MemberSpec& member : members) {
+            for (const KnownMember& member : members) {
                 layout.memberNames.emplace_back(member.name);
                 layout.memberTypes.push_back(TypeOf(member, library_));
             }
@@ -833,8 +833,8 @@ class Encoder {
         ClassState& state = cells ? cellList_ : resourceList_;
         const std::string name = ListName(cells ? "MineCellData" : "MineResourceData");
         nrbf::ClassObject object = NewClass(state, item.id, name.c_str(), true,
-                                            cells ? std::span<const MemberSpec>(kCellListMembers)
-                                                  : std::span<const MemberSpec>(kResourceListMembers));
+                                            cells ? std::span<const KnownMember>(kCellListMembers)
+                                                  : std::span<const KnownMember>(kResourceListMembers));
         object.values.push_back(
             cells ? ScheduleItems(pieces, Work::CellArray, Last::EmptyCells, emptyCells_)
                   : ScheduleItems(pieces, Work::ResourceArray, Last::EmptyResources, emptyResources_));
