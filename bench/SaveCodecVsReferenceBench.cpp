@@ -10,35 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "LargeSave.h"
 #include "economy/SaveObjectCodec.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr int kIterations = 10;
-
-SaveObject LargeSave() {
-    std::vector<LevelData> levels;
-    for (int index = 1; index <= 6; ++index) {
-        levels.emplace_back(index, 1, 1, 1, 1, 1, 1, 3.99f, -1.25f, -0.85f, -1.25f, -0.109f, -1.0f, -0.109f,
-                            3.99f, 0, std::vector<MinerData>{}, std::vector<MineCellData>{},
-                            std::vector<MineResourceData>{}, std::vector<MineResourceData>{});
-    }
-    LevelData& deep = levels[0];
-    deep.remainingCellsOnFloor = 25;
-    for (int i = 0; i < 100000; ++i) {
-        deep.cells.push_back({1.1f * static_cast<float>(i % 5), -0.85f - 2.42f * static_cast<float>(i / 25),
-                              -1.1f * static_cast<float>(i / 5 % 5),
-                              (i % 4 == 0) ? PoolTag::RoundedCell : PoolTag::Dirt});
-    }
-    for (int i = 0; i < 20000; ++i) {
-        deep.dropedResources.push_back({0.01f * static_cast<float>(i % 300), -3.27f,
-                                        0.02f * static_cast<float>(i % 97),
-                                        static_cast<PoolTag>(i % 3 == 0 ? 0 : (i % 3 == 1 ? 18 : 19))});
-    }
-    for (int i = 0; i < 6; ++i) deep.miners.emplace_back(i % 5);
-    return SaveObject(std::move(levels), 1, 987654);
-}
 
 struct ReferenceTimes {
     double loadMs = -1;
