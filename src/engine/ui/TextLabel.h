@@ -11,9 +11,8 @@ namespace engine::ui {
 class TextLabel : public Component {
   public:
     const std::string& text() const { return text_; }
-    void SetText(std::string_view text) {
-        if (text_ != text) text_.assign(text);
-    }
+    // Keeps the old text (and its buffer) when nothing changed.
+    void SetText(std::string_view text);
 
   private:
     std::string text_;
