@@ -9,28 +9,9 @@
 
 #include "nrbf/StreamReader.h"
 #include "nrbf/StreamWriter.h"
+#include "support/TestBytes.h"
 
 namespace {
-
-// "0C 02000000 01 41" → bytes; spaces are only for reading.
-std::vector<std::uint8_t> Hex(const std::string& text) {
-    std::vector<std::uint8_t> bytes;
-    std::string digits;
-    for (char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-    }
-    if (digits.size() % 2 != 0) throw std::invalid_argument("odd hex: " + text);
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& name) {
-    std::ifstream file(std::string(DIGDEEP_SHARED_DIR) + "/" + name, std::ios::binary);
-    if (!file) throw std::runtime_error("missing test file " + name);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::string Int32Hex(std::int32_t value) {
     std::string hex;

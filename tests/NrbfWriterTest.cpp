@@ -11,26 +11,9 @@
 
 #include "nrbf/StreamReader.h"
 #include "nrbf/StreamWriter.h"
+#include "support/TestBytes.h"
 
 namespace {
-
-std::vector<std::uint8_t> Hex(const std::string& text) {
-    std::vector<std::uint8_t> bytes;
-    std::string digits;
-    for (char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-    }
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& name) {
-    std::ifstream file(std::string(DIGDEEP_SHARED_DIR) + "/" + name, std::ios::binary);
-    if (!file) throw std::runtime_error("missing test file " + name);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 using nrbf::MemberType;
 using nrbf::Primitive;

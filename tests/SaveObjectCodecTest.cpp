@@ -21,14 +21,9 @@
 #include "economy/SaveObjectCodec.h"
 #include "nrbf/StreamReader.h"
 #include "nrbf/StreamWriter.h"
+#include "support/TestBytes.h"
 
 namespace {
-
-std::vector<std::uint8_t> ReadFile(const std::string& name) {
-    std::ifstream file(std::string(DIGDEEP_SHARED_DIR) + "/" + name, std::ios::binary);
-    if (!file) throw std::runtime_error("missing test file " + name);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Just enough JSON for the value dumps: numbers stay text so floats can be parsed as floats.
 struct Json {
