@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -135,7 +136,14 @@ bool SaveManager::Save(const SaveObject& so) {
         engine::Log::Error("Could not create the save folder " + GetDirectoryPath() + ": " + ec.message());
         return false;
     }
-    const std::vector<std::uint8_t> bytes = save_codec::Encode(so);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = save_codec::Encode(so);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Could not encode the save: ") + e.what() +
+                           "; the previous save is kept.");
+        return false;
+    }
     const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
