@@ -15,7 +15,7 @@
 
 namespace save_codec::classes {
 
-// The texts the reference serializer writes for our classes (Unity's default assembly, never versioned).
+// The texts the reference serializer writes for our classes (the game scripts' assembly, never versioned).
 inline constexpr std::string_view kLibrary =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr std::string_view kGameAssembly = "Assembly-CSharp";
