@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/FrameSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "support/WorldTest.h"
@@ -142,6 +144,32 @@ TEST_F(SceneLifecycle, PauseAndQuitReachEveryLiveComponent) {
     scene().SendApplicationPause(false);
     scene().SendApplicationQuit();
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+// Stands for physics: it must see the frame after every component has updated.
+class JournalSystem : public engine::FrameSystem {
+  public:
+    explicit JournalSystem(std::vector<std::string>& journal) : journal_(journal) {}
+    void Step(engine::Scene& scene, float dt) override {
+        journal_.push_back("system " + std::to_string(dt) + (scene.Find("doomed") ? " doomed" : ""));
+    }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+TEST_F(SceneLifecycle, FrameSystemsStepAfterTheUpdatesAndBeforeDestruction) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+    auto& doomed = scene().CreateGameObject("doomed");
+    auto& watched = doomed.AddComponent<Recorder>(journal, "doomed");
+    scene().AddSystem(std::make_unique<JournalSystem>(journal, watched.weak_from_this()));
+    Frame();
+    journal.clear();
+    scene().Destroy(doomed);
+    Frame(0.5f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "a.LateUpdate",
+                                                 "system 0.500000 (doomed still here)", "doomed.OnDestroy"}));
 }
 
 // A template that builds a configured object with a child.
