@@ -149,13 +149,16 @@ TEST_F(SceneLifecycle, PauseAndQuitReachEveryLiveComponent) {
 // Stands for physics: it must see the frame after every component has updated.
 class JournalSystem : public engine::FrameSystem {
   public:
-    explicit JournalSystem(std::vector<std::string>& journal) : journal_(journal) {}
-    void Step(engine::Scene& scene, float dt) override {
-        journal_.push_back("system " + std::to_string(dt) + (scene.Find("doomed") ? " doomed" : ""));
+    JournalSystem(std::vector<std::string>& journal, std::weak_ptr<Component> watched)
+        : journal_(journal), watched_(std::move(watched)) {}
+    void Step(engine::Scene&, float dt) override {
+        journal_.push_back("system " + std::to_string(dt) +
+                           (watched_.expired() ? "" : " (doomed still here)"));
     }
 
   private:
     std::vector<std::string>& journal_;
+    std::weak_ptr<Component> watched_;
 };
 
 TEST_F(SceneLifecycle, FrameSystemsStepAfterTheUpdatesAndBeforeDestruction) {
