@@ -1,5 +1,7 @@
 #include "core/PoolManager.h"
 
+#include <memory>
+
 #include "engine/Log.h"
 
 void PoolManager::InitializationSingleton() {
@@ -9,7 +11,8 @@ void PoolManager::InitializationSingleton() {
 
 void PoolManager::CreatePool() {
     for (const PoolSetting& setting : _pools) {
-        const PoolSetting* s = &setting;  // _pools is not resized after the pools are built
+        // Each pool keeps its own copy of its setting, so later edits of _pools cannot pull it away.
+        auto s = std::make_shared<const PoolSetting>(setting);
         engine::ObjectPool<PooledItem>::Actions actions{
             [s] { return s->CreatePooledItem(); },
             [s](const PooledItem& item) { s->OnTakeFromPool(item); },
