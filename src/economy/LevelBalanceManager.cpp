@@ -23,6 +23,11 @@ T Lookup(const std::vector<T>& table, int level, T empty) {
     return table[static_cast<std::size_t>(index)];
 }
 
+// 32-bit addition that wraps like the save format's integers instead of overflowing.
+std::int32_t WrappingAdd(std::int32_t value, std::int32_t delta) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(delta));
+}
+
 const BalanceInspector& Tables() {
     return BalanceInspector::Instance();
 }
@@ -98,21 +103,21 @@ void LevelBalanceManager::UpgradeLevel(UpgradeButtonType type) {
     LevelData& record = *currentLevelData;
     switch (type) {
         case UpgradeButtonType::ADDMINER:
-            record.addMinerLevel += 1;
-            record.minersCount += 1;
+            record.addMinerLevel = WrappingAdd(record.addMinerLevel, 1);
+            record.minersCount = WrappingAdd(record.minersCount, 1);
             break;
         case UpgradeButtonType::MINECART:
-            record.trolleyLevel += 1;
+            record.trolleyLevel = WrappingAdd(record.trolleyLevel, 1);
             break;
         case UpgradeButtonType::CONVEYOR:
-            record.conveyorLevel += 1;
+            record.conveyorLevel = WrappingAdd(record.conveyorLevel, 1);
             break;
         case UpgradeButtonType::MERGE:
-            record.mergeLevel += 1;
-            record.minersCount -= 1;
+            record.mergeLevel = WrappingAdd(record.mergeLevel, 1);
+            record.minersCount = WrappingAdd(record.minersCount, -1);
             break;
         case UpgradeButtonType::INCOME:
-            record.incomeLevel += 1;
+            record.incomeLevel = WrappingAdd(record.incomeLevel, 1);
             break;
     }
     CastPricesUpgrade();
