@@ -90,19 +90,21 @@ TEST_P(UpgradeLevels, RaiseOnlyTheirOwnLevelThenAnnounceThenTellListeners) {
     const UpgradeCase& c = GetParam();
     std::vector<std::string> order;
     EventManager::UpdatePrice.Subscribe([&order](UpgradeButtonType, float) { order.push_back("price"); });
-    EventManager::OnLevelUpgrade.Subscribe([&order, this](UpgradeButtonType type) {
+    auto expectNewLevels = [this, &c] {
+        const LevelData& r = *progress->currentLevelData;
+        EXPECT_EQ(r.mergeLevel, c.merge);
+        EXPECT_EQ(r.incomeLevel, c.income);
+        EXPECT_EQ(r.addMinerLevel, c.addMiner);
+        EXPECT_EQ(r.trolleyLevel, c.trolley);
+        EXPECT_EQ(r.conveyorLevel, c.conveyor);
+        EXPECT_EQ(r.minersCount, c.miners);
+    };
+    EventManager::OnLevelUpgrade.Subscribe([&order, &expectNewLevels](UpgradeButtonType type) {
         order.push_back("upgrade " + std::to_string(static_cast<int>(type)));
-        // Listeners read the new level.
-        EXPECT_EQ(progress->currentLevelData->conveyorLevel, GetParam().conveyor);
+        expectNewLevels();  // listeners already read the new levels
     });
     progress->UpgradeLevel(c.type);
-    const LevelData& r = *progress->currentLevelData;
-    EXPECT_EQ(r.mergeLevel, c.merge);
-    EXPECT_EQ(r.incomeLevel, c.income);
-    EXPECT_EQ(r.addMinerLevel, c.addMiner);
-    EXPECT_EQ(r.trolleyLevel, c.trolley);
-    EXPECT_EQ(r.conveyorLevel, c.conveyor);
-    EXPECT_EQ(r.minersCount, c.miners);
+    expectNewLevels();
     EXPECT_EQ(order, (std::vector<std::string>{"price", "price", "price", "price", "price",
                                                "upgrade " + std::to_string(static_cast<int>(c.type))}));
 }
@@ -197,6 +199,16 @@ TEST_F(ProgressKeeper, LoadedSaveMakesItsMineCurrentAndKeepsTheOthersAsLoaded) {
     EXPECT_EQ(saved->levels[2].miners, sample.levels[2].miners) << "without a roster the saved crew is kept";
 }
 
+TEST_F(ProgressKeeper, WithoutAWalletTheLoadedBalanceIsSavedAgainUnchanged) {
+    ASSERT_TRUE(SaveManager::Save(SampleSave()));
+    BuildScene(/*startingMoney=*/7, /*wireWallet=*/false);
+    Frame();
+    scene().SendApplicationQuit();
+    EXPECT_TRUE(progress->LastSaveSucceeded());
+    EXPECT_EQ(wallet->currentMoney, 7) << "nothing was loaded into the unwired wallet";
+    EXPECT_EQ(SaveManager::Load()->Money, 123456);
+}
+
 class UnusableSave : public EconomyWorld, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
@@ -204,6 +216,7 @@ TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
     if (GetParam() == 0) save.levels.resize(5);
     if (GetParam() == 1) save.Level = 7;
     if (GetParam() == 2) save.Level = 0;
+    if (GetParam() == 3) save.levels[2].mineIndex = 9;  // would be the next file's Level
     ASSERT_TRUE(SaveManager::Save(save));
     const auto bytes = ReadBytes(SavePath());
     engine::LogCapture log;
@@ -221,6 +234,6 @@ TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
     EXPECT_EQ(SaveManager::Load()->Level, 1) << "and the fresh start saved beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(FewRecordsOrBadMine, UnusableSave, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(FewRecordsOrBadMine, UnusableSave, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace

@@ -140,6 +140,32 @@ TEST_F(SaveFile, TwoUnreadableFilesInOneSecondAreBothKept) {
     EXPECT_EQ(KeptAside().size(), 2u);
 }
 
+TEST_F(SaveFile, AFileWhereTheSaveFolderShouldBeFailsTheSave) {
+    WriteBytes(SaveDir(), {7});
+    engine::LogCapture log;
+    EXPECT_FALSE(SaveManager::Save(PlayedSave()));
+    EXPECT_FALSE(log.Messages(LogLevel::Error).empty());
+    EXPECT_EQ(ReadBytes(SaveDir()), std::vector<std::uint8_t>{7});
+}
+
+TEST_F(SaveFile, AnUnreadableFileThatCannotBeSetAsideIsNeverSavedOver) {
+    // A data folder so deep that the save's path fits the system's limit but the aside name does not.
+    fs::path deep = SaveDir().parent_path();
+    while (deep.string().size() < 4060 - 201) deep /= std::string(200, 'd');
+    deep /= std::string(4060 - deep.string().size() - 1, 'e');
+    ASSERT_EQ(deep.string().size(), 4060u);
+    fs::create_directories(deep / "SaveData");
+    engine::Application::SetPersistentDataPath(deep.string());
+    const fs::path file = deep / "SaveData" / "GameSave.comp3";
+    WriteBytes(file, {1, 2, 3});
+
+    engine::LogCapture log;
+    EXPECT_FALSE(SaveManager::Load().has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Filed to load save file!"));
+    EXPECT_FALSE(SaveManager::Save(PlayedSave()));
+    EXPECT_EQ(ReadBytes(file), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST_F(SaveFile, DeleteRemovesOnlyAnExistingFile) {
     EXPECT_FALSE(SaveManager::DeleteSave());
     ASSERT_TRUE(SaveManager::Save(PlayedSave()));

@@ -34,6 +34,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.trolleyLevel = record.trolleyLevel;
         report.conveyorLevel = record.conveyorLevel;
         report.minersCount = record.minersCount;
+        report.saved = objects.progress->LastSaveSucceeded();
     }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;

@@ -13,6 +13,7 @@ struct HeadlessReport {
     float depth = 0;
     int mergeLevel = 0, incomeLevel = 0, addMinerLevel = 0, trolleyLevel = 0, conveyorLevel = 0;
     int minersCount = 0;
+    bool saved = false;  // the save at quit was written
 
     std::string ToText() const;
 };

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 ParseResult ParseOptions(int argc, char** argv) {
@@ -19,6 +20,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
         std::cerr << "digdeep: " << e.what() << "\n\n" << app.help();
+        return {std::nullopt, 2};
+    }
+    if (!std::isfinite(options.seconds)) {
+        std::cerr << "digdeep: --seconds must be a number of seconds\n\n" << app.help();
         return {std::nullopt, 2};
     }
     return {options, 0};

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "Cannot use %s for the save data: %s\n", dataDir.c_str(), ec.message().c_str());
+        return 1;
+    }
     engine::Application::SetPersistentDataPath(dataDir);
 
     if (!options.headless) {
@@ -28,5 +32,9 @@ int main(int argc, char** argv) {
     }
     HeadlessReport report = RunHeadless(options);
     if (options.report) std::fputs(report.ToText().c_str(), stdout);
+    if (!report.saved) {
+        std::fprintf(stderr, "The game could not be saved (see the log above).\n");
+        return 1;
+    }
     return 0;
 }

@@ -49,7 +49,11 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
     // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners.
     if (levelManager != nullptr) levelManager->currentY = currentLevelData->currentY;
-    if (moneyHandler != nullptr) moneyHandler->LoadMoney(save.Money);
+    if (moneyHandler != nullptr) {
+        moneyHandler->LoadMoney(save.Money);
+    } else {
+        loadedMoney_ = save.Money;
+    }
 }
 
 void LevelBalanceManager::StartFresh() {
@@ -85,9 +89,10 @@ void LevelBalanceManager::OnApplicationQuit() {
     Save();
 }
 
-void LevelBalanceManager::Save() {
-    if (currentLevelData == nullptr) return;  // nothing to save before start-up
-    const std::int32_t money = MoneyHandler::CurrentMoney();
+bool LevelBalanceManager::Save() {
+    if (currentLevelData == nullptr) return false;  // nothing to save before start-up
+    const std::int32_t money =
+        moneyHandler == nullptr && loadedMoney_ ? *loadedMoney_ : MoneyHandler::CurrentMoney();
     // Cells, loose pieces, stack, floor count, foreground and conveyor heights, camera: collected here from
     // their subsystems.
     if (levelManager != nullptr) currentLevelData->currentY = levelManager->currentY;
@@ -96,7 +101,8 @@ void LevelBalanceManager::Save() {
         for (const Miner* miner : minersController->miners)
             currentLevelData->miners.emplace_back(miner->level);
     }
-    SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
+    lastSaveSucceeded_ = SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
+    return lastSaveSucceeded_;
 }
 
 void LevelBalanceManager::UpgradeLevel(UpgradeButtonType type) {

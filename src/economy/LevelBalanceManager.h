@@ -62,7 +62,9 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // Announces the five prices (after the merge check) so that the upgrade buttons show them.
     void CastPricesUpgrade() const;
     void UpgradeLevel(UpgradeButtonType type);
-    void Save();
+    // False when the file could not be written (the previous save is then kept).
+    bool Save();
+    bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
     void OnHeightChange(float y);
     void OnAddMoney(std::int32_t value);
 
@@ -78,4 +80,8 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
   private:
     void StartFromSave(const SaveObject& save);
     void StartFresh();
+
+    // The loaded balance, saved again as it was when the scene gives no wallet to load it into.
+    std::optional<std::int32_t> loadedMoney_;
+    bool lastSaveSucceeded_ = false;
 };

@@ -1,6 +1,7 @@
 #include "economy/SaveManager.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,7 +78,12 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxSaveBytes) {
+    if (::fstat(fd, &info) != 0) {
+        error = ErrorText(errno);
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSaveBytes) {
         error = "file too large";
         ::close(fd);
         return false;
@@ -176,8 +182,18 @@ bool SaveManager::Save(const SaveObject& so) {
 }
 
 std::optional<SaveObject> SaveManager::Load() {
-    if (!SaveExists()) return std::nullopt;
     const std::string path = GetFullPath();
+    std::error_code statError;
+    const bool exists = fs::exists(fs::symlink_status(path, statError));
+    if (statError && statError != std::errc::no_such_file_or_directory) {
+        // Whether a save is there cannot even be told: never let a fresh start save over it.
+        g_saveBlocked = true;
+        engine::Log::Error("Filed to load save file!");
+        engine::Log::Error("The save file " + path + " cannot be reached (" + statError.message() +
+                           "); this session will not save over it.");
+        return std::nullopt;
+    }
+    if (!exists) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::string error;
     std::optional<SaveObject> save;
@@ -201,23 +217,38 @@ std::optional<SaveObject> SaveManager::Load() {
 void SaveManager::SetAsideUnreadable(const std::string& path) {
     const std::string base = path + ".unreadable-" + UtcStamp();
     std::string aside = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
-    const int renamed = ::rename(path.c_str(), aside.c_str());
-    const int error = errno;
-    if (renamed == 0) {
-        SyncDirectory(GetDirectoryPath());
-        engine::Log::Warning("The unreadable save file was kept as " + aside + "; a new game starts.");
-        return;
+    int error = 0;
+    for (int n = 1;; ++n) {
+        // Never replaces a file kept aside earlier: a taken name moves on to the next number.
+        int renamed = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL) {  // a file system without no-replace renames
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(aside, ec))) {
+                errno = EEXIST;
+            } else {
+                renamed = ::rename(path.c_str(), aside.c_str());
+            }
+        }
+        if (renamed == 0) {
+            SyncDirectory(GetDirectoryPath());
+            engine::Log::Warning("The unreadable save file was kept as " + aside + "; a new game starts.");
+            return;
+        }
+        error = errno;
+        if (error != EEXIST) break;
+        aside = base + "-" + std::to_string(n);
     }
+    if (error == ENOENT) return;  // it went away meanwhile: nothing left to protect
     g_saveBlocked = true;
     engine::Log::Error("The unreadable save file could not be set aside (" + ErrorText(error) +
                        "); it is left in place and this session will not save over it.");
 }
 
 bool SaveManager::IsUsableSave(const SaveObject& save) {
-    return save.levels.size() >= static_cast<std::size_t>(SaveObject::kMineCount) && save.Level >= 1 &&
-           save.Level <= SaveObject::kMineCount;
+    auto isMine = [](std::int32_t index) { return index >= 1 && index <= SaveObject::kMineCount; };
+    // The current record's index becomes the next file's Level, so it must name a mine too.
+    return save.levels.size() >= static_cast<std::size_t>(SaveObject::kMineCount) && isMine(save.Level) &&
+           isMine(save.levels[static_cast<std::size_t>(save.Level - 1)].mineIndex);
 }
 
 bool SaveManager::DeleteSave() {

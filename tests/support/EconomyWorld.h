@@ -24,7 +24,7 @@ class EconomyWorld : public WorldTest {
     }
 
     // Builds the managers like a scene load; the progress keeper's start-up runs at the end.
-    void BuildScene(int startingMoney = 0) {
+    void BuildScene(int startingMoney = 0, bool wireWallet = true) {
         engine::Scene::BuildScope scope(scene());
         balance = &scene().CreateGameObject("balance").AddComponent<BalanceInspector>();
         balance->addMinerPrice = {50, 120, 260};
@@ -44,7 +44,7 @@ class EconomyWorld : public WorldTest {
         roster = &scene().CreateGameObject("roster").AddComponent<MinersController>();
         progress = &scene().CreateGameObject("progress").AddComponent<LevelBalanceManager>();
         progress->levelManager = depth;
-        progress->moneyHandler = wallet;
+        progress->moneyHandler = wireWallet ? wallet : nullptr;
         progress->resourcesInMerge = {{1, 0, 0}, {2, 1, 0}};
     }
 
