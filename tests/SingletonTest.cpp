@@ -111,23 +111,23 @@ TEST_F(Singletons, DestroyedInstanceCountsAsAbsent) {
     EXPECT_EQ(scene().FindObjectsOfType<Registry>().size(), 1u);
 }
 
+// Reads the registered instance's hook count when its object goes (OnDestroy runs inside the flush).
+struct Watch : engine::Component {
+    Registry* target = nullptr;
+    int* count = nullptr;
+    void OnDestroy() override { *count = target->destructions; }
+};
+
 TEST_F(Singletons, DestroyHookRunsOnceForTheRegisteredInstanceOnly) {
-    int destroyed = 0;
+    int destroyed = -1;
     auto& first = scene().CreateGameObject("a").AddComponent<Registry>();
-    auto& duplicate = scene().CreateGameObject("b").AddComponent<Registry>();
-    (void)duplicate;
-    Frame();  // the duplicate goes, without the hook
-    EXPECT_EQ(first.destructions, 0);
-    scene().Destroy(first.gameObject());
-    // Read the count while the object still exists: OnDestroy runs inside the flush.
-    struct Watch : engine::Component {
-        Registry* target;
-        int* count;
-        void OnDestroy() override { *count = target->destructions; }
-    };
     auto& watch = first.gameObject().AddComponent<Watch>();
     watch.target = &first;
     watch.count = &destroyed;
+    scene().CreateGameObject("b").AddComponent<Registry>();
+    Frame();  // the duplicate goes, without the hook
+    EXPECT_EQ(first.destructions, 0);
+    scene().Destroy(first.gameObject());
     Frame();
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(Registry::HasInstance());

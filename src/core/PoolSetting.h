@@ -12,7 +12,10 @@ struct PooledItem {
     IPoolObj* object = nullptr;
     std::weak_ptr<engine::Component> life;
 
-    bool alive() const { return object != nullptr && !life.expired(); }
+    // Not destroyed, and not on its way out at the end of this frame.
+    bool alive() const {
+        return object != nullptr && !life.expired() && !object->GetSceneObject().IsBeingDestroyed();
+    }
 };
 
 // One pool's configuration, set in the scene.

@@ -28,7 +28,7 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::StartRoutine(Routine routine) {
-    scene().routines().Start(*this, std::move(routine), scene().time().time());
+    scene().routines().Start(*this, std::move(routine), scene().time().time(), scene().inFrame());
 }
 
 void Component::StopAllRoutines() {

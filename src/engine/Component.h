@@ -67,6 +67,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool awoken_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool destroyFinished_ = false;  // OnDestroy has run; freed with the rest of this pass's destructions
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
     component->gameObject_ = this;
+    component->destroyPending_ = destroyPending_;  // an object on its way out takes its newcomers along
     Component& ref = *component;
     components_.push_back(std::move(component));
     scene_->OnComponentAttached(ref);

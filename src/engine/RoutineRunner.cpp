@@ -68,7 +68,7 @@ RoutineRunner::~RoutineRunner() {
     }
 }
 
-void RoutineRunner::Start(Component& owner, Routine routine, float now) {
+void RoutineRunner::Start(Component& owner, Routine routine, float now, bool duringFrame) {
     Routine::Handle h = routine.Release();
     if (!h) return;
     h.promise().waitUntil = now;
@@ -77,7 +77,7 @@ void RoutineRunner::Start(Component& owner, Routine routine, float now) {
         h.destroy();
         return;
     }
-    (resuming_ ? started_ : entries_).push_back({&owner, h, false});
+    (duringFrame || resuming_ ? started_ : entries_).push_back({&owner, h, false});
 }
 
 void RoutineRunner::StopAll(const Component& owner) {
@@ -101,7 +101,7 @@ void RoutineRunner::DestroyStopped() {
 
 void RoutineRunner::ResumeDue(float now) {
     resuming_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {  // not the ones started this frame
         if (entries_[i].stopped || entries_[i].handle.promise().waitUntil > now) continue;
         Routine::Handle h = entries_[i].handle;
         h.resume();

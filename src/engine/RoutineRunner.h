@@ -16,8 +16,9 @@ class RoutineRunner {
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
 
-    // Runs the routine's first part at once; it is kept only if it suspends.
-    void Start(Component& owner, Routine routine, float now);
+    // Runs the routine's first part at once; it is kept only if it suspends. One started during a frame
+    // resumes first at the end of the next frame, so every wait lasts at least one frame.
+    void Start(Component& owner, Routine routine, float now, bool duringFrame);
     void StopAll(const Component& owner);
     // Resumes every routine whose wait is over at scene time `now`.
     void ResumeDue(float now);

@@ -8,17 +8,23 @@
 
 namespace engine {
 namespace {
-Scene* g_current = nullptr;
+// Live scenes, oldest first; the newest is current, whatever order they end in.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
 }
+}  // namespace
 
 Scene::Scene(std::uint64_t randomSeed)
     : routines_(std::make_unique<RoutineRunner>()),
       delayedCalls_(std::make_unique<DelayedCalls>()),
-      random_(randomSeed),
-      previousCurrent_(g_current) {
-    g_current = this;
+      random_(randomSeed) {
+    LiveScenes().push_back(this);
     components_.reserve(1024);
     objects_.reserve(1024);
+    destroyComponents_.reserve(64);
+    componentScratch_.reserve(64);
+    doomedScratch_.reserve(64);
 }
 
 Scene::~Scene() {
@@ -27,16 +33,16 @@ Scene::~Scene() {
     delayedCalls_.reset();
     components_.clear();
     objects_.clear();
-    if (g_current == this) g_current = previousCurrent_;
+    std::erase(LiveScenes(), this);
 }
 
 Scene& Scene::Current() {
-    assert(g_current != nullptr && "no scene exists");
-    return *g_current;
+    assert(!LiveScenes().empty() && "no scene exists");
+    return *LiveScenes().back();
 }
 
 bool Scene::HasCurrent() {
-    return g_current != nullptr;
+    return !LiveScenes().empty();
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -44,6 +50,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject& ref = *object;
     objects_.push_back(std::move(object));
     if (parent != nullptr) ref.transform().SetParent(parent, false);
+    if (parent != nullptr && parent->gameObject().destroyPending_) MarkForDestruction(ref);
     return ref;
 }
 
@@ -63,16 +70,18 @@ GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vector3 pos
     return object;
 }
 
-Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) {
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene), firstPending_(scene.pendingAwake_.size()) {
     ++scene_.buildDepth_;
 }
 
 Scene::BuildScope::~BuildScope() {
-    if (--scene_.buildDepth_ > 0) return;
-    // Awake may build more objects; those join the list and wake in order too.
-    for (std::size_t i = 0; i < scene_.pendingAwake_.size(); ++i)
-        scene_.AwakeIfReady(*scene_.pendingAwake_[i]);
-    scene_.pendingAwake_.clear();
+    if (--scene_.buildDepth_ > 0) return;  // an outer scope is still building: everything waits for it
+    // Wake this scope's components in creation order. An Awake may build more (in scopes of their own,
+    // which wake only what they built); each component wakes once.
+    auto& pending = scene_.pendingAwake_;
+    for (std::size_t i = firstPending_; i < pending.size(); ++i) scene_.AwakeIfReady(*pending[i]);
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(std::min(firstPending_, pending.size())),
+                  pending.end());
 }
 
 void Scene::OnComponentAttached(Component& component) {
@@ -103,7 +112,14 @@ void Scene::AwakeSubtree(GameObject& object) {
             AwakeIfReady(c);
         }
     }
-    for (Transform* child : object.transform().children()) AwakeSubtree(child->gameObject());
+    // An Awake may re-parent a child (a single instance detaches itself) or add one: index, and step on
+    // only when the child is still in its place.
+    const auto& children = object.transform().children();
+    for (std::size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
+        AwakeSubtree(child->gameObject());
+        if (i < children.size() && children[i] == child) ++i;
+    }
 }
 
 bool Scene::CanRun(const Component& c) const {
@@ -141,7 +157,7 @@ void Scene::Step(float deltaTime) {
     delayedCalls_->RunDue(time_.time());
     routines_->ResumeDue(time_.time());
     for (auto& system : systems_) system->Step(*this, deltaTime);
-    FlushDestroyed();
+    DestroyPending();
     input_.EndFrame();
     inFrame_ = false;
 }
@@ -174,6 +190,7 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 void Scene::MarkForDestruction(GameObject& object) {
+    objectsDoomed_ = true;
     object.destroyPending_ = true;
     for (auto& c : object.components_) c->destroyPending_ = true;
     for (Transform* child : object.transform().children()) MarkForDestruction(child->gameObject());
@@ -182,7 +199,6 @@ void Scene::MarkForDestruction(GameObject& object) {
 void Scene::Destroy(GameObject& object) {
     if (object.destroyPending_) return;
     MarkForDestruction(object);
-    destroyObjects_.push_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
@@ -192,47 +208,77 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::FlushDestroyed() {
-    // OnDestroy may ask for more destructions: repeat until none are left.
-    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-        std::vector<GameObject*> objects;
-        std::vector<Component*> components;
-        objects.swap(destroyObjects_);
-        components.swap(destroyComponents_);
+    if (!inFrame_) DestroyPending();
+}
 
-        std::vector<GameObject*> doomed;  // every object of every destroyed subtree
-        auto collect = [&doomed](GameObject& root, auto& self) -> void {
-            if (root.destroyCollected_) return;
-            root.destroyCollected_ = true;
-            doomed.push_back(&root);
-            for (Transform* child : root.transform().children()) self(child->gameObject(), self);
-        };
-        for (GameObject* o : objects) collect(*o, collect);
+// The object and its children as they are now.
+void Scene::CollectDoomed(GameObject& object) {
+    if (object.destroyCollected_) return;
+    object.destroyCollected_ = true;
+    object.destroyPending_ = true;
+    for (auto& c : object.components_) c->destroyPending_ = true;
+    doomedScratch_.push_back(&object);
+    for (Transform* child : object.transform().children()) CollectDoomed(child->gameObject());
+}
 
-        auto finish = [this](Component& c) {
-            routines_->StopAll(c);
-            delayedCalls_->CancelAll(c);
-            if (c.awoken_) c.OnDestroy();
-        };
-        for (Component* c : components) {
-            if (!c->gameObject().destroyPending_) finish(*c);
+void Scene::FinishDestruction(Component& c) {
+    if (c.destroyFinished_) return;
+    c.destroyFinished_ = true;
+    // OnDestroy first: what it starts or schedules on itself is ended right after.
+    if (c.awoken_) c.OnDestroy();
+    routines_->StopAll(c);
+    delayedCalls_->CancelAll(c);
+}
+
+void Scene::DestroyPending() {
+    // OnDestroy may ask for more destructions: each pass frees only what it finished, then looks again.
+    while (objectsDoomed_ || !destroyComponents_.empty()) {
+        objectsDoomed_ = false;
+        componentScratch_.clear();
+        componentScratch_.swap(destroyComponents_);
+        doomedScratch_.clear();
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject& o = *objects_[i];
+            if (o.destroyPending_ && !o.destroyCollected_) CollectDoomed(o);
         }
-        for (GameObject* o : doomed) {
-            for (auto& c : o->components_) finish(*c);
+
+        for (Component* c : componentScratch_) {
+            if (!c->gameObject().destroyPending_) FinishDestruction(*c);
+        }
+        for (std::size_t i = 0; i < doomedScratch_.size(); ++i) {
+            auto& components = doomedScratch_[i]->components_;  // OnDestroy may add to it
+            for (std::size_t j = 0; j < components.size(); ++j) {
+                components[j]->destroyPending_ = true;
+                FinishDestruction(*components[j]);
+            }
         }
 
         // Drop every raw reference before the memory goes.
-        auto gone = [](const Component* c) { return c->destroyPending_; };
-        std::erase_if(components_, gone);
-        std::erase_if(pendingStart_, gone);
-        std::erase_if(pendingAwake_, gone);
-
-        for (Component* c : components) {
+        auto finished = [](const Component* c) { return c->destroyFinished_; };
+        std::erase_if(components_, finished);
+        std::erase_if(pendingStart_, finished);
+        std::erase_if(pendingAwake_, finished);
+        for (Component* c : componentScratch_) {
             GameObject& owner = c->gameObject();
-            if (owner.destroyPending_) continue;
+            if (owner.destroyCollected_) continue;  // freed with its object
+            if (!c->destroyFinished_) continue;     // its object was doomed meanwhile: it goes with it
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
-        for (GameObject* o : objects) o->transform().DetachFromParent();
-        std::erase_if(objects_, [](const auto& o) { return o->destroyPending_; });
+        for (GameObject* o : doomedScratch_) {
+            Transform& t = o->transform();
+            if (t.parent() != nullptr && !t.parent()->gameObject().destroyCollected_) t.DetachFromParent();
+            // A child added during OnDestroy was not collected: it outlives its parent as a doomed root.
+            for (std::size_t i = 0; i < t.children().size();) {
+                Transform* child = t.children()[i];
+                if (child->gameObject().destroyCollected_) {
+                    ++i;
+                } else {
+                    child->DetachFromParent();
+                    MarkForDestruction(child->gameObject());
+                }
+            }
+        }
+        std::erase_if(objects_, [](const auto& o) { return o->destroyCollected_; });
     }
 }
 

@@ -52,12 +52,16 @@ class Scene {
 
       private:
         Scene& scene_;
+        std::size_t firstPending_;  // this scope's components start here in the pending list
     };
 
-    // Takes effect at the end of the frame (or at the next FlushDestroyed outside a frame).
+    // Takes effect at the end of the frame (or at the next FlushDestroyed outside a frame). Destroying an
+    // object destroys its children as they are at the end of the frame.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
+    // Outside a frame only; inside one the frame's own end does it.
     void FlushDestroyed();
+    bool inFrame() const { return inFrame_; }
 
     void Step(float deltaTime);
     void SendApplicationPause(bool paused);
@@ -95,20 +99,26 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class Transform;
     void OnComponentAttached(Component& component);
     void AwakeIfReady(Component& component);
     void AwakeSubtree(GameObject& object);
     void RunPendingStarts();
     bool CanRun(const Component& c) const;
     void MarkForDestruction(GameObject& object);
+    void CollectDoomed(GameObject& object);
+    void FinishDestruction(Component& component);
+    void DestroyPending();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every live component, in creation order
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
-    std::vector<GameObject*> destroyObjects_;
+    bool objectsDoomed_ = false;  // some object waits for the end of the frame
     std::vector<Component*> destroyComponents_;
+    std::vector<Component*> componentScratch_;  // reused so that a frame that destroys allocates nothing
+    std::vector<GameObject*> doomedScratch_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
@@ -118,7 +128,6 @@ class Scene {
     std::uint64_t nextOrder_ = 0;
     int buildDepth_ = 0;
     bool inFrame_ = false;
-    Scene* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
 namespace engine {
 
 Matrix4x4 Transform::localToWorldMatrix() const {
@@ -43,6 +46,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    Scene& scene = gameObject_->scene();
+    if (parent_ != nullptr && parent_->gameObject().IsBeingDestroyed())
+        scene.MarkForDestruction(*gameObject_);
+    // Moved under an active parent: what waited for activation wakes now.
+    if (gameObject_->activeInHierarchy()) scene.AwakeSubtree(*gameObject_);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
