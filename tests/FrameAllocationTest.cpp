@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/PoolManager.h"
+#include "core/PoolObject.h"
 #include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -21,6 +23,9 @@ class Busy : public engine::Component {
     void Update() override {
         StartRoutine(Hop());
         if (time().frameCount() % 10 == 0) Invoke("Tick", 0.05f, [this] { ++ticks_; });
+        // Pieces go out of their pool and back, as dug and paid pieces do.
+        if (IPoolObj* piece = PoolManager::TakeFromPool(PoolTag::Resource))
+            PoolManager::ReturnedToPool(piece);
     }
 
   private:
@@ -33,6 +38,9 @@ TEST_F(FrameAllocations, AWarmFrameAllocatesNothing) {
     TempDir data;
     engine::Application::SetPersistentDataPath(data.path().string());
     BuildGameScene(scene());
+    PoolManager::Instance()._pools = {
+        {PoolTag::Resource, {"piece", [](engine::GameObject& o) { o.AddComponent<PoolObject>(); }}, 4, 8}};
+    PoolManager::Instance().CreatePool();
     scene().CreateGameObject("busy").AddComponent<Busy>();
     for (int i = 0; i < 120; ++i) Frame();  // warm: stores and routine frames reach their sizes
 
