@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/TestBytes.h"
 
 // A fresh folder under the system temp folder, removed with everything in it at the end of the test.
 class TempDir {
@@ -30,18 +32,3 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The reference save files that ship with the tests.
-inline std::filesystem::path TestData(const std::string& name) {
-    return std::filesystem::path(DIGDEEP_SHARED_DIR) / name;
-}

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -22,9 +23,23 @@ inline std::vector<std::uint8_t> Hex(const std::string& text) {
     return bytes;
 }
 
-// A file of tests/data (the reference saves and their value dumps).
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The reference save files that ship with the tests.
+inline std::filesystem::path TestData(const std::string& name) {
+    return std::filesystem::path(DIGDEEP_SHARED_DIR) / name;
+}
+
+// A file of tests/data (the reference saves and their value dumps); throws when it is missing.
 inline std::vector<std::uint8_t> ReadFile(const std::string& name) {
-    std::ifstream file(std::string(DIGDEEP_SHARED_DIR) + "/" + name, std::ios::binary);
-    if (!file) throw std::runtime_error("missing test file " + name);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!std::filesystem::exists(TestData(name))) throw std::runtime_error("missing test file " + name);
+    return ReadBytes(TestData(name));
 }
