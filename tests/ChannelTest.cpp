@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EventManager.h"
@@ -13,13 +14,11 @@ namespace {
 using Channels = WorldTest;
 
 TEST_F(Channels, ListenersRunInSubscriptionOrderBeforeTheRaiseReturns) {
-    std::vector<std::string> calls;
-    EventManager::OnConveyorUpgrade.Subscribe(
-        [&calls](int level) { calls.push_back("a" + std::to_string(level)); });
-    EventManager::OnConveyorUpgrade.Subscribe(
-        [&calls](int level) { calls.push_back("b" + std::to_string(level)); });
+    std::vector<std::pair<char, int>> calls;
+    EventManager::OnConveyorUpgrade.Subscribe([&calls](int level) { calls.emplace_back('a', level); });
+    EventManager::OnConveyorUpgrade.Subscribe([&calls](int level) { calls.emplace_back('b', level); });
     EventManager::OnConveyorUpgrade.Raise(3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a3", "b3"}));
+    EXPECT_EQ(calls, (std::vector<std::pair<char, int>>{{'a', 3}, {'b', 3}}));
 }
 
 TEST_F(Channels, NestedRaisesFinishBeforeTheOuterListenersContinue) {

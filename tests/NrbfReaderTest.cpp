@@ -106,7 +106,6 @@ TEST(NrbfReader, RefusesMalformedStreamsWithAReason) {
         {"element count overflowing", array + "07 01000000 02 02000000 00000100 00000100 02",
          "too many elements"},
         {"unknown array shape", array + "07 01000000 06 01000000", "unknown array shape 6"},
-        {"null run of zero", array + "10 01000000 02000000 0D 00", "null run of length 0"},
         {"negative null run", array + "10 01000000 02000000 0E FFFFFFFF", "null run of length -1"},
         {"null run past the end", array + "10 01000000 02000000 0D 03", "past the end of the array"},
         {"null run as a member", kHeader + kLibrary + kObjectClass + "0D 02 0B", "null run outside an array"},
@@ -150,6 +149,18 @@ TEST(NrbfReader, KeepsNullRunsCompressed) {
     const nrbf::ArrayObject& array = result.graph->arrays[0];
     EXPECT_EQ(array.lengths, std::vector<std::int32_t>{0x7FFFFFFF});
     EXPECT_EQ(array.elements, (std::vector<nrbf::Value>{nrbf::NullRun{0x7FFFFFFE, false}, nrbf::Null{}}));
+}
+
+// ObjectNullMultiple256 counts with a byte, and 0 is a valid count: it covers no slot and is not kept.
+TEST(NrbfReader, ReadsAShortNullRunOfZero) {
+    const nrbf::ReadResult result =
+        nrbf::Read(Hex(kHeader + "10 01000000 02000000 0D 00 0A 0D 00 0A " + kEnd));
+    ASSERT_TRUE(result.graph) << result.error;
+    EXPECT_EQ(result.graph->arrays[0].elements, (std::vector<nrbf::Value>{nrbf::Null{}, nrbf::Null{}}));
+    // Zero still fits nowhere but in an array.
+    EXPECT_NE(
+        ReadError(Hex(kHeader + kLibrary + kObjectClass + "0D 00 0B")).find("null run outside an array"),
+        std::string::npos);
 }
 
 // Records written in place nest by recursion, so the depth has a fixed bound, and input deeper than it is

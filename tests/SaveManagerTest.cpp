@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "economy/SaveManager.h"
 #include "economy/SaveObjectCodec.h"
 #include "engine/Application.h"
@@ -164,6 +167,35 @@ TEST_F(SaveFile, AnUnreadableFileThatCannotBeSetAsideIsNeverSavedOver) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Filed to load save file!"));
     EXPECT_FALSE(SaveManager::Save(PlayedSave()));
     EXPECT_EQ(ReadBytes(file), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// Out of file descriptors, a good save cannot be opened. It is not the save's fault: it stays where it is,
+// untouched, and the fresh game this session plays must not save over it.
+TEST_F(SaveFile, ASaveThatCannotBeOpenedStaysInPlaceAndIsNotSavedOver) {
+    ASSERT_TRUE(SaveManager::Save(PlayedSave()));
+    const auto before = ReadBytes(SavePath());
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    engine::LogCapture log;
+    rlimit exhausted = limit;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);  // the next descriptor is over the limit
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    const bool loaded = SaveManager::Load().has_value();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Filed to load save file!"));
+    const auto errors = log.Messages(LogLevel::Error);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& m) {
+        return m.find("Too many open files") != std::string::npos;
+    }));
+    EXPECT_TRUE(KeptAside().empty());
+    EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+    EXPECT_EQ(ReadBytes(SavePath()), before);
 }
 
 TEST_F(SaveFile, DeleteRemovesOnlyAnExistingFile) {

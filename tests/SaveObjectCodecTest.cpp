@@ -464,6 +464,21 @@ TEST(SaveObjectCodec, ReadsOtherValidEncodingsOfTheSameValues) {
          [](Stream& s) {
              ReplaceCellNulls(s.graph, {nrbf::Null{}, nrbf::NullRun{3, true}, nrbf::NullRun{5, false}});
          }},
+        {"a short null run of zero among the records",
+         [](Stream& s) {
+             auto& elements = ArrayById(s.graph, 41).elements;
+             elements.insert(elements.begin() + 1, nrbf::NullRun{0, true});
+         }},
+        {"number members declared Object, holding boxed primitives",
+         [](Stream& s) {
+             const std::uint32_t level = LayoutNamed(s.graph, "LevelData");
+             for (const std::size_t k : {std::size_t{0}, std::size_t{8}}) {  // mergeLevel, currentY
+                 s.graph.layouts[level].memberTypes[k] = nrbf::MemberType::Simple(nrbf::BinaryType::Object);
+                 for (nrbf::ClassObject& o : s.graph.classes) {
+                     if (o.layout == level) o.values[k] = nrbf::Typed{std::get<nrbf::Primitive>(o.values[k])};
+                 }
+             }
+         }},
         {"one null as a run of one",
          [](Stream& s) {
              ArrayById(s.graph, 42).elements.back() = nrbf::NullRun{1, true};
@@ -518,6 +533,11 @@ TEST(SaveObjectCodec, ReadsOtherValidEncodingsOfTheSameValues) {
                  if (type.type == nrbf::BinaryType::SystemClass)
                      type = nrbf::MemberType::Class(type.className, 77);
              }
+         }},
+        {"a levels array with an empty seventh slot",
+         [](Stream& s) {
+             ArrayById(s.graph, 3).elements.push_back(nrbf::Null{});
+             ArrayById(s.graph, 3).lengths = {7};
          }},
         {"all six records are one shared object",
          [](Stream& s) {
@@ -636,6 +656,24 @@ TEST(SaveObjectCodec, RejectsStreamsThatAreNotASave) {
              }
          },
          "LevelData.currentY has the wrong type"},
+        {"a boxed number of another type",
+         [](Stream& s) {
+             const std::uint32_t level = LayoutNamed(s.graph, "LevelData");
+             s.graph.layouts[level].memberTypes[8] = nrbf::MemberType::Simple(nrbf::BinaryType::Object);
+             for (nrbf::ClassObject& o : s.graph.classes) {
+                 if (o.layout == level) o.values[8] = nrbf::Typed{nrbf::Primitive::Double(1.0)};
+             }
+         },
+         "LevelData.currentY holds a boxed Double where a Single belongs"},
+        {"a member declared Object holding a record",
+         [](Stream& s) {
+             const std::uint32_t level = LayoutNamed(s.graph, "LevelData");
+             s.graph.layouts[level].memberTypes[0] = nrbf::MemberType::Simple(nrbf::BinaryType::Object);
+             for (nrbf::ClassObject& o : s.graph.classes) {
+                 if (o.layout == level) o.values[0] = nrbf::Reference{1};
+             }
+         },
+         "LevelData.mergeLevel holds no number"},
         {"levels declared as another array type",
          [](Stream& s) {
              s.graph.layouts[LayoutNamed(s.graph, "SaveObject")].memberTypes[2].className = "MinerData[]";

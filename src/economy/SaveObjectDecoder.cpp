@@ -104,10 +104,13 @@ class Decoder {
 
     bool TypeMatches(const KnownMember& member, const MemberType& type) const {
         switch (member.shape) {
+            // A member declared Object carries a boxed primitive; its type is checked with the values.
             case Shape::Int32:
-                return type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Int32;
+                return type.type == BinaryType::Object ||
+                       (type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Int32);
             case Shape::Single:
-                return type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Single;
+                return type.type == BinaryType::Object ||
+                       (type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Single);
             case Shape::Record:
                 break;
         }
@@ -181,12 +184,34 @@ class Decoder {
                     KindName(expected) + " belongs");
     }
 
+    // The primitive a number member holds, written raw or boxed; null when it holds anything else.
+    static const nrbf::Primitive* PrimitiveOf(const nrbf::Value& value) {
+        if (const auto* raw = std::get_if<nrbf::Primitive>(&value)) return raw;
+        if (const auto* boxed = std::get_if<nrbf::Typed>(&value)) return &boxed->value;
+        return nullptr;
+    }
+
+    bool CheckNumber(const nrbf::Value& value, Shape shape, Kind kind, std::string_view member) {
+        const PrimitiveType wanted = shape == Shape::Int32 ? PrimitiveType::Int32 : PrimitiveType::Single;
+        const nrbf::Primitive* primitive = PrimitiveOf(value);
+        if (primitive && primitive->type == wanted) return true;
+        return Fail(std::string("member ") + KindName(kind) + "." + std::string(member) + " holds " +
+                    (primitive ? std::string("a boxed ") + nrbf::PrimitiveTypeName(primitive->type)
+                               : std::string("no number")) +
+                    " where a " + nrbf::PrimitiveTypeName(wanted) + " belongs");
+    }
+
     bool CheckValues() {
         for (const nrbf::ClassObject& object : graph_.classes) {
             const LayoutInfo& info = layouts_[object.layout];
             const KnownClass& known = KnownClassOf(info.kind);
             for (std::size_t k = 0; k < known.members.size(); ++k) {
-                if (known.members[k].shape != Shape::Record) continue;
+                const KnownMember& member = known.members[k];
+                if (member.shape != Shape::Record) {
+                    if (!CheckNumber(object.values[info.slot[k]], member.shape, info.kind, member.name))
+                        return false;
+                    continue;
+                }
                 if (!CheckTarget(object.values[info.slot[k]], known.members[k].target, KindName(info.kind))) {
                     return false;
                 }
@@ -214,10 +239,10 @@ class Decoder {
         return object.values[layouts_[object.layout].slot[k]];
     }
     std::int32_t Int(const nrbf::ClassObject& object, std::size_t k) const {
-        return std::get<nrbf::Primitive>(Member(object, k)).AsInt32();
+        return PrimitiveOf(Member(object, k))->AsInt32();
     }
     float Float(const nrbf::ClassObject& object, std::size_t k) const {
-        return std::get<nrbf::Primitive>(Member(object, k)).AsSingle();
+        return PrimitiveOf(Member(object, k))->AsSingle();
     }
 
     // The record a value stands for, which must be there and of the given kind (types were checked before,
@@ -243,19 +268,28 @@ class Decoder {
         return &graph_.arrays[target->index];
     }
 
-    // Calls `each` for the first `count` slots, which must all hold records.
+    // Calls `each` for the records among the first `count` slots. The first `required` slots must hold
+    // records; nulls after them are skipped.
     template <typename Each>
-    bool ForEachRecord(const nrbf::ArrayObject& array, std::int64_t count, const char* what, Each&& each) {
+    bool ForEachRecord(const nrbf::ArrayObject& array, std::int64_t count, const char* what,
+                       std::int64_t required, Each&& each) {
         std::int64_t slot = 0;
         for (const nrbf::Value& value : array.elements) {
             if (slot >= count) break;
+            const std::int64_t slots = nrbf::SlotCount(value);
             if (std::holds_alternative<nrbf::Null>(value) || std::holds_alternative<nrbf::NullRun>(value)) {
-                return Fail(std::string("null where a ") + what + " is required");
+                if (slot < required) return Fail(std::string("null where a ") + what + " is required");
+                slot += slots;
+                continue;
             }
             if (!each(value)) return false;
             ++slot;
         }
         return true;
+    }
+    template <typename Each>
+    bool ForEachRecord(const nrbf::ArrayObject& array, std::int64_t count, const char* what, Each&& each) {
+        return ForEachRecord(array, count, what, count, std::forward<Each>(each));
     }
 
     std::optional<SaveObject> DecodeSave(const nrbf::ClassObject& object) {
@@ -266,21 +300,23 @@ class Decoder {
         if (!levels) return std::nullopt;
         save.levels.reserve(std::min(levels->elements.size(), budget_));
         const bool ok =
-            ForEachRecord(*levels, levels->lengths[0], "LevelData", [&](const nrbf::Value& value) {
-                const nrbf::ClassObject* level = RequireClass(value, Kind::Level, "LevelData");
-                if (!level) return false;
-                const auto handle = *graph_.Resolve(value);
-                auto memo = levelMemo_.find(handle.index);
-                if (memo == levelMemo_.end()) {
-                    auto decoded = DecodeLevel(*level);
-                    if (!decoded) return false;
-                    memo = levelMemo_.emplace(handle.index, std::move(*decoded)).first;
-                } else if (!Spend(Size(memo->second))) {
-                    return false;
-                }
-                save.levels.push_back(memo->second);
-                return true;
-            });
+            // The game plays the first six; slots after them may be empty.
+            ForEachRecord(*levels, levels->lengths[0], "LevelData", SaveObject::kMineCount,
+                          [&](const nrbf::Value& value) {
+                              const nrbf::ClassObject* level = RequireClass(value, Kind::Level, "LevelData");
+                              if (!level) return false;
+                              const auto handle = *graph_.Resolve(value);
+                              auto memo = levelMemo_.find(handle.index);
+                              if (memo == levelMemo_.end()) {
+                                  auto decoded = DecodeLevel(*level);
+                                  if (!decoded) return false;
+                                  memo = levelMemo_.emplace(handle.index, std::move(*decoded)).first;
+                              } else if (!Spend(Size(memo->second))) {
+                                  return false;
+                              }
+                              save.levels.push_back(memo->second);
+                              return true;
+                          });
         if (!ok) return std::nullopt;
         return save;
     }

@@ -406,6 +406,7 @@ bool Parser::ReadArray(RecordType tag, int depth, ObjectHandle& out) {
                     return Fail("string array holds something other than a string");
                 }
             }
+            if (const auto* run = std::get_if<NullRun>(&value); run && run->count == 0) continue;
             elements.push_back(value);
             filled += covered;
         }
@@ -458,8 +459,7 @@ bool Parser::ReadValue(int depth, bool inArray, Value& out) {
                 std::uint8_t count = 0;
                 if (!inArray) return Fail("null run outside an array");
                 if (!U8(count, "a null run")) return false;
-                if (count == 0) return Fail("null run of length 0");
-                out = NullRun{count, true};
+                out = NullRun{count, true};  // a count of 0 is valid and stands for no slot
                 return true;
             }
             case RecordType::ObjectNullMultiple: {

@@ -213,7 +213,7 @@ class Emitter {
         }
         if (const auto* run = std::get_if<NullRun>(&value)) {
             if (run->small) {
-                if (run->count < 1 || run->count > 255)
+                if (run->count < 0 || run->count > 255)
                     return Fail("null run does not fit ObjectNullMultiple256");
                 out_.U8(Tag(RecordType::ObjectNullMultiple256));
                 out_.U8(static_cast<std::uint8_t>(run->count));

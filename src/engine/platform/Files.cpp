@@ -1,0 +1,190 @@
+#include "engine/platform/Files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace engine::files {
+namespace {
+namespace fs = std::filesystem;
+
+std::optional<std::size_t> g_failAfterBytes;
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+std::string FolderOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+void SyncFolder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::size_t limit = bytes.size();
+    if (g_failAfterBytes) limit = std::min(limit, *g_failAfterBytes);
+    std::size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, bytes.data() + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = ErrorText(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (limit < bytes.size()) {
+        error = "simulated write failure";
+        return false;
+    }
+    return true;
+}
+
+// Closes on every path out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+}  // namespace
+
+ReadResult ReadWholeFile(const std::string& path, std::uintmax_t maxBytes) {
+    ReadResult result;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed;
+        result.error = ErrorText(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.status = ReadStatus::NotAFile;
+        result.error = "not a regular file";
+        return result;
+    }
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        result.status = errno == ENOENT ? ReadStatus::NotFound : ReadStatus::Failed;
+        result.error = ErrorText(errno);
+        return result;
+    }
+    if (::fstat(file.fd, &info) != 0) {
+        result.error = ErrorText(errno);
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        result.error = "file too large";
+        return result;
+    }
+    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < result.bytes.size()) {
+        ssize_t n = ::read(file.fd, result.bytes.data() + done, result.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            result.error = n < 0 ? ErrorText(errno) : "the file shrank while it was read";
+            result.bytes.clear();
+            return result;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+std::optional<bool> Exists(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    error = ErrorText(errno);
+    return std::nullopt;
+}
+
+bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + temp + ": " + ErrorText(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes, error);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = ErrorText(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = ErrorText(errno);
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = ErrorText(errno);
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+std::optional<std::string> RenameAside(const std::string& path, const std::string& base, std::string& error,
+                                       bool& vanished) {
+    vanished = false;
+    std::string aside = base;
+    for (int n = 1;; ++n) {
+        int renamed = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL) {  // a file system without no-replace renames
+            std::string ignored;
+            if (Exists(aside, ignored).value_or(true)) {
+                errno = EEXIST;
+            } else {
+                renamed = ::rename(path.c_str(), aside.c_str());
+            }
+        }
+        if (renamed == 0) {
+            SyncFolder(FolderOf(path));
+            return aside;
+        }
+        if (errno != EEXIST) break;
+        aside = base + "-" + std::to_string(n);
+    }
+    vanished = errno == ENOENT;
+    error = ErrorText(errno);
+    return std::nullopt;
+}
+
+bool CreateFolders(const std::string& path, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool Remove(const std::string& path) {
+    std::error_code ec;
+    return fs::remove(path, ec);
+}
+
+void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) {
+    g_failAfterBytes = bytes;
+}
+
+}  // namespace engine::files

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// File access for game data: whole-file reads, atomic replacement and setting a file aside. The POSIX calls
+// live here so that game code only decides what to do; another platform (a browser's storage) swaps this
+// file.
+namespace engine::files {
+
+enum class ReadStatus {
+    Ok,
+    NotFound,
+    NotAFile,  // something else (a folder) stands at the path
+    TooLarge,  // larger than the caller allows: never read into memory
+    Failed,    // it is there, but could not be opened, inspected or read (permissions, I/O, no descriptors)
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Failed;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // why, for every status but Ok
+};
+
+ReadResult ReadWholeFile(const std::string& path, std::uintmax_t maxBytes);
+
+// Whether anything stands at the path (without following a symbolic link). Null when that cannot be told.
+std::optional<bool> Exists(const std::string& path, std::string& error);
+
+// Writes the bytes to a temporary file beside `path`, flushes it to disk, renames it over `path` and
+// flushes the folder: a crash at any point leaves either the old file or the new one. False with the reason
+// when it failed; the old file is then untouched and the temporary file removed.
+bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// Renames `path` to `base`, or `base-1`, `base-2`, ... — never over an existing file. The name used, or
+// null with the reason (`vanished` tells that `path` was no longer there).
+std::optional<std::string> RenameAside(const std::string& path, const std::string& base, std::string& error,
+                                       bool& vanished);
+
+bool CreateFolders(const std::string& path, std::string& error);
+bool IsFolder(const std::string& path);
+// False when nothing was removed.
+bool Remove(const std::string& path);
+
+// Tests: make writes fail after this many bytes, as a full disk or a crash would.
+void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);
+
+}  // namespace engine::files
