@@ -48,7 +48,13 @@ class ComponentLists {
     struct TypedList final : List {
         std::vector<T*> items;
         TypedList() { items.reserve(64); }
-        bool Accepts(Component& c) const override { return dynamic_cast<T*>(&c) != nullptr; }
+        bool Accepts(Component& c) const override {
+            if constexpr (std::is_same_v<T, Component>) {
+                return true;
+            } else {
+                return dynamic_cast<T*>(&c) != nullptr;
+            }
+        }
         std::uint32_t Push(Component& c) override {
             items.push_back(static_cast<T*>(&c));  // Accepts said it is one
             return static_cast<std::uint32_t>(items.size() - 1);

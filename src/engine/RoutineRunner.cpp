@@ -130,7 +130,8 @@ void RoutineRunner::ResumeDue() {
     // Routines started during the pass are appended; they wait for a later pass, so the index loop skips
     // them.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].stopped) continue;
+        // Like its updates, a destroyed component's routines rest until the end of the frame ends them.
+        if (entries_[i].stopped || entries_[i].owner->IsBeingDestroyed()) continue;
         const auto& promise = entries_[i].handle.promise();
         if (promise.resumeFrame > frame || promise.waitUntil > now) continue;
         Routine::Handle h = entries_[i].handle;
