@@ -58,11 +58,12 @@ TEST_P(ActivityChanges, StepsFollowWhetherTheComponentIsActiveAndEnabled) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, ActivityChanges,
     ::testing::Values(
-        ActivityCase{"DeactivateParent", [](auto&, auto& p, auto&, auto&) { p.SetActive(false); },
-                     {"c.OnDisable"}},
-        ActivityCase{"DeactivateSelf", [](auto&, auto&, auto& c, auto&) { c.SetActive(false); }, {"c.OnDisable"}},
-        ActivityCase{"DisableComponent", [](auto&, auto&, auto&, auto& s) { s.SetEnabled(false); },
-                     {"c.OnDisable"}},
+        ActivityCase{
+            "DeactivateParent", [](auto&, auto& p, auto&, auto&) { p.SetActive(false); }, {"c.OnDisable"}},
+        ActivityCase{
+            "DeactivateSelf", [](auto&, auto&, auto& c, auto&) { c.SetActive(false); }, {"c.OnDisable"}},
+        ActivityCase{
+            "DisableComponent", [](auto&, auto&, auto&, auto& s) { s.SetEnabled(false); }, {"c.OnDisable"}},
         ActivityCase{"ReactivateParent",
                      [](auto&, auto& p, auto&, auto&) {
                          p.SetActive(false);
@@ -88,11 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                          c.transform().SetParent(&scene.CreateGameObject("other").transform());
                      },
                      {}},
-        ActivityCase{"Destroy", [](auto& scene, auto&, auto& c, auto&) { scene.Destroy(c); },
+        ActivityCase{"Destroy",
+                     [](auto& scene, auto&, auto& c, auto&) { scene.Destroy(c); },
                      {"c.OnDisable", "c.OnDestroy"}},
-        ActivityCase{"DestroyParent", [](auto& scene, auto& p, auto&, auto&) { scene.Destroy(p); },
+        ActivityCase{"DestroyParent",
+                     [](auto& scene, auto& p, auto&, auto&) { scene.Destroy(p); },
                      {"c.OnDisable", "c.OnDestroy"}},
-        ActivityCase{"DestroyTheComponent", [](auto& scene, auto&, auto&, auto& s) { scene.Destroy(s); },
+        ActivityCase{"DestroyTheComponent",
+                     [](auto& scene, auto&, auto&, auto& s) { scene.Destroy(s); },
                      {"c.OnDisable", "c.OnDestroy"}},
         ActivityCase{"DisableThenDestroy",
                      [](auto& scene, auto&, auto& c, auto& s) {
@@ -165,15 +169,15 @@ TEST_F(Activation, CreationStepsAskedForInsideAnAwakeRunAfterItInTheOrderAsked) 
         engine::Scene::BuildScope scope(scene());
         auto& first = scene().CreateGameObject("first").AddComponent<StepJournal>(journal, "first");
         first.onAwake = [&hidden](StepJournal& self) {
-            hidden.SetActive(true);                                         // activated
+            hidden.SetActive(true);                                                // activated
             self.gameObject().AddComponent<StepJournal>(self.journal(), "added");  // attached
             self.Write("AwakeEnds");
         };
         scene().CreateGameObject("second").AddComponent<StepJournal>(journal, "second");
     }
-    EXPECT_EQ(journal, (Journal{"first.Awake", "first.AwakeEnds", "first.OnEnable", "second.Awake",
-                                "second.OnEnable", "hidden.Awake", "hidden.OnEnable", "added.Awake",
-                                "added.OnEnable"}));
+    EXPECT_EQ(journal,
+              (Journal{"first.Awake", "first.AwakeEnds", "first.OnEnable", "second.Awake", "second.OnEnable",
+                       "hidden.Awake", "hidden.OnEnable", "added.Awake", "added.OnEnable"}));
 }
 
 // Records the pose its creation and enable steps see.
@@ -252,7 +256,8 @@ TEST_F(Activation, PoolTakeAndReturnEnableAndDisable) {
                   o.AddComponent<PoolObject>();
                   o.AddComponent<StepJournal>(journal, "piece");
               }},
-             0, 4}};
+             0,
+             4}};
     }
     IPoolObj* piece = PoolManager::TakeFromPool(PoolTag::Resource);
     PoolManager::ReturnedToPool(piece);

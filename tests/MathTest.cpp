@@ -477,8 +477,9 @@ TEST(Matrix4x4, InverseTrsMatchesTheFullInverse) {
         Vector3 euler;
         Vector3 s;
     };
-    for (const Pose& pose : {Pose{{1, -2, 3}, {30, 45, 60}, {2.0f, 0.5f, 3.0f}}, Pose{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-                             Pose{{-5, 7, 0.25f}, {0, 90, 0}, {-1, 1, 4}}}) {
+    for (const Pose& pose :
+         {Pose{{1, -2, 3}, {30, 45, 60}, {2.0f, 0.5f, 3.0f}}, Pose{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+          Pose{{-5, 7, 0.25f}, {0, 90, 0}, {-1, 1, 4}}}) {
         const Quaternion r = Quaternion::Euler(pose.euler);
         const Matrix4x4 cheap = Matrix4x4::InverseTRS(pose.t, r, pose.s);
         const Matrix4x4 full = Matrix4x4::TRS(pose.t, r, pose.s).Inverse();

@@ -113,11 +113,13 @@ TEST_P(LongRunningClock, HalfASecondIsThirtyFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, LongRunningClock, ::testing::Values(0.0, 864000.0, 1e6, 1e7),
-                         [](const auto& info) { return "T" + std::to_string(static_cast<long long>(info.param)); });
+                         [](const auto& info) {
+                             return "T" + std::to_string(static_cast<long long>(info.param));
+                         });
 
 TEST_F(Routines, ARoutineWaitsOnItsOwnScenesClock) {
     for (int i = 0; i < 10; ++i) Frame(1.0f);  // this scene is at 10 s
-    engine::Scene newer;                        // current now, and at 0 s
+    engine::Scene newer;                       // current now, and at 0 s
     auto& worker = scene().CreateGameObject("w").AddComponent<Worker>();
     worker.StartRoutine(worker.WaitThenMark(5));
     int frames = 0;
@@ -245,9 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                            };
                        },
                        0},
-        EndOfFrameCase{"ADelayedCall",
-                       [](auto&, FrameEnd& w) { w.Invoke("Start", 0, [&w] { w.StartRoutine(w.WaitEnd()); }); },
-                       0},
+        EndOfFrameCase{
+            "ADelayedCall",
+            [](auto&, FrameEnd& w) { w.Invoke("Start", 0, [&w] { w.StartRoutine(w.WaitEnd()); }); }, 0},
         EndOfFrameCase{"BetweenFrames", [](auto&, FrameEnd& w) { w.StartRoutine(w.WaitEnd()); }, 1},
         EndOfFrameCase{"ARoutinePass", [](auto&, FrameEnd& w) { w.StartRoutine(w.NextThenEnd()); }, 1},
         EndOfFrameCase{"AFrameSystem",

@@ -179,7 +179,8 @@ TEST_F(SceneLifecycle, FrameSystemsStepAfterTheUpdatesAndBeforeDestruction) {
 // Writes its phase's name when it steps.
 class PhaseSystem : public engine::FrameSystem {
   public:
-    PhaseSystem(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    PhaseSystem(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
     void Step(engine::Scene&, float) override { journal_.push_back(name_); }
 
   private:
@@ -218,8 +219,8 @@ TEST_F(SceneLifecycle, AFrameRunsItsSystemsByPhaseAfterDelayedCallsAndRoutines) 
     waiter.Invoke("Call", 0, [&journal] { journal.push_back("delayed call"); });
     scene().Destroy(*scene().Find("a")->GetComponent<Recorder>());
     Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"delayed call", "routine", "physics 1", "physics 2", "animation",
-                                                 "before draw", "a.OnDestroy"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"delayed call", "routine", "physics 1", "physics 2",
+                                                 "animation", "before draw", "a.OnDestroy"}));
 }
 
 TEST_F(SceneLifecycle, EachComponentHasOneStateThatReadsAtAGlance) {

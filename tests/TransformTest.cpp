@@ -121,7 +121,8 @@ TEST_F(TransformFixture, WorldToLocalUndoesLocalToWorldThroughAChain) {
 // world change count moves.
 struct ChangeCase {
     const char* name;
-    std::function<void(engine::Scene&, engine::Transform& root, engine::Transform& parent, engine::Transform& child)>
+    std::function<void(engine::Scene&, engine::Transform& root, engine::Transform& parent,
+                       engine::Transform& child)>
         change;
     bool childChanges;
     bool siblingChanges;
@@ -148,13 +149,22 @@ TEST_P(WorldChangeCount, MovesExactlyWhenTheWorldPoseMayHaveChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, WorldChangeCount,
     ::testing::Values(
-        ChangeCase{"OwnPosition", [](auto&, auto&, auto&, auto& c) { c.SetPosition({5, 5, 5}); }, true, false},
+        ChangeCase{"OwnPosition",
+                   [](auto&, auto&, auto&, auto& c) {
+                       c.SetPosition({5, 5, 5});
+                   },
+                   true, false},
         ChangeCase{"OwnLocalRotation",
-                   [](auto&, auto&, auto&, auto& c) { c.SetLocalRotation(Quaternion::Euler(0, 10, 0)); }, true,
-                   false},
-        ChangeCase{"ParentScale", [](auto&, auto&, auto& p, auto&) { p.SetLocalScale({2, 2, 2}); }, true, false},
+                   [](auto&, auto&, auto&, auto& c) { c.SetLocalRotation(Quaternion::Euler(0, 10, 0)); },
+                   true, false},
+        ChangeCase{"ParentScale",
+                   [](auto&, auto&, auto& p, auto&) {
+                       p.SetLocalScale({2, 2, 2});
+                   },
+                   true, false},
         ChangeCase{"RootRotation",
-                   [](auto&, auto& r, auto&, auto&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }, true, true},
+                   [](auto&, auto& r, auto&, auto&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }, true,
+                   true},
         ChangeCase{"NewParent",
                    [](auto& scene, auto&, auto&, auto& c) {
                        c.SetParent(&scene.CreateGameObject("other").transform());
@@ -165,8 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                        p.SetParent(&scene.CreateGameObject("other").transform(), false);
                    },
                    true, false},
-        ChangeCase{"SameValueWritten", [](auto&, auto&, auto&, auto& c) { c.SetLocalPosition({0, 0, 1}); }, false,
-                   false},
+        ChangeCase{"SameValueWritten",
+                   [](auto&, auto&, auto&, auto& c) {
+                       c.SetLocalPosition({0, 0, 1});
+                   },
+                   false, false},
         ChangeCase{"OnlyReads",
                    [](auto&, auto& r, auto&, auto& c) {
                        (void)c.position();

@@ -51,7 +51,8 @@ void ComponentLists::Remove(Component& c) {
     c.listPositions_.clear();  // keeps its capacity for the next time it joins
 }
 
-void ComponentLists::AddList(std::size_t key, std::unique_ptr<List> list, const std::vector<Component*>& all) {
+void ComponentLists::AddList(std::size_t key, std::unique_ptr<List> list,
+                             const std::vector<Component*>& all) {
     listOfKey_[key] = static_cast<std::uint32_t>(lists_.size());
     lists_.push_back(std::move(list));
     for (Component* c : all) {

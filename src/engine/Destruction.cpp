@@ -97,12 +97,13 @@ void Destruction::Run() {
 
 void Destruction::Free() {
     // Every raw reference goes before the memory does.
-    std::erase_if(scene_.components_, [](const Component* c) { return c->state_ == ComponentState::Destroyed; });
+    std::erase_if(scene_.components_,
+                  [](const Component* c) { return c->state_ == ComponentState::Destroyed; });
     scene_.activation().ForgetDestroyed();
     for (Component* c : finishing_) {
         GameObject& owner = c->gameObject();
-        if (owner.state_ == ObjectState::Destroyed) continue;    // freed with its object
-        if (c->state_ != ComponentState::Destroyed) continue;  // its object was doomed meanwhile: goes with it
+        if (owner.state_ == ObjectState::Destroyed) continue;  // freed with its object
+        if (c->state_ != ComponentState::Destroyed) continue;  // object doomed meanwhile: goes with it
         std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
     }
     for (GameObject* o : dying_) {

@@ -135,7 +135,8 @@ void Scene::SendApplicationQuit() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->state_ == ComponentState::Awake || c->state_ == ComponentState::Started) c->OnApplicationQuit();
+        if (c->state_ == ComponentState::Awake || c->state_ == ComponentState::Started)
+            c->OnApplicationQuit();
     }
     --callDepth_;
 }

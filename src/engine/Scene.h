@@ -63,7 +63,7 @@ class Scene {
     // object destroys its children as they are at the end of the frame.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
-    // Outside a frame and outside engine steps only; otherwise the frame's own end (or the next flush) does it.
+    // Outside a frame and outside engine steps only; otherwise the frame's end or the next flush does it.
     void FlushDestroyed();
     bool inFrame() const { return inFrame_; }
 

@@ -30,8 +30,8 @@ struct Matrix4x4 {
         const Vector3 up = r * Vector3::up() * reciprocal(s.y);
         const Vector3 forward = r * Vector3::forward() * reciprocal(s.z);
         // Rows of the inverse are the scaled axes.
-        return {{right.x, up.x, forward.x, 0.0f, right.y, up.y, forward.y, 0.0f, right.z, up.z, forward.z, 0.0f,
-                 -Dot(right, t), -Dot(up, t), -Dot(forward, t), 1.0f}};
+        return {{right.x, up.x, forward.x, 0.0f, right.y, up.y, forward.y, 0.0f, right.z, up.z, forward.z,
+                 0.0f, -Dot(right, t), -Dot(up, t), -Dot(forward, t), 1.0f}};
     }
 
     constexpr float operator()(int row, int col) const { return m[col * 4 + row]; }
