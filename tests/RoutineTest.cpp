@@ -139,16 +139,25 @@ struct RoutineFate {
 
 class RoutineFates : public WorldTest, public ::testing::WithParamInterface<RoutineFate> {};
 
+// Counts its resumes outside itself, so that the count outlives a destroyed worker.
+engine::Routine CountResumes(int& resumes) {
+    for (;;) {
+        co_await NextFrame();
+        ++resumes;
+    }
+}
+
 TEST_P(RoutineFates, DeactivationAndDestructionStopRoutinesForGood) {
+    int resumes = 0;
     auto& parent = scene().CreateGameObject("parent");
     auto& worker = scene().CreateGameObject("w", &parent.transform()).AddComponent<Worker>();
-    worker.StartRoutine(worker.CountFrames(100));
+    worker.StartRoutine(CountResumes(resumes));
     Frame();
     GetParam().change(scene(), parent, worker);
-    const std::size_t seen = worker.framesSeen.size();
+    const int seen = resumes;
     Frame();
     Frame();
-    EXPECT_EQ(worker.framesSeen.size() > seen, GetParam().keepsRunning);
+    EXPECT_EQ(resumes > seen, GetParam().keepsRunning);
     EXPECT_EQ(scene().routines().activeCount(), GetParam().keepsRunning ? 1u : 0u);
 }
 
