@@ -180,6 +180,45 @@ TEST_F(Activation, CreationStepsAskedForInsideAnAwakeRunAfterItInTheOrderAsked) 
                        "hidden.Awake", "hidden.OnEnable", "added.Awake", "added.OnEnable"}));
 }
 
+// Builds an object with a StepJournal from inside one of its own steps.
+class Builder : public engine::Component {
+  public:
+    Builder(Journal& journal, std::string during) : journal_(journal), during_(std::move(during)) {}
+
+  protected:
+    void OnEnable() override { BuildIf("OnEnable"); }
+    void OnDisable() override { BuildIf("OnDisable"); }
+    void OnDestroy() override { BuildIf("OnDestroy"); }
+
+  private:
+    void BuildIf(const std::string& step) {
+        if (step != during_ || built_) return;
+        built_ = true;
+        scene().CreateGameObject("built").AddComponent<StepJournal>(journal_, "built");
+        journal_.push_back(step + " ends");
+    }
+    Journal& journal_;
+    std::string during_;
+    bool built_ = false;
+};
+
+class BuiltDuringAStep : public Activation, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BuiltDuringAStep, WakesAfterTheStepReturnsAndBeforeTheCallReturns) {
+    GameObject& object = scene().CreateGameObject("builder");
+    object.SetActive(false);
+    object.AddComponent<Builder>(journal, GetParam());
+    object.SetActive(true);
+    object.SetActive(false);
+    scene().Destroy(object);
+    scene().FlushDestroyed();
+    const std::string ends = std::string(GetParam()) + " ends";
+    EXPECT_EQ(journal, (Journal{ends, "built.Awake", "built.OnEnable"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BuiltDuringAStep, ::testing::Values("OnEnable", "OnDisable", "OnDestroy"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // Records the pose its creation and enable steps see.
 class PoseProbe : public engine::Component {
   public:

@@ -9,20 +9,6 @@
 #include "engine/Scene.h"
 
 namespace engine {
-namespace {
-// Counts the engine step being run, so that nothing frees memory under it.
-class StepScope {
-  public:
-    explicit StepScope(int& depth) : depth_(depth) { ++depth_; }
-    ~StepScope() { --depth_; }
-    StepScope(const StepScope&) = delete;
-    StepScope& operator=(const StepScope&) = delete;
-
-  private:
-    int& depth_;
-};
-}  // namespace
-
 Activation::Activation(Scene& scene) : scene_(scene) {
     creationQueue_.reserve(256);
     pendingStart_.reserve(256);
@@ -95,7 +81,7 @@ void Activation::Enable(Component& c) {
     c.live_ = true;
     scene_.lists().Add(c);
     if (c.state_ == ComponentState::Awake) pendingStart_.push_back(&c);
-    StepScope step(stepDepth_);
+    StepScope step(*this);
     c.OnEnable();
 }
 
@@ -103,7 +89,7 @@ void Activation::Disable(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
     scene_.lists().Remove(c);
-    StepScope step(stepDepth_);
+    StepScope step(*this);
     c.OnDisable();
 }
 
@@ -112,7 +98,8 @@ void Activation::CloseBuild() {
 }
 
 void Activation::RunCreationQueue() {
-    if (creating_ || buildDepth_ > 0) return;  // the running queue or the open build takes them in turn
+    // The running queue, the open build or the outermost step takes them in turn.
+    if (creating_ || buildDepth_ > 0 || stepDepth_ > 0) return;
     creating_ = true;
     for (std::size_t i = 0; i < creationQueue_.size(); ++i) {  // creation steps append to it
         Component& c = *creationQueue_[i];
@@ -123,7 +110,7 @@ void Activation::RunCreationQueue() {
         }
         c.state_ = ComponentState::Awake;
         {
-            StepScope step(stepDepth_);
+            StepScope step(*this);
             c.Awake();
         }
         Settle(c);  // OnEnable, unless Awake disabled, deactivated or destroyed it

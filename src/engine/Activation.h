@@ -11,9 +11,13 @@ class Scene;
 
 // The one path through which components come alive and go quiet. Adding a component, SetActive, SetParent,
 // SetEnabled, pool take and return (which activate and deactivate) and destruction all end here. It queues
-// creation steps (Awake) and runs them in order, never one inside another; it calls enable and disable
-// steps and keeps the scene's active lists; it queues start steps; it stops the routines of objects that
-// are deactivated.
+// creation steps (Awake) and runs them in order; it calls enable and disable steps and keeps the scene's
+// active lists; it queues start steps; it stops the routines of objects that are deactivated.
+//
+// Creation steps never nest inside the steps of this path (Awake, OnEnable, OnDisable, OnDestroy): one
+// asked for there waits until that step returns. Asked for anywhere else (a frame update, a routine, the
+// game's own setup code) the queue runs before the call that filled it returns, so Instantiate hands back
+// an awake object.
 class Activation {
   public:
     explicit Activation(Scene& scene);
@@ -37,8 +41,22 @@ class Activation {
     void RunPendingStarts();
     // Drops destroyed components from the queues before their memory goes.
     void ForgetDestroyed();
-    // A creation, enable or disable step is running.
+    // A step of this path is running.
     bool inStep() const { return stepDepth_ > 0; }
+
+    // Brackets one step of this path; the creation queue runs when the outermost one ends.
+    class StepScope {
+      public:
+        explicit StepScope(Activation& activation) : activation_(activation) { ++activation_.stepDepth_; }
+        ~StepScope() {
+            if (--activation_.stepDepth_ == 0) activation_.RunCreationQueue();
+        }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+      private:
+        Activation& activation_;
+    };
 
   private:
     void Settle(Component& c);

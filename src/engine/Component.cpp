@@ -36,7 +36,11 @@ void Component::StartRoutine(Routine routine) {
         Log::Error("A routine cannot start on " + gameObject_->name() + ": the object is inactive.");
         return;
     }
-    scene().routines().Start(*this, std::move(routine));
+    // Its first part runs now, as an engine step: nothing may be freed under it.
+    Scene& own = scene();
+    ++own.callDepth_;
+    own.routines().Start(*this, std::move(routine));
+    --own.callDepth_;
 }
 
 void Component::StopAllRoutines() {

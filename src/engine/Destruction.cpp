@@ -63,6 +63,7 @@ void Destruction::Finish(Component& c) {
     if (c.state_ == ComponentState::Doomed) {
         c.state_ = ComponentState::Destroyed;
         scene_.activation().Disable(c);
+        Activation::StepScope step(scene_.activation());
         c.OnDestroy();
     }
     // After OnDestroy: what it started or scheduled on itself ends too.

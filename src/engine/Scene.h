@@ -128,7 +128,7 @@ class Scene {
     void EndScene();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // every live component, in creation order
+    std::vector<Component*> components_;  // every component not yet freed, in creation order
     ComponentLists lists_;
     std::array<std::vector<std::unique_ptr<FrameSystem>>, kFramePhaseCount> systems_;
     Time time_;
@@ -139,7 +139,7 @@ class Scene {
     std::unique_ptr<Activation> activation_;
     std::unique_ptr<Destruction> destruction_;
     bool inFrame_ = false;
-    int callDepth_ = 0;  // pause or quit notifications running
+    int callDepth_ = 0;  // pause or quit notifications, or a routine's first part, running
 };
 
 }  // namespace engine
