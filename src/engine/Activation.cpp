@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 
 namespace engine {
+
 Activation::Activation(Scene& scene) : scene_(scene) {
     creationQueue_.reserve(256);
     pendingStart_.reserve(256);
@@ -65,8 +66,11 @@ void Activation::Settle(Component& c) {
             break;
         case ComponentState::Awake:
         case ComponentState::Started:
-            if (wanted && !c.live_) Enable(c);
-            if (!wanted && c.live_) Disable(c);
+            if (wanted && !c.live_) {
+                Enable(c);
+            } else if (!wanted && c.live_) {
+                Disable(c);
+            }
             break;
         case ComponentState::Doomed:  // may still go quiet early, never comes back
             if (!wanted && c.live_) Disable(c);

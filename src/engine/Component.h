@@ -21,15 +21,16 @@ class Random;
 
 // A behaviour attached to a scene object. Its steps, as the scene calls them:
 //  - Awake once, when its object is first active in the hierarchy and its template is fully built. Creation
-//    steps wait in a queue and run in the order objects were built or activated; one asked for inside
-//    another creation step runs after that step returns, never inside it.
+//    steps wait in a queue and run in the order objects were built or activated, after the pose is set;
+//    one asked for inside Awake, OnEnable, OnDisable or OnDestroy runs after that step returns, never
+//    inside it (see Activation).
 //  - OnEnable right after Awake, and whenever it becomes active and enabled again (its object and every
 //    parent active, and the component enabled); OnDisable whenever it stops being so: deactivation of its
 //    object or a parent, SetEnabled(false), a move under an inactive parent, and destruction (just before
 //    OnDestroy). Every OnEnable is matched by exactly one OnDisable, also when the scene ends (which calls
 //    no other step: its objects are freed without OnDestroy).
 //  - Start before its first frame update, the first time it is active and enabled at a frame's start.
-//  - Update and LateUpdate every frame while it is active and enabled.
+//  - Update and LateUpdate every frame while it is active and enabled and not being destroyed.
 //  - OnDestroy at the end of the frame in which it or its object was destroyed, if it ever woke.
 //  - Pause and quit notifications reach every component that woke and is not being destroyed.
 class Component : public std::enable_shared_from_this<Component> {
