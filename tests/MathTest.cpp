@@ -471,4 +471,23 @@ TEST(Matrix4x4, InverseHandlesProjectionsAndRefusesSingular) {
     for (float v : flat.m) EXPECT_EQ(v, 0.0f);
 }
 
+TEST(Matrix4x4, InverseTrsMatchesTheFullInverse) {
+    struct Pose {
+        Vector3 t;
+        Vector3 euler;
+        Vector3 s;
+    };
+    for (const Pose& pose :
+         {Pose{{1, -2, 3}, {30, 45, 60}, {2.0f, 0.5f, 3.0f}}, Pose{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+          Pose{{-5, 7, 0.25f}, {0, 90, 0}, {-1, 1, 4}}}) {
+        const Quaternion r = Quaternion::Euler(pose.euler);
+        const Matrix4x4 cheap = Matrix4x4::InverseTRS(pose.t, r, pose.s);
+        const Matrix4x4 full = Matrix4x4::TRS(pose.t, r, pose.s).Inverse();
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(cheap.m[i], full.m[i], 1e-5f) << i;
+    }
+    // A flat axis maps to zero instead of to infinity.
+    const Matrix4x4 flat = Matrix4x4::InverseTRS({1, 2, 3}, Quaternion::identity(), {1, 0, 1});
+    EXPECT_TRUE(Near(flat.MultiplyPoint({2, 5, 4}), {1, 0, 1}));
+}
+
 }  // namespace

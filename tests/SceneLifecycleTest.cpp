@@ -166,13 +166,83 @@ TEST_F(SceneLifecycle, FrameSystemsStepAfterTheUpdatesAndBeforeDestruction) {
     scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
     auto& doomed = scene().CreateGameObject("doomed");
     auto& watched = doomed.AddComponent<Recorder>(journal, "doomed");
-    scene().AddSystem(std::make_unique<JournalSystem>(journal, watched.weak_from_this()));
+    scene().AddSystem(engine::FramePhase::Physics,
+                      std::make_unique<JournalSystem>(journal, watched.weak_from_this()));
     Frame();
     journal.clear();
     scene().Destroy(doomed);
     Frame(0.5f);
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "a.LateUpdate",
                                                  "system 0.500000 (doomed still here)", "doomed.OnDestroy"}));
+}
+
+// Writes its phase's name when it steps.
+class PhaseSystem : public engine::FrameSystem {
+  public:
+    PhaseSystem(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
+    void Step(engine::Scene&, float) override { journal_.push_back(name_); }
+
+  private:
+    std::vector<std::string>& journal_;
+    std::string name_;
+};
+
+// Marks the frame's routine pass.
+class Waiter : public Component {
+  public:
+    explicit Waiter(std::vector<std::string>& journal) : journal_(journal) {}
+    engine::Routine Wait() {
+        for (;;) {
+            co_await engine::NextFrame();
+            journal_.push_back("routine");
+        }
+    }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+TEST_F(SceneLifecycle, AFrameRunsItsSystemsByPhaseAfterDelayedCallsAndRoutines) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+    auto& waiter = scene().CreateGameObject("w").AddComponent<Waiter>(journal);
+    waiter.StartRoutine(waiter.Wait());
+    using engine::FramePhase;
+    // Added out of order, and two in one phase.
+    scene().AddSystem(FramePhase::BeforeDraw, std::make_unique<PhaseSystem>(journal, "before draw"));
+    scene().AddSystem(FramePhase::Animation, std::make_unique<PhaseSystem>(journal, "animation"));
+    scene().AddSystem(FramePhase::Physics, std::make_unique<PhaseSystem>(journal, "physics 1"));
+    scene().AddSystem(FramePhase::Physics, std::make_unique<PhaseSystem>(journal, "physics 2"));
+    Frame();
+    journal.clear();
+    waiter.Invoke("Call", 0, [&journal] { journal.push_back("delayed call"); });
+    scene().Destroy(*scene().Find("a")->GetComponent<Recorder>());
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"delayed call", "routine", "physics 1", "physics 2",
+                                                 "animation", "before draw", "a.OnDestroy"}));
+}
+
+TEST_F(SceneLifecycle, EachComponentHasOneStateThatReadsAtAGlance) {
+    using engine::ComponentState;
+    using engine::ObjectState;
+    std::vector<std::string> journal;
+    GameObject& object = scene().CreateGameObject("o");
+    object.SetActive(false);
+    auto& c = object.AddComponent<Recorder>(journal, "c");
+    EXPECT_EQ(c.state(), ComponentState::Built) << "waits for its object";
+    {
+        engine::Scene::BuildScope scope(scene());
+        object.SetActive(true);
+        EXPECT_EQ(c.state(), ComponentState::Queued) << "waits for the build";
+    }
+    EXPECT_EQ(c.state(), ComponentState::Awake);
+    Frame();
+    EXPECT_EQ(c.state(), ComponentState::Started);
+    scene().Destroy(object);
+    EXPECT_EQ(c.state(), ComponentState::Doomed);
+    EXPECT_EQ(object.state(), ObjectState::Doomed);
+    EXPECT_TRUE(c.IsBeingDestroyed());
 }
 
 // A template that builds a configured object with a child.

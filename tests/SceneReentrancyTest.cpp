@@ -141,7 +141,7 @@ TEST_F(Reentrancy, MovingUnderAnActiveParentWakesTheObject) {
     EXPECT_EQ(child.updates, 1);
 }
 
-TEST_F(Reentrancy, AScopeOpenedInAnAwakeWakesOnlyWhatItBuilt) {
+TEST_F(Reentrancy, WhatAnAwakeBuildsWakesAfterItInBuildOrder) {
     std::vector<std::string> order;
     {
         engine::Scene::BuildScope scope(scene());
@@ -149,15 +149,19 @@ TEST_F(Reentrancy, AScopeOpenedInAnAwakeWakesOnlyWhatItBuilt) {
         auto& second = scene().CreateGameObject("second").AddComponent<Hooked>();
         first.onAwake = [&order](Hooked& self) {
             order.push_back("first begins");
-            engine::Scene::BuildScope inner(self.scene());
-            self.scene().CreateGameObject("built").AddComponent<Hooked>().onAwake = [&order](Hooked&) {
-                order.push_back("built");
-            };
+            {
+                engine::Scene::BuildScope inner(self.scene());
+                self.scene().CreateGameObject("built").AddComponent<Hooked>().onAwake = [&order](Hooked&) {
+                    order.push_back("built");
+                };
+            }
+            order.push_back("first ends");
         };
-        // The inner scope ends inside first's Awake: "built" wakes there, "second" only afterwards.
         second.onAwake = [&order](Hooked&) { order.push_back("second"); };
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"first begins", "built", "second"}));
+    // The inner scope ends inside first's Awake, but nothing wakes inside another creation step: "built"
+    // was built after "second", so it wakes after it.
+    EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second", "built"}));
 }
 
 TEST_F(Reentrancy, FlushingInsideAFrameWaitsForTheFrameEnd) {

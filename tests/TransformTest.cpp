@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "support/WorldTest.h"
@@ -86,5 +89,104 @@ TEST_F(TransformFixture, IdentityParentKeepsHeightsExact) {
     cell.SetLocalPosition({0, 0, 0});
     EXPECT_EQ(cell.position().y, -0.85f);
 }
+
+TEST_F(TransformFixture, CachedWorldPoseFollowsEveryParentChange) {
+    auto& parent = MakeParent();
+    auto& child = scene().CreateGameObject("child", &parent).transform();
+    auto& grandchild = scene().CreateGameObject("grandchild", &child).transform();
+    grandchild.SetLocalPosition({0, 0, 1});
+    ExpectNear(grandchild.position(), {14, 0, 0});  // cached now
+
+    parent.SetLocalRotation(Quaternion::identity());
+    ExpectNear(grandchild.position(), {10, 0, 4});
+    child.SetLocalScale({1, 1, 2});
+    ExpectNear(grandchild.position(), {10, 0, 8});
+    child.SetParent(nullptr, false);
+    ExpectNear(grandchild.position(), {0, 0, 2});
+    ExpectNear(grandchild.InverseTransformPoint({0, 0, 2}), {0, 0, 0});
+    EXPECT_TRUE(engine::ApproxEqual(grandchild.rotation(), Quaternion::identity()));
+}
+
+TEST_F(TransformFixture, WorldToLocalUndoesLocalToWorldThroughAChain) {
+    auto& parent = MakeParent();
+    auto& child = scene().CreateGameObject("child", &parent).transform();
+    child.SetLocalPosition({1, 2, 3});
+    child.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+    child.SetLocalScale({0.5f, 2, 1});
+    const engine::Matrix4x4 product = child.localToWorldMatrix() * child.worldToLocalMatrix();
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(product.m[i], engine::Matrix4x4::identity().m[i], 1e-5f) << i;
+}
+
+// A chain root -> parent -> child, and a sibling of the parent. Each case changes something and says whose
+// world change count moves.
+struct ChangeCase {
+    const char* name;
+    std::function<void(engine::Scene&, engine::Transform& root, engine::Transform& parent,
+                       engine::Transform& child)>
+        change;
+    bool childChanges;
+    bool siblingChanges;
+};
+
+class WorldChangeCount : public WorldTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(WorldChangeCount, MovesExactlyWhenTheWorldPoseMayHaveChanged) {
+    auto& root = scene().CreateGameObject("root").transform();
+    auto& parent = scene().CreateGameObject("parent", &root).transform();
+    auto& child = scene().CreateGameObject("child", &parent).transform();
+    auto& sibling = scene().CreateGameObject("sibling", &root).transform();
+    root.SetPosition({1, 2, 3});
+    parent.SetLocalPosition({0, 1, 0});
+    child.SetLocalPosition({0, 0, 1});
+    (void)child.position();
+    const auto childBefore = child.worldChangeCount();
+    const auto siblingBefore = sibling.worldChangeCount();
+    GetParam().change(scene(), root, parent, child);
+    EXPECT_EQ(child.worldChangeCount() != childBefore, GetParam().childChanges);
+    EXPECT_EQ(sibling.worldChangeCount() != siblingBefore, GetParam().siblingChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorldChangeCount,
+    ::testing::Values(
+        ChangeCase{"OwnPosition",
+                   [](auto&, auto&, auto&, auto& c) {
+                       c.SetPosition({5, 5, 5});
+                   },
+                   true, false},
+        ChangeCase{"OwnLocalRotation",
+                   [](auto&, auto&, auto&, auto& c) { c.SetLocalRotation(Quaternion::Euler(0, 10, 0)); },
+                   true, false},
+        ChangeCase{"ParentScale",
+                   [](auto&, auto&, auto& p, auto&) {
+                       p.SetLocalScale({2, 2, 2});
+                   },
+                   true, false},
+        ChangeCase{"RootRotation",
+                   [](auto&, auto& r, auto&, auto&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }, true,
+                   true},
+        ChangeCase{"NewParent",
+                   [](auto& scene, auto&, auto&, auto& c) {
+                       c.SetParent(&scene.CreateGameObject("other").transform());
+                   },
+                   true, false},
+        ChangeCase{"ParentMovedToAnotherRoot",
+                   [](auto& scene, auto&, auto& p, auto&) {
+                       p.SetParent(&scene.CreateGameObject("other").transform(), false);
+                   },
+                   true, false},
+        ChangeCase{"SameValueWritten",
+                   [](auto&, auto&, auto&, auto& c) {
+                       c.SetLocalPosition({0, 0, 1});
+                   },
+                   false, false},
+        ChangeCase{"OnlyReads",
+                   [](auto&, auto& r, auto&, auto& c) {
+                       (void)c.position();
+                       (void)r.localToWorldMatrix();
+                       (void)c.InverseTransformPoint({1, 1, 1});
+                   },
+                   false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

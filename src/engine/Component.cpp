@@ -1,7 +1,9 @@
 #include "engine/Component.h"
 
+#include "engine/Activation.h"
 #include "engine/DelayedCalls.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/RoutineRunner.h"
 #include "engine/Scene.h"
 
@@ -23,12 +25,22 @@ Random& Component::random() const {
     return scene().random();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && gameObject_->activeInHierarchy();
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    scene().activation().Refresh(*this);
 }
 
 void Component::StartRoutine(Routine routine) {
-    scene().routines().Start(*this, std::move(routine), scene().time().time(), scene().inFrame());
+    if (!gameObject_->activeInHierarchy()) {
+        Log::Error("A routine cannot start on " + gameObject_->name() + ": the object is inactive.");
+        return;
+    }
+    // Its first part runs now, as an engine step: nothing may be freed under it.
+    Scene& own = scene();
+    ++own.callDepth_;
+    own.routines().Start(*this, std::move(routine));
+    --own.callDepth_;
 }
 
 void Component::StopAllRoutines() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "engine/Lifecycle.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -16,9 +19,20 @@ class Time;
 class Input;
 class Random;
 
-// A behaviour attached to a scene object. The scene calls the steps in this order: Awake when the component
-// is created (after its template is fully built), Start before its first frame, then Update and LateUpdate
-// every frame while it is active and enabled. Pause and quit notifications reach every live component.
+// A behaviour attached to a scene object. Its steps, as the scene calls them:
+//  - Awake once, when its object is first active in the hierarchy and its template is fully built. Creation
+//    steps wait in a queue and run in the order objects were built or activated, after the pose is set;
+//    one asked for inside Awake, OnEnable, OnDisable or OnDestroy runs after that step returns, never
+//    inside it (see Activation).
+//  - OnEnable right after Awake, and whenever it becomes active and enabled again (its object and every
+//    parent active, and the component enabled); OnDisable whenever it stops being so: deactivation of its
+//    object or a parent, SetEnabled(false), a move under an inactive parent, and destruction (just before
+//    OnDestroy). Every OnEnable is matched by exactly one OnDisable, also when the scene ends (which calls
+//    no other step: its objects are freed without OnDestroy).
+//  - Start before its first frame update, the first time it is active and enabled at a frame's start.
+//  - Update and LateUpdate every frame while it is active and enabled and not being destroyed.
+//  - OnDestroy at the end of the frame in which it or its object was destroyed, if it ever woke.
+//  - Pause and quit notifications reach every component that woke and is not being destroyed.
 class Component : public std::enable_shared_from_this<Component> {
   public:
     Component() = default;
@@ -34,25 +48,31 @@ class Component : public std::enable_shared_from_this<Component> {
     Random& random() const;
 
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
-    bool IsActiveAndEnabled() const;
+    void SetEnabled(bool enabled);
+    // Between OnEnable and OnDisable: listed in the scene's ActiveComponents.
+    bool IsActiveAndEnabled() const { return live_; }
+    ComponentState state() const { return state_; }
     // True once Destroy was called on this component or its object; it is removed at the end of the frame.
-    bool IsBeingDestroyed() const { return destroyPending_; }
+    bool IsBeingDestroyed() const { return state_ >= ComponentState::Doomed; }
 
-    // Timed routines owned by this component: they stop when it is destroyed.
+    // Timed routines owned by this component, resumed against its scene's clock. They stop when it is
+    // destroyed or its object is deactivated. An inactive object cannot start one (an error is logged).
     void StartRoutine(Routine routine);
     void StopAllRoutines();
 
-    // Delayed calls by name: `name` identifies the call for CancelInvoke and IsInvoking.
+    // Delayed calls by name: `name` identifies the call for CancelInvoke and IsInvoking. They survive
+    // deactivation and end with the component.
     void Invoke(std::string_view name, float delaySeconds, std::function<void()> call);
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
 
   protected:
     virtual void Awake() {}
+    virtual void OnEnable() {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    virtual void OnDisable() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
@@ -60,14 +80,18 @@ class Component : public std::enable_shared_from_this<Component> {
   private:
     friend class GameObject;
     friend class Scene;
+    friend class Activation;
+    friend class Destruction;
+    friend class ComponentLists;
+    friend class RoutineRunner;
 
     GameObject* gameObject_ = nullptr;
-    std::uint64_t order_ = 0;  // creation order: the order the scene calls components in
+    ComponentState state_ = ComponentState::Built;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool destroyPending_ = false;
-    bool destroyFinished_ = false;  // OnDestroy has run; freed with the rest of this pass's destructions
+    bool live_ = false;  // OnEnable ran and OnDisable has not since
+    std::uint32_t routineCount_ = 0;
+    std::size_t typeKey_ = 0;                   // its class, for the per-class lists
+    std::vector<std::uint32_t> listPositions_;  // where it sits in each list of its class, while live
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void DelayedCalls::Schedule(const Component& owner, std::string_view name, float dueTime,
+void DelayedCalls::Schedule(const Component& owner, std::string_view name, double dueTime,
                             std::function<void()> call) {
     calls_.push_back({&owner, std::string(name), dueTime, std::move(call), false});
 }
@@ -28,7 +28,7 @@ bool DelayedCalls::IsScheduled(const Component& owner, std::string_view name) co
     return false;
 }
 
-void DelayedCalls::RunDue(float now) {
+void DelayedCalls::RunDue(double now) {
     // Calls scheduled while this pass runs wait for the next frame's pass.
     const std::size_t count = calls_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -14,17 +14,17 @@ class DelayedCalls {
   public:
     DelayedCalls() { calls_.reserve(64); }
 
-    void Schedule(const Component& owner, std::string_view name, float dueTime, std::function<void()> call);
+    void Schedule(const Component& owner, std::string_view name, double dueTime, std::function<void()> call);
     void Cancel(const Component& owner, std::string_view name);
     void CancelAll(const Component& owner);
     bool IsScheduled(const Component& owner, std::string_view name) const;
-    void RunDue(float now);
+    void RunDue(double now);
 
   private:
     struct Call {
         const Component* owner;
         std::string name;
-        float dueTime;
+        double dueTime;  // scene time
         std::function<void()> call;
         bool cancelled;
     };

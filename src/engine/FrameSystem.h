@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 class Scene;
 
-// A service the scene steps once per frame after the components' updates: physics, animation, and later
-// anything else that works on the whole scene at once. Systems know the scene; components never see them.
+// When in the frame a system steps. Every phase comes after the components' updates, delayed calls and
+// routines, and before the end-of-frame destruction, in this order.
+enum class FramePhase { Physics, Animation, BeforeDraw };
+inline constexpr std::size_t kFramePhaseCount = 3;
+
+// A service the scene steps once per frame in its phase: physics, animation, and anything else that works
+// on the whole scene at once. Systems know the scene; components never see them.
 class FrameSystem {
   public:
     virtual ~FrameSystem() = default;

@@ -1,5 +1,8 @@
 #include "engine/GameObject.h"
 
+#include "engine/Activation.h"
+#include "engine/LayerMask.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -9,23 +12,23 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().active_) return false;
+void GameObject::SetLayer(int layer) {
+    if (!LayerMask::IsValid(layer)) {
+        Log::Error("Layer " + std::to_string(layer) + " of " + name_ + " is outside 0..31");
+        return;
     }
-    return true;
+    layer_ = static_cast<std::uint8_t>(layer);
 }
 
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    // Components that waited for activation get their Awake now.
-    if (active && activeInHierarchy()) scene_->AwakeSubtree(*this);
+    scene_->activation().HierarchyChanged(*this);
 }
 
-void GameObject::Attach(std::shared_ptr<Component> component) {
+void GameObject::Attach(std::shared_ptr<Component> component, std::size_t typeKey) {
     component->gameObject_ = this;
-    component->destroyPending_ = destroyPending_;  // an object on its way out takes its newcomers along
+    component->typeKey_ = typeKey;
     Component& ref = *component;
     components_.push_back(std::move(component));
     scene_->OnComponentAttached(ref);

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Lifecycle.h"
 #include "engine/Transform.h"
+#include "engine/TypeKey.h"
 
 namespace engine {
 
 class Scene;
 
-// A scene object: a name, an active flag, a transform and its components. Owned by its scene.
+// A scene object: a name, a layer, an active flag, a transform and its components. Owned by its scene.
 class GameObject : public std::enable_shared_from_this<GameObject> {
   public:
     GameObject(Scene& scene, std::string name);
@@ -26,22 +29,31 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
+    // One of 32 layers (0..31), for physics rays and collision groups; the game names them.
+    int layer() const { return layer_; }
+    // A number outside 0..31 is refused with an error in the log.
+    void SetLayer(int layer);
+
     bool activeSelf() const { return active_; }
     // Active and every parent active: only such objects get frame updates.
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Goes through the scene's activation path: creation steps for what never woke, enable and disable
+    // steps for the components below, routines of deactivated objects stopped.
     void SetActive(bool active);
-    bool IsBeingDestroyed() const { return destroyPending_; }
+
+    ObjectState state() const { return state_; }
+    bool IsBeingDestroyed() const { return state_ != ObjectState::Alive; }
     // Kept when another scene loads. The game loads no other scene; the flag is recorded for completeness.
     void MarkDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
-    // Adds a component. Its Awake runs at once, unless the object is inactive or a template is being built
-    // (then it runs when the object is first active and fully built).
+    // Adds a component. Its Awake joins the creation queue once the object is active in the hierarchy and
+    // no template build is open; outside creation steps the queue runs before this returns.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), TypeKeys::Of<T>());
         return ref;
     }
 
@@ -49,7 +61,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (c->destroyPending_) continue;
+            if (c->IsBeingDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
@@ -67,16 +79,19 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class Scene;
-    void Attach(std::shared_ptr<Component> component);
+    friend class Activation;
+    friend class Destruction;
+    void Attach(std::shared_ptr<Component> component, std::size_t typeKey);
 
     Scene* scene_;
     std::string name_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    ObjectState state_ = ObjectState::Alive;
     bool active_ = true;
-    bool destroyPending_ = false;
+    bool activeInHierarchy_ = true;  // kept by the activation path
     bool dontDestroyOnLoad_ = false;
-    bool destroyCollected_ = false;  // visited once by the end-of-frame destruction
+    std::uint8_t layer_ = 0;
 };
 
 }  // namespace engine

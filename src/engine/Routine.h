@@ -6,14 +6,19 @@
 
 namespace engine {
 
-// A timed routine: a coroutine that the scene resumes at the end of frames.
+class RoutineRunner;
+
+// A timed routine: a coroutine that its component's scene resumes in the routine pass of a frame (after the
+// updates and delayed calls).
 //   Routine Fly() { while (t < 1) { ...; co_await NextFrame(); } }
-// Its first part runs at once when started; `co_await NextFrame()` resumes it at the end of the next frame,
-// `co_await WaitForSeconds(s)` at the end of the first frame at least s seconds later.
+// Its first part runs at once when started. It stops when its component is destroyed or its object is
+// deactivated, and is not resumed when the object comes back.
 class Routine {
   public:
     struct promise_type {
-        float waitUntil = 0;  // scene time before which the routine stays suspended
+        RoutineRunner* runner = nullptr;  // set before the first part runs
+        long long resumeFrame = 0;        // first frame whose routine pass may resume it
+        double waitUntil = 0;             // and the scene time it waits for
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -54,16 +59,26 @@ class Routine {
     Handle handle_;
 };
 
-// Suspends the routine until the end of the next frame.
+// Suspends the routine until the routine pass of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle) const noexcept {}
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
-// Suspends the routine until the end of the first frame at or after `seconds` from now (scene time).
+// Suspends the routine until the end of this frame: the routine pass of the frame that is running, when
+// that pass is still to come (the routine waits from an update, a late update or a delayed call), otherwise
+// the next frame's.
+struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Suspends the routine until the routine pass of the first frame, from the next on, whose scene time is at
+// least `seconds` after now.
 struct WaitForSeconds {
-    float seconds;
+    double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}

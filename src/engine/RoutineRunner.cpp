@@ -1,12 +1,11 @@
 #include "engine/RoutineRunner.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <new>
 
+#include "engine/Component.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -53,68 +52,98 @@ void Routine::promise_type::unhandled_exception() {
     std::terminate();
 }
 
-void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().waitUntil = Scene::Current().time().time() + seconds;
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.resumeFrame = p.runner->NextFrameNumber();
+    p.waitUntil = 0;
 }
 
-RoutineRunner::RoutineRunner() {
+void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.resumeFrame = p.runner->EndOfThisFrameNumber();
+    p.waitUntil = 0;
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.resumeFrame = p.runner->NextFrameNumber();
+    p.waitUntil = p.runner->now() + seconds;
+}
+
+RoutineRunner::RoutineRunner(const Time& clock) : clock_(clock) {
     entries_.reserve(256);
-    started_.reserve(64);
 }
 
 RoutineRunner::~RoutineRunner() {
-    for (auto* list : {&entries_, &started_}) {
-        for (auto& e : *list) e.handle.destroy();
-    }
+    for (auto& e : entries_) e.handle.destroy();
 }
 
-void RoutineRunner::Start(Component& owner, Routine routine, float now, bool duringFrame) {
+long long RoutineRunner::NextFrameNumber() const {
+    return clock_.frameCount() + 1;
+}
+
+long long RoutineRunner::EndOfThisFrameNumber() const {
+    // Between frames, or once this frame's pass has begun, the end of this frame is the next one's pass.
+    return lastPassFrame_ == clock_.frameCount() ? clock_.frameCount() + 1 : clock_.frameCount();
+}
+
+double RoutineRunner::now() const {
+    return clock_.time();
+}
+
+void RoutineRunner::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;
-    h.promise().waitUntil = now;
+    h.promise().runner = this;
     h.resume();
     if (h.done()) {
         h.destroy();
         return;
     }
-    (duringFrame || resuming_ ? started_ : entries_).push_back({&owner, h, false});
+    // Whatever it waits for lies after this pass, so it may join the list even while the pass runs.
+    entries_.push_back({&owner, h, false});
+    ++owner.routineCount_;
 }
 
-void RoutineRunner::StopAll(const Component& owner) {
-    for (auto* list : {&entries_, &started_}) {
-        for (auto& e : *list) {
-            if (e.owner == &owner) e.stopped = true;
-        }
+void RoutineRunner::StopAll(Component& owner) {
+    if (owner.routineCount_ == 0) return;
+    for (auto& e : entries_) {
+        if (e.owner == &owner) e.stopped = true;
     }
     if (!resuming_) DestroyStopped();
 }
 
 void RoutineRunner::DestroyStopped() {
-    for (auto* list : {&entries_, &started_}) {
-        std::erase_if(*list, [](Entry& e) {
-            if (!e.stopped) return false;
-            e.handle.destroy();
-            return true;
-        });
-    }
+    std::erase_if(entries_, [](Entry& e) {
+        if (!e.stopped) return false;
+        e.handle.destroy();
+        --e.owner->routineCount_;
+        return true;
+    });
 }
 
-void RoutineRunner::ResumeDue(float now) {
+void RoutineRunner::ResumeDue() {
+    const long long frame = clock_.frameCount();
+    const double now = clock_.time();
+    lastPassFrame_ = frame;
     resuming_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {  // not the ones started this frame
-        if (entries_[i].stopped || entries_[i].handle.promise().waitUntil > now) continue;
+    // Routines started during the pass are appended; they wait for a later pass, so the index loop skips
+    // them.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        // Like its updates, a destroyed component's routines rest until the end of the frame ends them.
+        if (entries_[i].stopped || entries_[i].owner->IsBeingDestroyed()) continue;
+        const auto& promise = entries_[i].handle.promise();
+        if (promise.resumeFrame > frame || promise.waitUntil > now) continue;
         Routine::Handle h = entries_[i].handle;
         h.resume();
         if (h.done()) entries_[i].stopped = true;
     }
     resuming_ = false;
     DestroyStopped();
-    entries_.insert(entries_.end(), started_.begin(), started_.end());
-    started_.clear();
 }
 
 std::size_t RoutineRunner::activeCount() const {
-    return entries_.size() + started_.size();
+    return entries_.size();
 }
 
 }  // namespace engine

@@ -7,22 +7,28 @@
 namespace engine {
 
 class Component;
+class Time;
 
-// Resumes the timed routines of all components once per frame, in the order they were started.
+// Resumes the timed routines of one scene's components once per frame, in the order they were started,
+// against that scene's clock.
 class RoutineRunner {
   public:
-    RoutineRunner();
+    explicit RoutineRunner(const Time& clock);
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
 
-    // Runs the routine's first part at once; it is kept only if it suspends. One started during a frame
-    // resumes first at the end of the next frame, so every wait lasts at least one frame.
-    void Start(Component& owner, Routine routine, float now, bool duringFrame);
-    void StopAll(const Component& owner);
-    // Resumes every routine whose wait is over at scene time `now`.
-    void ResumeDue(float now);
+    // Runs the routine's first part at once; it is kept only if it suspends.
+    void Start(Component& owner, Routine routine);
+    void StopAll(Component& owner);
+    // The frame's routine pass: resumes every routine whose wait is over.
+    void ResumeDue();
     std::size_t activeCount() const;
+
+    // What the waits read.
+    long long NextFrameNumber() const;
+    long long EndOfThisFrameNumber() const;
+    double now() const;
 
   private:
     struct Entry {
@@ -31,8 +37,10 @@ class RoutineRunner {
         bool stopped;  // destroyed after the current pass: a routine may stop itself while it runs
     };
     void DestroyStopped();
+
+    const Time& clock_;
     std::vector<Entry> entries_;
-    std::vector<Entry> started_;  // started while resuming: they join after this pass
+    long long lastPassFrame_ = -1;
     bool resuming_ = false;
 };
 

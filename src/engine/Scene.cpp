@@ -1,9 +1,10 @@
 #include "engine/Scene.h"
 
-#include <algorithm>
 #include <cassert>
 
+#include "engine/Activation.h"
 #include "engine/DelayedCalls.h"
+#include "engine/Destruction.h"
 #include "engine/RoutineRunner.h"
 
 namespace engine {
@@ -16,24 +17,30 @@ std::vector<Scene*>& LiveScenes() {
 }  // namespace
 
 Scene::Scene(std::uint64_t randomSeed)
-    : routines_(std::make_unique<RoutineRunner>()),
+    : random_(randomSeed),
+      routines_(std::make_unique<RoutineRunner>(time_)),
       delayedCalls_(std::make_unique<DelayedCalls>()),
-      random_(randomSeed) {
+      activation_(std::make_unique<Activation>(*this)),
+      destruction_(std::make_unique<Destruction>(*this)) {
     LiveScenes().push_back(this);
     components_.reserve(1024);
     objects_.reserve(1024);
-    destroyComponents_.reserve(64);
-    componentScratch_.reserve(64);
-    doomedScratch_.reserve(64);
 }
 
 Scene::~Scene() {
-    // Routines hold frames that may refer to components: end them first.
+    EndScene();
+    std::erase(LiveScenes(), this);
+}
+
+// Every OnEnable gets its OnDisable, so that whatever registered itself (bodies, renderers) leaves; no
+// other step runs. Then routines end (their frames may refer to components), then the objects go, before
+// the systems, which the objects' destructors may still reach.
+void Scene::EndScene() {
+    for (std::size_t i = 0; i < components_.size(); ++i) activation_->Disable(*components_[i]);
     routines_.reset();
     delayedCalls_.reset();
     components_.clear();
     objects_.clear();
-    std::erase(LiveScenes(), this);
 }
 
 Scene& Scene::Current() {
@@ -50,7 +57,6 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject& ref = *object;
     objects_.push_back(std::move(object));
     if (parent != nullptr) ref.transform().SetParent(parent, false);
-    if (parent != nullptr && parent->gameObject().destroyPending_) MarkForDestruction(ref);
     return ref;
 }
 
@@ -70,81 +76,30 @@ GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vector3 pos
     return object;
 }
 
-Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene), firstPending_(scene.pendingAwake_.size()) {
-    ++scene_.buildDepth_;
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) {
+    scene_.activation_->OpenBuild();
 }
 
 Scene::BuildScope::~BuildScope() {
-    if (--scene_.buildDepth_ > 0) return;  // an outer scope is still building: everything waits for it
-    // Wake this scope's components in creation order. An Awake may build more (in scopes of their own,
-    // which wake only what they built); each component wakes once.
-    auto& pending = scene_.pendingAwake_;
-    for (std::size_t i = firstPending_; i < pending.size(); ++i) scene_.AwakeIfReady(*pending[i]);
-    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(std::min(firstPending_, pending.size())),
-                  pending.end());
+    scene_.activation_->CloseBuild();
 }
 
 void Scene::OnComponentAttached(Component& component) {
-    component.order_ = nextOrder_++;
     components_.push_back(&component);
-    if (buildDepth_ > 0) {
-        pendingAwake_.push_back(&component);
-    } else {
-        AwakeIfReady(component);
-    }
+    activation_->Attached(component);
 }
 
-void Scene::AwakeIfReady(Component& component) {
-    if (component.awoken_ || component.destroyPending_ || !component.gameObject().activeInHierarchy()) return;
-    component.awoken_ = true;
-    component.Awake();
-    pendingStart_.push_back(&component);
-}
-
-void Scene::AwakeSubtree(GameObject& object) {
-    if (!object.activeSelf()) return;
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
-        if (c.awoken_) continue;
-        if (buildDepth_ > 0) {
-            pendingAwake_.push_back(&c);
-        } else {
-            AwakeIfReady(c);
-        }
-    }
-    // An Awake may re-parent a child (a single instance detaches itself) or add one: index, and step on
-    // only when the child is still in its place.
-    const auto& children = object.transform().children();
-    for (std::size_t i = 0; i < children.size();) {
-        Transform* child = children[i];
-        AwakeSubtree(child->gameObject());
-        if (i < children.size() && children[i] == child) ++i;
-    }
-}
-
-bool Scene::CanRun(const Component& c) const {
-    return c.started_ && c.enabled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy();
-}
-
-void Scene::RunPendingStarts() {
-    startScratch_.clear();
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (c->started_ || c->destroyPending_) continue;
-        if (!c->enabled_ || !c->gameObject().activeInHierarchy()) {
-            startScratch_.push_back(c);  // starts once it is active and enabled
-            continue;
-        }
-        c->started_ = true;
-        c->Start();
-    }
-    pendingStart_.swap(startScratch_);
+void Scene::ParentChanged(GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    if (parent != nullptr && parent->gameObject().IsBeingDestroyed() && !object.IsBeingDestroyed())
+        destruction_->Doom(object);
+    activation_->HierarchyChanged(object);
 }
 
 void Scene::Step(float deltaTime) {
     inFrame_ = true;
     time_.BeginFrame(deltaTime);
-    RunPendingStarts();
+    activation_->RunPendingStarts();
     // Components created during this frame's updates start next frame, before their first update.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -155,131 +110,59 @@ void Scene::Step(float deltaTime) {
         if (CanRun(*components_[i])) components_[i]->LateUpdate();
     }
     delayedCalls_->RunDue(time_.time());
-    routines_->ResumeDue(time_.time());
-    for (auto& system : systems_) system->Step(*this, deltaTime);
-    DestroyPending();
+    routines_->ResumeDue();
+    for (auto& phase : systems_) {
+        for (auto& system : phase) system->Step(*this, deltaTime);
+    }
+    destruction_->Run();
     input_.EndFrame();
     inFrame_ = false;
 }
 
 void Scene::SendApplicationPause(bool paused) {
+    ++callDepth_;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->awoken_ && !c->destroyPending_) c->OnApplicationPause(paused);
+        if (c->state_ == ComponentState::Awake || c->state_ == ComponentState::Started)
+            c->OnApplicationPause(paused);
     }
+    --callDepth_;
 }
 
 void Scene::SendApplicationQuit() {
+    ++callDepth_;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->awoken_ && !c->destroyPending_) c->OnApplicationQuit();
+        if (c->state_ == ComponentState::Awake || c->state_ == ComponentState::Started)
+            c->OnApplicationQuit();
     }
+    --callDepth_;
 }
 
-void Scene::AddSystem(std::unique_ptr<FrameSystem> system) {
-    systems_.push_back(std::move(system));
+void Scene::AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system) {
+    systems_[static_cast<std::size_t>(phase)].push_back(std::move(system));
 }
 
 GameObject* Scene::Find(std::string_view name) const {
     for (const auto& o : objects_) {
-        if (!o->destroyPending_ && o->activeInHierarchy() && o->name() == name) return o.get();
+        if (!o->IsBeingDestroyed() && o->activeInHierarchy() && o->name() == name) return o.get();
     }
     return nullptr;
 }
 
-void Scene::MarkForDestruction(GameObject& object) {
-    objectsDoomed_ = true;
-    object.destroyPending_ = true;
-    for (auto& c : object.components_) c->destroyPending_ = true;
-    for (Transform* child : object.transform().children()) MarkForDestruction(child->gameObject());
-}
-
 void Scene::Destroy(GameObject& object) {
-    if (object.destroyPending_) return;
-    MarkForDestruction(object);
+    destruction_->Destroy(object);
 }
 
 void Scene::Destroy(Component& component) {
-    if (component.destroyPending_) return;
-    component.destroyPending_ = true;
-    destroyComponents_.push_back(&component);
+    destruction_->Destroy(component);
 }
 
 void Scene::FlushDestroyed() {
-    if (!inFrame_) DestroyPending();
-}
-
-// The object and its children as they are now.
-void Scene::CollectDoomed(GameObject& object) {
-    if (object.destroyCollected_) return;
-    object.destroyCollected_ = true;
-    object.destroyPending_ = true;
-    for (auto& c : object.components_) c->destroyPending_ = true;
-    doomedScratch_.push_back(&object);
-    for (Transform* child : object.transform().children()) CollectDoomed(child->gameObject());
-}
-
-void Scene::FinishDestruction(Component& c) {
-    if (c.destroyFinished_) return;
-    c.destroyFinished_ = true;
-    // OnDestroy first: what it starts or schedules on itself is ended right after.
-    if (c.awoken_) c.OnDestroy();
-    routines_->StopAll(c);
-    delayedCalls_->CancelAll(c);
-}
-
-void Scene::DestroyPending() {
-    // OnDestroy may ask for more destructions: each pass frees only what it finished, then looks again.
-    while (objectsDoomed_ || !destroyComponents_.empty()) {
-        objectsDoomed_ = false;
-        componentScratch_.clear();
-        componentScratch_.swap(destroyComponents_);
-        doomedScratch_.clear();
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            GameObject& o = *objects_[i];
-            if (o.destroyPending_ && !o.destroyCollected_) CollectDoomed(o);
-        }
-
-        for (Component* c : componentScratch_) {
-            if (!c->gameObject().destroyPending_) FinishDestruction(*c);
-        }
-        for (std::size_t i = 0; i < doomedScratch_.size(); ++i) {
-            auto& components = doomedScratch_[i]->components_;  // OnDestroy may add to it
-            for (std::size_t j = 0; j < components.size(); ++j) {
-                components[j]->destroyPending_ = true;
-                FinishDestruction(*components[j]);
-            }
-        }
-
-        // Drop every raw reference before the memory goes.
-        auto finished = [](const Component* c) { return c->destroyFinished_; };
-        std::erase_if(components_, finished);
-        std::erase_if(pendingStart_, finished);
-        std::erase_if(pendingAwake_, finished);
-        for (Component* c : componentScratch_) {
-            GameObject& owner = c->gameObject();
-            if (owner.destroyCollected_) continue;  // freed with its object
-            if (!c->destroyFinished_) continue;     // its object was doomed meanwhile: it goes with it
-            std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
-        }
-        for (GameObject* o : doomedScratch_) {
-            Transform& t = o->transform();
-            if (t.parent() != nullptr && !t.parent()->gameObject().destroyCollected_) t.DetachFromParent();
-            // A child added during OnDestroy was not collected: it outlives its parent as a doomed root.
-            for (std::size_t i = 0; i < t.children().size();) {
-                Transform* child = t.children()[i];
-                if (child->gameObject().destroyCollected_) {
-                    ++i;
-                } else {
-                    child->DetachFromParent();
-                    MarkForDestruction(child->gameObject());
-                }
-            }
-        }
-        std::erase_if(objects_, [](const auto& o) { return o->destroyCollected_; });
-    }
+    if (inFrame_ || callDepth_ > 0 || activation_->inStep()) return;
+    destruction_->Run();
 }
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ComponentLists.h"
 #include "engine/FrameSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -17,13 +19,16 @@
 
 namespace engine {
 
+class Activation;
+class Destruction;
 class RoutineRunner;
 class DelayedCalls;
 
 // The world: every scene object, the frame clock, input and random numbers, and the frame loop.
 //
-// One frame (Step): pending Start steps, every Update, every LateUpdate, delayed calls that are due,
-// timed routines, the frame systems (physics), then the destructions asked for during the frame.
+// One frame (Step): pending Start steps, every Update, every LateUpdate, delayed calls that are due, timed
+// routines, the frame systems of the Physics, Animation and BeforeDraw phases, then the destructions asked
+// for during the frame.
 class Scene {
   public:
     explicit Scene(std::uint64_t randomSeed = 1);
@@ -36,13 +41,13 @@ class Scene {
     static bool HasCurrent();
 
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
-    // A copy of the template, built in full before any of its components' Awake runs.
+    // A copy of the template, built and placed in full before any of its components' Awake runs.
     GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
     GameObject& Instantiate(const ObjectTemplate& objectTemplate, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
 
-    // While a build scope lives, new components wait for their Awake; when the outermost scope ends they
-    // all run, in creation order. The scene builder wraps the whole scene in one, like a scene load.
+    // While a build scope lives, creation steps wait; when the outermost scope ends they run, in the order
+    // the components were built. The scene builder wraps the whole scene in one, like a scene load.
     class BuildScope {
       public:
         explicit BuildScope(Scene& scene);
@@ -52,14 +57,13 @@ class Scene {
 
       private:
         Scene& scene_;
-        std::size_t firstPending_;  // this scope's components start here in the pending list
     };
 
     // Takes effect at the end of the frame (or at the next FlushDestroyed outside a frame). Destroying an
     // object destroys its children as they are at the end of the frame.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
-    // Outside a frame only; inside one the frame's own end does it.
+    // Outside a frame and outside engine steps only; otherwise the frame's end or the next flush does it.
     void FlushDestroyed();
     bool inFrame() const { return inFrame_; }
 
@@ -67,12 +71,25 @@ class Scene {
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
 
-    void AddSystem(std::unique_ptr<FrameSystem> system);
+    // Systems step in their phase's turn, in the order they were added to it.
+    void AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system);
+    // Adds to the Physics phase.
+    void AddSystem(std::unique_ptr<FrameSystem> system) { AddSystem(FramePhase::Physics, std::move(system)); }
 
+    // The active and enabled components of class T (and classes derived from it), kept up to date by the
+    // enable and disable steps: no search and no allocation once the list exists. The order is not the
+    // creation order. The list changes when game code enables or disables components, so a walk that calls
+    // game code walks by index. Components destroyed this frame stay in it until the end of the frame.
+    template <class T>
+    const std::vector<T*>& ActiveComponents() {
+        return lists_.Of<T>(components_);
+    }
+
+    // Setup searches, with a cast per component: active objects' components that are not being destroyed.
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_) {
-            if (c->destroyPending_ || !c->gameObject().activeInHierarchy()) continue;
+            if (c->IsBeingDestroyed() || !c->gameObject().activeInHierarchy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -81,7 +98,7 @@ class Scene {
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> found;
         for (Component* c : components_) {
-            if (c->destroyPending_ || !c->gameObject().activeInHierarchy()) continue;
+            if (c->IsBeingDestroyed() || !c->gameObject().activeInHierarchy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
         }
         return found;
@@ -99,35 +116,30 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class Component;
     friend class Transform;
+    friend class Activation;
+    friend class Destruction;
+    Activation& activation() { return *activation_; }
+    ComponentLists& lists() { return lists_; }
     void OnComponentAttached(Component& component);
-    void AwakeIfReady(Component& component);
-    void AwakeSubtree(GameObject& object);
-    void RunPendingStarts();
-    bool CanRun(const Component& c) const;
-    void MarkForDestruction(GameObject& object);
-    void CollectDoomed(GameObject& object);
-    void FinishDestruction(Component& component);
-    void DestroyPending();
+    void ParentChanged(GameObject& object);
+    bool CanRun(const Component& c) const { return c.state_ == ComponentState::Started && c.live_; }
+    void EndScene();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // every live component, in creation order
-    std::vector<Component*> pendingAwake_;
-    std::vector<Component*> pendingStart_;
-    std::vector<Component*> startScratch_;
-    bool objectsDoomed_ = false;  // some object waits for the end of the frame
-    std::vector<Component*> destroyComponents_;
-    std::vector<Component*> componentScratch_;  // reused so that a frame that destroys allocates nothing
-    std::vector<GameObject*> doomedScratch_;
-    std::vector<std::unique_ptr<FrameSystem>> systems_;
-    std::unique_ptr<RoutineRunner> routines_;
-    std::unique_ptr<DelayedCalls> delayedCalls_;
+    std::vector<Component*> components_;  // every component not yet freed, in creation order
+    ComponentLists lists_;
+    std::array<std::vector<std::unique_ptr<FrameSystem>>, kFramePhaseCount> systems_;
     Time time_;
     Input input_;
     Random random_;
-    std::uint64_t nextOrder_ = 0;
-    int buildDepth_ = 0;
+    std::unique_ptr<RoutineRunner> routines_;
+    std::unique_ptr<DelayedCalls> delayedCalls_;
+    std::unique_ptr<Activation> activation_;
+    std::unique_ptr<Destruction> destruction_;
     bool inFrame_ = false;
+    int callDepth_ = 0;  // pause or quit notifications, or a routine's first part, running
 };
 
 }  // namespace engine

@@ -2,12 +2,13 @@
 
 namespace engine {
 
-// Frame time as the game sees it. The scene advances it by the step it is given.
+// Frame time as the game sees it. The scene advances it by the step it is given. Scene time is kept in
+// double: a game left open for days must still count half a second as thirty frames.
 class Time {
   public:
     float deltaTime() const { return deltaTime_; }
     // Scene time at the start of the current frame, in seconds since the scene began.
-    float time() const { return time_; }
+    double time() const { return time_; }
     double timeAsDouble() const { return time_; }
     long long frameCount() const { return frameCount_; }
 
@@ -15,13 +16,11 @@ class Time {
     friend class Scene;
     void BeginFrame(float dt) {
         deltaTime_ = dt;
-        elapsed_ += dt;
-        time_ = static_cast<float>(elapsed_);
+        time_ += dt;
         ++frameCount_;
     }
     float deltaTime_ = 0;
-    float time_ = 0;
-    double elapsed_ = 0;  // accumulated in double so long runs do not drift
+    double time_ = 0;
     long long frameCount_ = 0;
 };
 

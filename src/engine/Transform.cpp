@@ -7,17 +7,72 @@
 
 namespace engine {
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+Transform::Transform(GameObject& owner) : gameObject_(&owner), localChange_(++changeClock_) {}
+
+void Transform::Changed() {
+    localChange_ = ++changeClock_;
+}
+
+std::uint64_t Transform::worldChangeCount() const {
+    std::uint64_t count = localChange_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) count = std::max(count, t->localChange_);
+    return count;
+}
+
+const Transform::WorldPose& Transform::World() const {
+    const std::uint64_t count = worldChangeCount();
+    if (world_.count != count) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        if (parent_ != nullptr) {
+            const WorldPose& up = parent_->World();
+            world_.matrix = up.matrix * local;
+            world_.rotation = up.rotation * localRotation_;
+        } else {
+            world_.matrix = local;
+            world_.rotation = localRotation_;
+        }
+        world_.count = count;
+    }
+    return world_;
+}
+
+const Matrix4x4& Transform::WorldInverse() const {
+    const std::uint64_t count = worldChangeCount();
+    if (inverseCount_ != count) {
+        // (parent * local)^-1 = local^-1 * parent^-1, each a cheap TRS inverse.
+        const Matrix4x4 local = Matrix4x4::InverseTRS(localPosition_, localRotation_, localScale_);
+        inverse_ = parent_ != nullptr ? local * parent_->WorldInverse() : local;
+        inverseCount_ = count;
+    }
+    return inverse_;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    Changed();
+}
+
+void Transform::SetLocalRotation(Quaternion r) {
+    if (r == localRotation_) return;
+    localRotation_ = r;
+    Changed();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    Changed();
 }
 
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (parent_ == nullptr) return localPosition_;
+    const Matrix4x4& m = World().matrix;
+    return {m.m[12], m.m[13], m.m[14]};
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    return parent_ != nullptr ? World().rotation : localRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -25,11 +80,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation_ = parent_ != nullptr ? Inverse(parent_->rotation()) * world : world;
+    SetLocalRotation(parent_ != nullptr ? Inverse(parent_->rotation()) * world : world);
 }
 
 void Transform::SetPositionAndRotation(Vector3 world, Quaternion rotation) {
@@ -40,25 +95,23 @@ void Transform::SetPositionAndRotation(Vector3 world, Quaternion rotation) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     if (parent != nullptr && parent->IsChildOf(*this)) return;  // would make a cycle
-    Vector3 worldPos = position();
-    Quaternion worldRot = rotation();
-    Vector3 worldScale = lossyScale();
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
-    Scene& scene = gameObject_->scene();
-    if (parent_ != nullptr && parent_->gameObject().IsBeingDestroyed())
-        scene.MarkForDestruction(*gameObject_);
-    // Moved under an active parent: what waited for activation wakes now.
-    if (gameObject_->activeInHierarchy()) scene.AwakeSubtree(*gameObject_);
+    Changed();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
+        const Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
         auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                       divide(worldScale.z, parentScale.z)};
+        SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                       divide(worldScale.z, parentScale.z)});
     }
+    // Last, so that whatever wakes or is enabled by the move sees the final pose.
+    gameObject_->scene().ParentChanged(*gameObject_);
 }
 
 void Transform::DetachFromParent() {
@@ -66,6 +119,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Changed();
 }
 
 Transform& Transform::root() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -10,11 +11,12 @@ namespace engine {
 
 class GameObject;
 
-// Position, rotation and scale of a scene object relative to its parent. World values are computed from
-// the chain of parents on demand, so they are always current.
+// Position, rotation and scale of a scene object relative to its parent. World values come from a cached
+// world matrix that is rebuilt only after this transform or one of its parents changed (a dirty check by
+// change count, so that moving a parent costs nothing until someone reads a child).
 class Transform {
   public:
-    explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -23,9 +25,9 @@ class Transform {
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion r) { localRotation_ = r; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion r);
+    void SetLocalScale(Vector3 s);
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -42,18 +44,24 @@ class Transform {
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
-    Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
-    Vector3 InverseTransformPoint(Vector3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+    Matrix4x4 localToWorldMatrix() const { return World().matrix; }
+    Matrix4x4 worldToLocalMatrix() const { return WorldInverse(); }
+    Vector3 TransformPoint(Vector3 local) const { return World().matrix.MultiplyPoint(local); }
+    Vector3 InverseTransformPoint(Vector3 world) const { return WorldInverse().MultiplyPoint(world); }
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return Inverse(rotation()) * world; }
 
     void Translate(Vector3 worldOffset) { SetPosition(position() + worldOffset); }
 
+    // Changes whenever the world pose of this transform changes, whatever the cause: its own local values,
+    // any parent's, or a new parent. Writing a value equal to the current one changes nothing. Physics
+    // keeps the count it saw after its own write-back, so a different count means game code moved it.
+    std::uint64_t worldChangeCount() const;
+
     Transform* parent() const { return parent_; }
     // Re-parents; with worldPositionStays the world pose is kept (the local values change), otherwise the
-    // local values are kept. A null parent makes the object a root.
+    // local values are kept. A null parent makes the object a root. Activation changes that follow from
+    // the new parent (creation, enable and disable steps) see the final pose.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
@@ -64,7 +72,20 @@ class Transform {
   private:
     friend class GameObject;
     friend class Scene;
+    friend class Destruction;
+
+    struct WorldPose {
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        std::uint64_t count = 0;  // the worldChangeCount it was built for
+    };
+    const WorldPose& World() const;
+    const Matrix4x4& WorldInverse() const;
+    void Changed();
     void DetachFromParent();
+
+    // Every change anywhere takes the next number, so the largest number up a chain only ever grows.
+    static inline std::uint64_t changeClock_ = 0;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -72,6 +93,10 @@ class Transform {
     Vector3 localPosition_{};
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
+    std::uint64_t localChange_;  // when this transform's own values or parent last changed
+    mutable WorldPose world_;
+    mutable Matrix4x4 inverse_;
+    mutable std::uint64_t inverseCount_ = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,18 @@ struct Matrix4x4 {
                  0.0f, t.x, t.y, t.z, 1.0f}};
     }
 
+    // The inverse of TRS(t, r, s) without a general inversion: unscale, unrotate, untranslate. An axis of
+    // zero scale maps to zero instead of dividing by it.
+    static constexpr Matrix4x4 InverseTRS(Vector3 t, Quaternion r, Vector3 s) {
+        auto reciprocal = [](float v) { return v != 0.0f ? 1.0f / v : 0.0f; };
+        const Vector3 right = r * Vector3::right() * reciprocal(s.x);
+        const Vector3 up = r * Vector3::up() * reciprocal(s.y);
+        const Vector3 forward = r * Vector3::forward() * reciprocal(s.z);
+        // Rows of the inverse are the scaled axes.
+        return {{right.x, up.x, forward.x, 0.0f, right.y, up.y, forward.y, 0.0f, right.z, up.z, forward.z,
+                 0.0f, -Dot(right, t), -Dot(up, t), -Dot(forward, t), 1.0f}};
+    }
+
     constexpr float operator()(int row, int col) const { return m[col * 4 + row]; }
     constexpr float& operator()(int row, int col) { return m[col * 4 + row]; }
 
