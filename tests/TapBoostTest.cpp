@@ -2,7 +2,11 @@
 
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"
+#include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "scene/GameScene.h"
+#include "support/TempDir.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -138,6 +142,40 @@ TEST_F(TapBoost, WithoutATapHandlerThereIsNoBoost) {
     TapFrame(0.1f);
     speeds->tapHandler = nullptr;
     ExpectTimings(false, "without a tap handler");
+}
+
+}  // namespace
+
+namespace {
+
+using GameSceneTimings = WorldTest;
+
+// The game's own values: a fresh game is lively and tapping is plainly worth it.
+TEST_F(GameSceneTimings, AFreshGameDigsWithinSecondsAndATapSpeedsItUp) {
+    TempDir data;
+    engine::Application::SetPersistentDataPath(data.path().string());
+    engine::LogCapture quiet;  // the start-up prints the balance tables
+    BuildGameScene(scene());
+    Frame();
+    const float walk = SpeedsHandler::MinerMoveTime();
+    const float swing = SpeedsHandler::MinerDiggingTime();
+    const float strides = SpeedsHandler::AnimationSpped();
+    EXPECT_LE(walk + 1 * swing, 3.0f) << "a first-floor cell (1 HP) breaks within a few seconds";
+    EXPECT_LE(walk + 4 * swing, 6.0f) << "a 4-HP cell too";
+
+    scene().input().FeedPointerUp({0.0f, 0.0f});
+    Frame();
+    EXPECT_LE(SpeedsHandler::MinerDiggingTime(), 0.6f * swing);
+    EXPECT_LE(SpeedsHandler::MinerMoveTime(), 0.7f * walk);
+    EXPECT_GE(SpeedsHandler::AnimationSpped(), strides) << "the legs hurry at least as much";
+    // The timings nothing reads are faster boosted too, should anything come to read them.
+    const SpeedsHandler& speeds = SpeedsHandler::Instance();
+    EXPECT_LT(SpeedsHandler::MinerCollectTime(), speeds.minerCollectTime);
+    EXPECT_LT(SpeedsHandler::TrolleyMoveTime(), speeds.trolleyMoveTime);
+    EXPECT_LT(SpeedsHandler::TrolleyCollectTime(), speeds.trolleyCollectTime);
+    // The boost outlasts a relaxed tapping rhythm.
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_TRUE(speeds.IsSpeedBoosted()) << "still boosted a second after the tap";
 }
 
 }  // namespace
