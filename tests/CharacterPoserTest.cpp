@@ -328,9 +328,12 @@ TEST_F(MinerLook, OtherStatesStand) {
 TEST_F(MinerLook, EitherSideCanGoFirst) {
     // The animator alone goes: the poser stays and is no longer posed.
     Frame();
+    driver->SetEnabled(false);  // it drives that animator
     scene().Destroy(*animator);
     Frame();
-    Frame();
+    const engine::Quaternion leg = parts.leftLeg->localRotation();
+    Frame(0.2f);
+    EXPECT_EQ(parts.leftLeg->localRotation(), leg);
     EXPECT_FALSE(poser->IsBeingDestroyed());
 
     // The poser alone goes: the animator steps on without it.
