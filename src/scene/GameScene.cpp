@@ -5,10 +5,13 @@
 #include "economy/BalanceInspector.h"
 #include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
+#include "economy/SpeedsHandler.h"
+#include "economy/TapHandler.h"
 #include "engine/ui/TextLabel.h"
 #include "mine/LevelManager.h"
 #include "miners/MinersController.h"
 #include "scene/BalanceTables.h"
+#include "scene/SpeedTimings.h"
 
 namespace {
 // Height of one layer of cells: the value that makes miners, dropped pieces and the merge point meet on
@@ -38,6 +41,11 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     auto& wallet = scene.CreateGameObject("MoneyHandler", &managers.transform()).AddComponent<MoneyHandler>();
     wallet.moneyText = &moneyLabel;
     wallet.currentMoney = 0;
+
+    auto& tap = scene.CreateGameObject("TapHandler", &managers.transform()).AddComponent<TapHandler>();
+    auto& speeds =
+        scene.CreateGameObject("SpeedsHandler", &managers.transform()).AddComponent<SpeedsHandler>();
+    ApplySpeedTimings(speeds, tap);
 
     auto& depth = scene.CreateGameObject("LevelManager", &managers.transform()).AddComponent<LevelManager>();
     // The roster is not yet wired into loading and saving: until it restores miners, saving it would

@@ -1,0 +1,14 @@
+#include "economy/TapHandler.h"
+
+#include "engine/Input.h"
+#include "engine/Time.h"
+
+bool TapHandler::CheckTap() const {
+    return input().GetPointerUp();
+}
+
+void TapHandler::Update() {
+    if (CheckTap()) time = timeBetweenTaps;
+    // Also in the frame of the tap: the boost lasts timeBetweenTaps less that frame.
+    time -= engine::Component::time().deltaTime();
+}
