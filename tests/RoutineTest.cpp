@@ -114,7 +114,8 @@ TEST_P(LongRunningClock, HalfASecondIsThirtyFrames) {
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, LongRunningClock, ::testing::Values(0.0, 864000.0, 1e6, 1e7),
                          [](const auto& info) {
-                             return "T" + std::to_string(static_cast<long long>(info.param));
+                             std::string name = std::to_string(static_cast<long long>(info.param));
+                             return name.insert(0, 1, 'T');  // not "T" + ...: GCC 12 -O3 warns falsely
                          });
 
 TEST_F(Routines, ARoutineWaitsOnItsOwnScenesClock) {
