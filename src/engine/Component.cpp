@@ -23,6 +23,23 @@ Random& Component::random() const {
     return scene().random();
 }
 
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    RefreshEnabledState();
+}
+
+void Component::RefreshEnabledState() {
+    const bool live = awoken_ && !destroyFinished_ && enabled_ && gameObject_->activeInHierarchy();
+    if (live == enableNotified_) return;
+    enableNotified_ = live;
+    if (live) {
+        OnEnable();
+    } else {
+        OnDisable();
+    }
+}
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && gameObject_->activeInHierarchy();
 }

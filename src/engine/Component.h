@@ -34,7 +34,7 @@ class Component : public std::enable_shared_from_this<Component> {
     Random& random() const;
 
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     // True once Destroy was called on this component or its object; it is removed at the end of the frame.
     bool IsBeingDestroyed() const { return destroyPending_; }
@@ -56,10 +56,17 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
+    // The component became active and enabled (after its Awake), or stopped being so (its object or a parent
+    // deactivated, SetEnabled(false), or before OnDestroy).
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
 
   private:
     friend class GameObject;
     friend class Scene;
+
+    // Calls OnEnable or OnDisable when being active and enabled changed since the last call.
+    void RefreshEnabledState();
 
     GameObject* gameObject_ = nullptr;
     std::uint64_t order_ = 0;  // creation order: the order the scene calls components in
@@ -68,6 +75,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool started_ = false;
     bool destroyPending_ = false;
     bool destroyFinished_ = false;  // OnDestroy has run; freed with the rest of this pass's destructions
+    bool enableNotified_ = false;   // OnEnable ran last (not OnDisable)
 };
 
 }  // namespace engine

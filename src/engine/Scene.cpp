@@ -99,6 +99,7 @@ void Scene::AwakeIfReady(Component& component) {
     component.awoken_ = true;
     component.Awake();
     pendingStart_.push_back(&component);
+    component.RefreshEnabledState();
 }
 
 void Scene::AwakeSubtree(GameObject& object) {
@@ -120,6 +121,12 @@ void Scene::AwakeSubtree(GameObject& object) {
         AwakeSubtree(child->gameObject());
         if (i < children.size() && children[i] == child) ++i;
     }
+}
+
+void Scene::RefreshEnabledSubtree(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) object.components_[i]->RefreshEnabledState();
+    const auto& children = object.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i) RefreshEnabledSubtree(children[i]->gameObject());
 }
 
 bool Scene::CanRun(const Component& c) const {
@@ -224,6 +231,7 @@ void Scene::CollectDoomed(GameObject& object) {
 void Scene::FinishDestruction(Component& c) {
     if (c.destroyFinished_) return;
     c.destroyFinished_ = true;
+    c.RefreshEnabledState();
     // OnDestroy first: what it starts or schedules on itself is ended right after.
     if (c.awoken_) c.OnDestroy();
     routines_->StopAll(c);

@@ -103,6 +103,7 @@ class Scene {
     void OnComponentAttached(Component& component);
     void AwakeIfReady(Component& component);
     void AwakeSubtree(GameObject& object);
+    void RefreshEnabledSubtree(GameObject& object);
     void RunPendingStarts();
     bool CanRun(const Component& c) const;
     void MarkForDestruction(GameObject& object);

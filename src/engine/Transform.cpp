@@ -51,6 +51,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         scene.MarkForDestruction(*gameObject_);
     // Moved under an active parent: what waited for activation wakes now.
     if (gameObject_->activeInHierarchy()) scene.AwakeSubtree(*gameObject_);
+    scene.RefreshEnabledSubtree(*gameObject_);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
