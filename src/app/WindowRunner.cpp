@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,13 +29,9 @@ struct Display {
     std::unique_ptr<render::Renderer> renderer;
 };
 
-bool OpenDisplay(const render::WindowOptions& windowOptions, bool needsRealDisplay, Display& display) {
+bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
     std::string error;
     display.window = render::Window::Open(windowOptions, error);
-    if (display.window != nullptr && needsRealDisplay && !display.window->onRealDisplay()) {
-        error = "no display to open a window on";
-        display.window.reset();
-    }
     if (display.window == nullptr) {
         std::fprintf(stderr, "digdeep: %s; use --headless to run without a window.\n", error.c_str());
         return false;
@@ -51,7 +48,7 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, bool needsRealDispl
 
 int RunWindowed(const Options& options) {
     Display display;
-    if (!OpenDisplay({}, true, display)) return kExitNoDisplay;
+    if (!OpenDisplay({}, display)) return kExitNoDisplay;
     render::Window& window = *display.window;
     render::Renderer& renderer = *display.renderer;
 
@@ -60,6 +57,7 @@ int RunWindowed(const Options& options) {
     GameSceneObjects objects = BuildGameScene(scene);
     render::FramePacer pacer;
     bool minimised = false;
+    const auto wallStart = std::chrono::steady_clock::now();
 
     while (true) {
         // Input
@@ -85,6 +83,16 @@ int RunWindowed(const Options& options) {
     }
 
     scene.SendApplicationQuit();
+    if (options.report) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const render::FrameStats& last = renderer.lastFrame();
+        std::printf(
+            "frames: %lld\nwall seconds: %.2f\nframes per second: %.1f\n%s\n"
+            "last frame: %d draw calls, %zu meshes drawn, %zu culled, %zu UI quads\n",
+            scene.time().frameCount(), wall, static_cast<double>(scene.time().frameCount()) / wall,
+            window.description().c_str(), last.drawCalls, last.instances, last.culled, last.uiQuads);
+    }
     if (!objects.progress->LastSaveSucceeded()) {
         std::fprintf(stderr, "The game could not be saved (see the log above).\n");
         return 1;
@@ -95,9 +103,11 @@ int RunWindowed(const Options& options) {
 int RunScreenshot(const Options& options) {
     render::WindowOptions windowOptions;
     windowOptions.resizable = false;  // the picture's size is the window's
-    Display display;
+    windowOptions.fitToDisplay = false;
     // SDL's offscreen driver draws the same picture without a display: good enough for a file.
-    if (!OpenDisplay(windowOptions, false, display)) return kExitNoDisplay;
+    windowOptions.requireDisplay = false;
+    Display display;
+    if (!OpenDisplay(windowOptions, display)) return kExitNoDisplay;
     render::Window& window = *display.window;
     render::Renderer& renderer = *display.renderer;
 

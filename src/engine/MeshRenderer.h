@@ -31,7 +31,6 @@ class MeshRenderer : public Component {
 
     Vector3 offset = Vector3::zero();
     Vector3 size = Vector3::one();
-    bool castShadows = true;
 
     // Object to world for the mesh itself: the transform with offset and size applied.
     Matrix4x4 MeshToWorldMatrix() const;

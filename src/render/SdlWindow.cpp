@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "render/Gl.h"
 #include "render/Window.h"
@@ -48,8 +49,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as finger events only
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and are not repeated as mouse clicks
+    if (options.requireDisplay && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+#ifdef __linux__
+        // Without a display SDL falls back to drawing offscreen, which shows nothing; and probing a display
+        // server that is not there prints noise. Try only what the environment names (else the console).
+        std::string drivers;
+        if (SDL_getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
+        if (SDL_getenv("DISPLAY") != nullptr) drivers += "x11,";
+        if (drivers.empty()) drivers = "kmsdrm";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        error = "no display to open a window on";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -64,7 +76,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
     int width = options.width, height = options.height;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
         // Keep the portrait shape on a display too small for the window.
         const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(width),
                                     static_cast<float>(usable.h) / static_cast<float>(height)});
@@ -202,11 +214,6 @@ bool Window::PaceWithSwap(int framesPerSecond) {
 
 void Window::Present() {
     SDL_GL_SwapWindow(impl_->window);
-}
-
-bool Window::onRealDisplay() const {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 std::string Window::description() const {

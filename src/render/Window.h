@@ -14,7 +14,11 @@ struct WindowOptions {
     int width = 540;  // window points; shrunk to fit a smaller display, keeping the shape
     int height = 960;
     bool resizable = true;
+    bool fitToDisplay = true;  // false: exactly the size asked for (a screenshot's size must not vary)
     bool hidden = false;
+    // Only a display a person can see: never SDL's offscreen or dummy drivers (unless SDL_VIDEODRIVER
+    // names one).
+    bool requireDisplay = true;
 };
 
 // What happened to the window since the last poll (besides input, which goes to engine::Input).
@@ -48,8 +52,6 @@ class Window {
     // (no vsync, as under Xvfb, or a refresh rate that is no multiple of it): then the caller times frames.
     bool PaceWithSwap(int framesPerSecond);
     void Present();
-    // False on SDL's offscreen and dummy drivers, which draw but show nothing.
-    bool onRealDisplay() const;
     // The video driver and the OpenGL renderer, for the log.
     std::string description() const;
 

@@ -22,6 +22,7 @@ void WindowTest::SetUpTestSuite() {
     render::WindowOptions options;
     options.title = "Dig Deep window tests";
     options.resizable = false;
+    options.fitToDisplay = false;
     window_ = render::Window::Open(options, openError_);
     if (window_ == nullptr) return;
     renderer_ = render::Renderer::Create(openError_);
