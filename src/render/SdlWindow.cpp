@@ -30,7 +30,7 @@ struct Window::Impl {
     ~Impl() {
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();  // the window owns SDL: this also ends its D-Bus connection
     }
 
     void Size(int& ww, int& wh, int& dw, int& dh) const {
