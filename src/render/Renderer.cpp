@@ -429,7 +429,7 @@ struct Renderer::Impl {
                uiVertexCapacity);
         if (quads * 6 > quadIndices.size()) {
             // The same two triangles per quad for every quad: grows only when more quads than ever appear.
-            const std::size_t want = std::max(quads, quadIndices.size() / 3);
+            const std::size_t want = std::max(quads, 2 * (quadIndices.size() / 6));
             quadIndices.clear();
             for (std::uint32_t q = 0; q < want; ++q) {
                 const std::uint32_t b = q * 4;

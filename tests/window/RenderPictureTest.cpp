@@ -92,13 +92,18 @@ TEST_F(WindowTest, DrawCallsStayFlatAsLayersAreAdded) {
 
 TEST_F(WindowTest, AWarmFrameOfDrawingAllocatesNothing) {
     BuildShowcaseScene(scene());
-    auto* label = engine::ui::Widget::Active().front();
-    (void)label;
+    engine::ui::TextLabel* label = nullptr;
+    for (engine::ui::Widget* w : engine::ui::Widget::Active()) {
+        if (w->kind() == engine::ui::WidgetKind::Text) label = static_cast<engine::ui::TextLabel*>(w);
+    }
+    ASSERT_NE(label, nullptr);
     auto* feedback = engine::FeedbackPlayer::Active().front();
     feedback->floatingText.duration = 0.5f;
     Frames(60);
     AllocationCounter counter;
     for (int i = 0; i < 120; ++i) {
+        // Labels change and floating texts come and go, as in play.
+        label->SetText(i % 2 == 0 ? "\u2605\u2605\u2605" : "\u2605\u2606\u2606");
         if (i % 20 == 0) feedback->PlayFeedbacks();
         Frames(1);
     }
