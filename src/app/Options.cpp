@@ -13,7 +13,15 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1.0e7));
     app.add_option("--seed", options.seed, "Random seed");
     app.add_option("--data-dir", options.dataDir, "Folder for the save data (default: the per-user folder)");
-    app.add_flag("--report", options.report, "Print a summary at the end (headless)");
+    app.add_flag("--report", options.report,
+                 "Print a summary at the end (headless, or the frame rate in a window)");
+    auto* screenshot = app.add_option("--screenshot", options.screenshot,
+                                      "Run --frames fixed 1/60 s steps in a window and write the last frame "
+                                      "to this PNG file");
+    app.add_option("--frames", options.frames, "Frames to run before the screenshot (default 120)")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(screenshot);
+    screenshot->excludes("--headless");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -11,6 +11,8 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the platform's per-user folder
     bool report = false;
+    std::string screenshot;  // non-empty: run `frames` fixed steps in a window and write the last as PNG
+    int frames = 120;
 };
 
 // Parses argv. On a bad command line prints the message and usage and returns the exit code to use.

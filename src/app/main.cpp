@@ -3,6 +3,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowRunner.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "render/DataFolder.h"
@@ -25,11 +26,8 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(dataDir);
 
-    if (!options.headless) {
-        // The window is not built yet: play runs the simulation and shows what happened.
-        std::puts("Dig Deep: the window is not available yet; running the simulation instead.");
-        options.report = true;
-    }
+    if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (!options.headless) return RunWindowed(options);
     HeadlessReport report = RunHeadless(options);
     if (options.report) std::fputs(report.ToText().c_str(), stdout);
     if (!report.saved) {

@@ -38,6 +38,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
 
     auto& moneyLabel = scene.CreateGameObject("MoneyText").AddComponent<engine::ui::TextLabel>();
     moneyLabel.SetText("0");
+    moneyLabel.rect = {{0.5f, 1}, {0, -70}, {600, 90}};  // along the top
+    moneyLabel.fontSize = 72;
     auto& wallet = scene.CreateGameObject("MoneyHandler", &managers.transform()).AddComponent<MoneyHandler>();
     wallet.moneyText = &moneyLabel;
     wallet.currentMoney = 0;

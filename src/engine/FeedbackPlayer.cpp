@@ -1,0 +1,78 @@
+#include "engine/FeedbackPlayer.h"
+
+#include <algorithm>
+
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+namespace engine {
+namespace {
+std::vector<FeedbackPlayer*>& Registry() {
+    static std::vector<FeedbackPlayer*> players;
+    return players;
+}
+}  // namespace
+
+FeedbackPlayer::FeedbackPlayer() {
+    // Room for any price the game shows, so that playing allocates nothing.
+    floatingText.text.reserve(32);
+    for (LiveText& t : texts_) t.text.reserve(32);
+}
+
+FeedbackPlayer::~FeedbackPlayer() {
+    OnDisable();
+}
+
+void FeedbackPlayer::PlayFeedbacks() {
+    LiveText* slot = &texts_[0];
+    for (LiveText& t : texts_) {
+        if (!t.live) {
+            slot = &t;
+            break;
+        }
+        if (t.startTime < slot->startTime) slot = &t;
+    }
+    slot->text.assign(floatingText.text);
+    slot->origin = transform().position() + floatingText.offset;
+    slot->direction = floatingText.direction;
+    if (floatingText.randomDriftX > 0)
+        slot->direction.x += random().Range(-floatingText.randomDriftX, floatingText.randomDriftX);
+    slot->startTime = time().time();
+    slot->live = true;
+}
+
+FeedbackPlayer::TextSample FeedbackPlayer::Sample(const LiveText& text, float now) const {
+    const float duration = std::max(floatingText.duration, 0.01f);
+    const float t = Clamp01((now - text.startTime) / duration);
+    // Eases out: quick at first, settling at the end, and fades over the second half.
+    const float travel = 1 - (1 - t) * (1 - t);
+    const float alpha = t < 0.5f ? 1.0f : 1.0f - (t - 0.5f) * 2.0f;
+    return {text.origin + text.direction * travel, Clamp01(alpha)};
+}
+
+void FeedbackPlayer::Update() {
+    const float now = time().time();
+    for (LiveText& t : texts_) {
+        if (t.live && now - t.startTime >= floatingText.duration) t.live = false;
+    }
+}
+
+const std::vector<FeedbackPlayer*>& FeedbackPlayer::Active() {
+    return Registry();
+}
+
+void FeedbackPlayer::OnEnable() {
+    if (registered_) return;
+    registered_ = true;
+    Registry().push_back(this);
+}
+
+void FeedbackPlayer::OnDisable() {
+    if (!registered_) return;
+    registered_ = false;
+    std::erase(Registry(), this);
+    for (LiveText& t : texts_) t.live = false;
+}
+
+}  // namespace engine

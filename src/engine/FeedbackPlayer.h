@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+// The floating-text effect of a feedback player: a text that rises from the object and fades out.
+struct FloatingText {
+    std::string text = "+1";
+    Vector3 direction{0, 1, 0};  // world units travelled over the lifetime
+    float randomDriftX = 0;      // when above 0, each play adds a random x in [-randomDriftX, randomDriftX]
+    Vector3 offset{};            // from the object's position to where the text starts
+    float duration = 1;          // seconds
+    float fontSize = 44;         // canvas units
+    Color color{1, 0.92f, 0.35f, 1};
+
+    // Sets the text without reallocating when it fits.
+    void SetText(std::string_view value) { text.assign(value); }
+};
+
+// Plays configured effects; for now the floating text. Several plays overlap, up to kMaxTexts at once
+// (a further play reuses the oldest).
+class FeedbackPlayer : public Component {
+  public:
+    static constexpr int kMaxTexts = 8;
+
+    struct LiveText {
+        std::string text;
+        Vector3 origin;
+        Vector3 direction;
+        float startTime = 0;
+        bool live = false;
+    };
+    // Where a live text is drawn and how opaque it is, `now` seconds into the scene.
+    struct TextSample {
+        Vector3 position;
+        float alpha = 0;
+    };
+
+    FeedbackPlayer();
+    ~FeedbackPlayer() override;
+
+    FloatingText floatingText;
+
+    void PlayFeedbacks();
+    const std::array<LiveText, kMaxTexts>& texts() const { return texts_; }
+    TextSample Sample(const LiveText& text, float now) const;
+
+    static const std::vector<FeedbackPlayer*>& Active();
+
+  protected:
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    std::array<LiveText, kMaxTexts> texts_;
+    bool registered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+
+namespace engine {
+
+// The sun: lights everything from its object's forward direction, with an ambient term for the faces
+// turned away. The first active one is used; without any the renderer uses a light from above.
+class Light : public Component {
+  public:
+    Color color{1, 0.97f, 0.92f, 1};
+    float intensity = 1;
+    Color ambientColor{0.42f, 0.44f, 0.5f, 1};
+    float shadowStrength = 0.6f;  // 0: no shadows, 1: shadowed faces get ambient light only
+    float shadowDistance = 30;    // shadows are drawn this far in front of the camera
+
+    static Light* main();
+    ~Light() override;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    bool registered_ = false;
+};
+
+}  // namespace engine

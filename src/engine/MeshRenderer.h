@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+// The shapes the renderer knows. Each fits the unit cube around the origin ([-0.5, 0.5] on every axis).
+enum class MeshKind { Box, Rock, Wheel, PickaxeHead, Cylinder };
+inline constexpr std::size_t kMeshKindCount = 5;
+
+// Draws one mesh of a kind in its material's colour at its object's transform. `offset` and `size` place
+// and size the mesh inside the object without scaling the object's children (a cell's box, say).
+class MeshRenderer : public Component {
+  public:
+    explicit MeshRenderer(MeshKind mesh = MeshKind::Box, MaterialRef material = nullptr);
+    ~MeshRenderer() override;
+
+    MeshKind mesh() const { return mesh_; }
+    void SetMesh(MeshKind mesh);
+    const MaterialRef& material() const { return material_; }
+    void SetMaterial(MaterialRef material) { material_ = std::move(material); }
+    // The material's colour, or a neutral grey without one.
+    Color color() const;
+
+    Vector3 offset = Vector3::zero();
+    Vector3 size = Vector3::one();
+
+    // Object to world for the mesh itself: the transform with offset and size applied.
+    Matrix4x4 MeshToWorldMatrix() const;
+
+    // The renderers that are active and enabled, by kind, in no particular order.
+    static const std::vector<MeshRenderer*>& Active(MeshKind mesh);
+    static std::size_t ActiveCount();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void Register();
+    void Unregister();
+
+    MeshKind mesh_;
+    MaterialRef material_;
+    std::size_t slot_ = 0;  // index in its kind's list while registered
+    bool registered_ = false;
+};
+
+}  // namespace engine

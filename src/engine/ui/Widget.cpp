@@ -1,0 +1,92 @@
+#include "engine/ui/Widget.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+namespace engine::ui {
+namespace {
+std::vector<Widget*>& Registry() {
+    static std::vector<Widget*> widgets;
+    return widgets;
+}
+std::uint64_t g_nextSerial = 0;
+
+const Widget* ParentWidget(const Widget& w) {
+    for (const Transform* t = w.transform().parent(); t != nullptr; t = t->parent()) {
+        if (const Widget* p = t->gameObject().GetComponent<Widget>()) return p;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Widget::Widget(WidgetKind kind) : kind_(kind), serial_(g_nextSerial++) {}
+
+Widget::~Widget() {
+    Unregister();  // a scene torn down as a whole does not call OnDisable
+}
+
+void Widget::SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    const bool wasRegistered = registered_;
+    Unregister();
+    sortingOrder_ = order;
+    if (wasRegistered) Register();
+}
+
+std::optional<Rect> Widget::CanvasRect(const Canvas& canvas) const {
+    if (placement == Placement::World) {
+        const Camera* camera = Camera::main();
+        if (camera == nullptr) return std::nullopt;
+        const Vector3 p = camera->WorldToScreenPoint(transform().position());
+        if (p.z < camera->nearClipPlane) return std::nullopt;
+        const Vector2 centre = canvas.ToCanvas({p.x, p.y}) + rect.position;
+        return Rect{centre - rect.size * 0.5f, centre + rect.size * 0.5f};
+    }
+    Rect parent{Vector2::zero(), canvas.size};
+    if (const Widget* p = ParentWidget(*this)) {
+        const auto parentRect = p->CanvasRect(canvas);
+        if (!parentRect) return std::nullopt;
+        parent = *parentRect;
+    }
+    return rect.Place(parent);
+}
+
+std::optional<Rect> Widget::ScreenRect(const Canvas& canvas) const {
+    const auto r = CanvasRect(canvas);
+    if (!r) return std::nullopt;
+    return canvas.ToScreen(*r);
+}
+
+const std::vector<Widget*>& Widget::Active() {
+    return Registry();
+}
+
+void Widget::OnEnable() {
+    Register();
+}
+
+void Widget::OnDisable() {
+    Unregister();
+}
+
+void Widget::Register() {
+    if (registered_) return;
+    auto& list = Registry();
+    auto before = [](const Widget* a, const Widget* b) {
+        return a->sortingOrder_ != b->sortingOrder_ ? a->sortingOrder_ < b->sortingOrder_
+                                                    : a->serial_ < b->serial_;
+    };
+    list.insert(std::upper_bound(list.begin(), list.end(), this, before), this);
+    registered_ = true;
+}
+
+void Widget::Unregister() {
+    if (!registered_) return;
+    std::erase(Registry(), this);
+    registered_ = false;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+enum class WidgetKind { Image, Text, Button };
+
+// Screen: laid out on the canvas (inside the rectangle of the nearest parent widget, if any).
+// World: centred where the main camera sees the object, `rect.position` moving it from there on the canvas;
+// hidden while the object is behind the camera.
+enum class Placement { Screen, World };
+
+// Base of the UI components: a rectangle on the canvas and a place in the drawing order.
+class Widget : public Component {
+  public:
+    ~Widget() override;
+
+    RectLayout rect;
+    Placement placement = Placement::Screen;
+
+    WidgetKind kind() const { return kind_; }
+    // Higher orders draw on top; widgets of one order draw in creation order.
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order);
+
+    std::optional<Rect> CanvasRect(const Canvas& canvas) const;
+    std::optional<Rect> ScreenRect(const Canvas& canvas) const;
+
+    // Active and enabled widgets in drawing order (bottom first).
+    static const std::vector<Widget*>& Active();
+
+  protected:
+    explicit Widget(WidgetKind kind);
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void Register();
+    void Unregister();
+
+    WidgetKind kind_;
+    int sortingOrder_ = 0;
+    std::uint64_t serial_;
+    bool registered_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,486 @@
+#include "render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "render/Font.h"
+#include "render/Gl.h"
+#include "render/Meshes.h"
+#include "render/SceneBatcher.h"
+#include "render/Shaders.h"
+#include "render/UiBatcher.h"
+
+namespace render {
+namespace {
+using engine::Matrix4x4;
+using engine::Vector3;
+
+constexpr int kShadowMapSize = 2048;
+// Casters this far beyond the shadowed slice (towards the light) still throw shadows into it.
+constexpr float kShadowCasterReach = 20;
+
+#ifdef DIGDEEP_GLES
+constexpr const char* kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
+constexpr const char* kShaderHeader = "#version 330 core\n";
+#endif
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    const char* sources[] = {kShaderHeader, body};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (vs == 0) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader program: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Left-handed orthographic box to OpenGL clip space, as Camera builds it.
+Matrix4x4 Orthographic(float halfWidth, float halfHeight, float near, float far) {
+    Matrix4x4 p;
+    for (float& v : p.m) v = 0;
+    p(0, 0) = 1.0f / halfWidth;
+    p(1, 1) = 1.0f / halfHeight;
+    p(2, 2) = 2.0f / (far - near);
+    p(2, 3) = -(far + near) / (far - near);
+    p(3, 3) = 1;
+    return p;
+}
+
+struct MeshBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GLsizei indexCount = 0;
+    std::size_t instanceCapacity = 0;
+};
+
+void Uniform(GLuint program, const char* name, const Matrix4x4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m);
+}
+void Uniform(GLuint program, const char* name, Vector3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+void Uniform(GLuint program, const char* name, engine::Color c) {
+    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+}
+void Uniform(GLuint program, const char* name, float v) {
+    glUniform1f(glGetUniformLocation(program, name), v);
+}
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0;
+    std::array<MeshBuffers, engine::kMeshKindCount> meshes;
+    GLuint shadowFramebuffer = 0, shadowMap = 0;
+    GLuint uiVao = 0, uiVertices = 0, uiIndices = 0, atlas = 0;
+    std::size_t uiVertexCapacity = 0, uiQuadIndexCapacity = 0;
+    std::vector<std::uint32_t> quadIndices;
+    std::unique_ptr<Font> font;
+    SceneBatcher batcher;
+    std::unique_ptr<UiBatcher> ui;
+
+    ~Impl() {
+        for (auto& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            const GLuint buffers[] = {m.vertices, m.indices, m.instances};
+            glDeleteBuffers(3, buffers);
+        }
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+        const GLuint textures[] = {shadowMap, atlas};
+        glDeleteTextures(2, textures);
+        glDeleteVertexArrays(1, &uiVao);
+        const GLuint buffers[] = {uiVertices, uiIndices};
+        glDeleteBuffers(2, buffers);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(shadowProgram);
+        glDeleteProgram(uiProgram);
+    }
+
+    bool Init(std::string& error) {
+        meshProgram = Link(shaders::kMeshVertex, shaders::kMeshFragment, error);
+        shadowProgram = meshProgram ? Link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+        uiProgram = shadowProgram ? Link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
+        if (uiProgram == 0) return false;
+
+        for (std::size_t k = 0; k < engine::kMeshKindCount; ++k)
+            InitMesh(meshes[k], static_cast<engine::MeshKind>(k));
+        if (!InitShadowMap(error)) return false;
+        InitUi();
+        const GLenum glError = glGetError();
+        if (glError != GL_NO_ERROR) {
+            error = "OpenGL error " + std::to_string(glError) + " while setting up the renderer";
+            return false;
+        }
+        return true;
+    }
+
+    void InitMesh(MeshBuffers& m, engine::MeshKind kind) {
+        const MeshData data = BuildMesh(kind);
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, occlusion)));
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        glGenBuffers(1, &m.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(3 + i);
+            glVertexAttribPointer(
+                3 + i, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                reinterpret_cast<const void*>(offsetof(MeshInstance, model) + i * 4 * sizeof(float)));
+            glVertexAttribDivisor(3 + i, 1);
+        }
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                              reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
+        glVertexAttribDivisor(7, 1);
+        glBindVertexArray(0);
+    }
+
+    bool InitShadowMap(std::string& error) {
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (!complete) error = "the shadow map framebuffer is incomplete";
+        return complete;
+    }
+
+    void InitUi() {
+        std::string fontError;
+        const std::string path = Font::FindDefault();
+        if (!path.empty()) font = Font::Load(path, fontError);
+        if (font == nullptr) {
+            engine::Log::Warning(path.empty() ? std::string("DejaVu Sans not found: no text is drawn")
+                                              : "No text is drawn: " + fontError);
+        }
+        ui = std::make_unique<UiBatcher>(font.get());
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::uint8_t solid[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font ? font->atlasWidth() : 2, font ? font->atlasHeight() : 2,
+                     0, GL_RED, GL_UNSIGNED_BYTE, font ? font->atlas().data() : solid);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiVertices);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+        glGenBuffers(1, &uiIndices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+        glBindVertexArray(0);
+        quadIndices.reserve(6 * 4096);
+    }
+
+    // Grows the buffer only past its largest size so far; otherwise orphans and refills it.
+    static void Upload(GLenum target, GLuint buffer, const void* data, std::size_t bytes,
+                       std::size_t& capacity) {
+        glBindBuffer(target, buffer);
+        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
+    struct ShadowView {
+        Matrix4x4 viewProjection;
+        float strength = 0;
+    };
+
+    // An orthographic view from the light around the slice of the camera's view that gets shadows. The
+    // box keeps one size and moves in whole shadow-map texels, so edges do not crawl as the camera glides.
+    ShadowView FitShadow(const engine::Camera& camera, Vector3 lightDirection, float distance,
+                         float strength) const {
+        const engine::Transform& t = camera.transform();
+        const Vector3 eye = t.position(), forward = t.forward(), right = t.right(), up = t.up();
+        const float nearD = camera.nearClipPlane, farD = std::min(camera.farClipPlane, distance);
+        const float tanHalf = std::tan(camera.fieldOfView * engine::kDeg2Rad * 0.5f);
+        std::array<Vector3, 8> corners;
+        std::size_t n = 0;
+        for (float d : {nearD, farD}) {
+            const float hh = camera.orthographic ? camera.orthographicSize : d * tanHalf;
+            const float hw = hh * camera.aspect();
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f})
+                    corners[n++] = eye + forward * d + right * (sx * hw) + up * (sy * hh);
+        }
+        Vector3 centre{};
+        for (const Vector3& c : corners) centre += c;
+        centre = centre / 8.0f;
+        float radius = 0;
+        for (const Vector3& c : corners) radius = std::max(radius, Distance(c, centre));
+        radius = std::ceil(radius);
+
+        const engine::Quaternion rotation = engine::Quaternion::LookRotation(lightDirection);
+        const Vector3 lx = rotation * Vector3::right(), ly = rotation * Vector3::up();
+        const float texel = 2 * radius / kShadowMapSize;
+        const float x = std::floor(Dot(centre, lx) / texel) * texel;
+        const float y = std::floor(Dot(centre, ly) / texel) * texel;
+        const float along = Dot(centre, lightDirection);
+        const Vector3 snapped = lx * x + ly * y + lightDirection * along;
+        const Vector3 origin = snapped - lightDirection * (radius + kShadowCasterReach);
+        const Matrix4x4 view = Matrix4x4::TRS(origin, rotation, Vector3::one()).Inverse();
+        const Matrix4x4 projection = Orthographic(radius, radius, 0, 2 * radius + kShadowCasterReach);
+        return {projection * view, strength};
+    }
+
+    void DrawMeshes(GLuint program, FrameStats& stats, bool shadeEdges) {
+        glUseProgram(program);
+        const GLint edgeWidth = shadeEdges ? glGetUniformLocation(program, "uEdgeWidth") : -1;
+        for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
+            const auto& list = batcher.instances(static_cast<engine::MeshKind>(k));
+            if (list.empty()) continue;
+            if (shadeEdges)
+                glUniform1f(edgeWidth,
+                            static_cast<engine::MeshKind>(k) == engine::MeshKind::Box ? 0.07f : 0.0f);
+            const MeshBuffers& m = meshes[k];
+            glBindVertexArray(m.vao);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(list.size()));
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+    }
+
+    void Draw(int width, int height, FrameStats& stats) {
+        stats = {};
+        GLint target = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        const engine::Camera* camera = engine::Camera::main();
+        const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
+
+        if (camera != nullptr) {
+            batcher.Collect(camera->frustum());
+            stats.instances = batcher.visibleCount();
+            stats.culled = batcher.culledCount();
+            for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
+                const auto& list = batcher.instances(static_cast<engine::MeshKind>(k));
+                if (!list.empty())
+                    Upload(GL_ARRAY_BUFFER, meshes[k].instances, list.data(),
+                           list.size() * sizeof(MeshInstance), meshes[k].instanceCapacity);
+            }
+        }
+
+        const engine::Light* light = engine::Light::main();
+        const Vector3 lightDirection =
+            light ? light->transform().forward() : Vector3{0.45f, -1.0f, 0.55f}.Normalized();
+        ShadowView shadow;
+        if (camera != nullptr && batcher.visibleCount() > 0) {
+            shadow = FitShadow(*camera, lightDirection, light ? light->shadowDistance : 30,
+                               light ? light->shadowStrength : 0.6f);
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+
+        if (shadow.strength > 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(shadowProgram);
+            Uniform(shadowProgram, "uLightViewProjection", shadow.viewProjection);
+            DrawMeshes(shadowProgram, stats, false);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        }
+
+        glViewport(0, 0, width, height);
+        glClearColor(background.r, background.g, background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (camera != nullptr && batcher.visibleCount() > 0) {
+            glUseProgram(meshProgram);
+            Uniform(meshProgram, "uViewProjection", camera->viewProjectionMatrix());
+            Uniform(meshProgram, "uLightViewProjection", shadow.viewProjection);
+            Uniform(meshProgram, "uToLight", -lightDirection);
+            const engine::Color lc = light ? light->color : engine::Color{1, 0.97f, 0.92f, 1};
+            const float intensity = light ? light->intensity : 1;
+            Uniform(meshProgram, "uLightColor",
+                    engine::Color{lc.r * intensity, lc.g * intensity, lc.b * intensity, 1});
+            Uniform(meshProgram, "uAmbient",
+                    light ? light->ambientColor : engine::Color{0.42f, 0.44f, 0.5f, 1});
+            Uniform(meshProgram, "uShadowStrength", shadow.strength);
+            Uniform(meshProgram, "uShadowTexel", 1.0f / kShadowMapSize);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
+            glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
+            Uniform(meshProgram, "uEye", camera->transform().position());
+            glUniform2f(glGetUniformLocation(meshProgram, "uFog"), camera->fogStart, camera->fogEnd);
+            Uniform(meshProgram, "uFogColor", background);
+            DrawMeshes(meshProgram, stats, true);
+        }
+
+        DrawUi(width, height, stats);
+    }
+
+    void DrawUi(int width, int height, FrameStats& stats) {
+        ui->Build(engine::ui::Canvas::ForScreen({static_cast<float>(width), static_cast<float>(height)}));
+        const std::size_t quads = ui->quadCount();
+        stats.uiQuads = quads;
+        if (quads == 0) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreenSize"), static_cast<float>(width),
+                    static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+        glBindVertexArray(uiVao);
+        const auto& vertices = ui->vertices();
+        Upload(GL_ARRAY_BUFFER, uiVertices, vertices.data(), vertices.size() * sizeof(UiVertex),
+               uiVertexCapacity);
+        if (quads * 6 > quadIndices.size()) {
+            // The same two triangles per quad for every quad: grows only when more quads than ever appear.
+            const std::size_t want = std::max(quads, 2 * (quadIndices.size() / 6));
+            quadIndices.clear();
+            for (std::uint32_t q = 0; q < want; ++q) {
+                const std::uint32_t b = q * 4;
+                quadIndices.insert(quadIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(quadIndices.size() * sizeof(std::uint32_t)),
+                         quadIndices.data(), GL_STATIC_DRAW);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    if (!impl->Init(error)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::Draw(int width, int height) {
+    impl_->Draw(width, height, stats_);
+}
+
+void Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    rgba.resize(rowBytes * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // OpenGL reads bottom row first; images are stored top row first.
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = rgba.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* bottom = rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+    // The window's alpha channel is not the picture's: store it opaque.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace render

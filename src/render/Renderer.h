@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace render {
+
+// What the last frame cost the GPU side.
+struct FrameStats {
+    int drawCalls = 0;
+    std::size_t instances = 0;  // mesh copies drawn
+    std::size_t culled = 0;     // renderers outside the camera's view
+    std::size_t uiQuads = 0;
+};
+
+// Draws the scene as the main camera sees it (every active mesh renderer, lit by the main light, with
+// shadows), then the UI on top, into the framebuffer that is bound. Needs a current OpenGL 3.3 context
+// (or OpenGL ES 3.0: only the shaders' first line differs).
+class Renderer {
+  public:
+    // Null with a message when the context lacks what is needed. Text is left out (with a warning in the
+    // log) when the font cannot be loaded.
+    static std::unique_ptr<Renderer> Create(std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void Draw(int width, int height);
+    const FrameStats& lastFrame() const { return stats_; }
+
+    // The bound framebuffer's pixels, top row first, RGBA.
+    void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
+
+  private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+// Writes RGBA pixels (top row first) as a PNG file; false when the file cannot be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace render

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+
+namespace render {
+
+// What one drawn copy of a mesh needs: its mesh-to-world matrix (column-major) and colour.
+struct MeshInstance {
+    float model[16];
+    float color[4];
+};
+
+// Gathers the active mesh renderers that the camera can see into one instance list per mesh kind, so
+// that each kind draws in one call however many objects there are. Reuses its lists frame after frame.
+class SceneBatcher {
+  public:
+    SceneBatcher();
+
+    void Collect(const engine::Frustum& frustum);
+
+    const std::vector<MeshInstance>& instances(engine::MeshKind kind) const {
+        return lists_[static_cast<std::size_t>(kind)];
+    }
+    std::size_t visibleCount() const { return visible_; }
+    std::size_t culledCount() const { return culled_; }
+
+  private:
+    std::array<std::vector<MeshInstance>, engine::kMeshKindCount> lists_;
+    std::size_t visible_ = 0;
+    std::size_t culled_ = 0;
+};
+
+}  // namespace render

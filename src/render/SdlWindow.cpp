@@ -1,0 +1,227 @@
+// The SDL2 backend of render/Window.h: the one place that handles SDL's window, events and GL context.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "render/Gl.h"
+#include "render/Window.h"
+
+namespace render {
+
+engine::Vector2 WindowPointToScreen(float x, float y, int windowWidth, int windowHeight, int drawableWidth,
+                                    int drawableHeight) {
+    const float sx =
+        windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1;
+    const float sy =
+        windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1;
+    return {x * sx, (static_cast<float>(windowHeight) - y) * sy};
+}
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool paused = false;
+    int swapInterval = -1;  // what was last asked for; -1 none yet
+    int pacedFps = 0;
+
+    ~Impl() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();  // the window owns SDL: this also ends its D-Bus connection
+    }
+
+    void Size(int& ww, int& wh, int& dw, int& dh) const {
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+    }
+
+    void SetPaused(bool value, WindowEvents& events) {
+        if (paused == value) return;
+        paused = value;
+        events.pause = value;
+    }
+};
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as finger events only
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and are not repeated as mouse clicks
+    if (options.requireDisplay && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+#ifdef __linux__
+        // Without a display SDL falls back to drawing offscreen, which shows nothing; and probing a display
+        // server that is not there prints noise. Try only what the environment names (else the console).
+        std::string drivers;
+        if (SDL_getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
+        if (SDL_getenv("DISPLAY") != nullptr) drivers += "x11,";
+        if (drivers.empty()) drivers = "kmsdrm";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = "no display to open a window on";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    int width = options.width, height = options.height;
+    SDL_Rect usable;
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+        // Keep the portrait shape on a display too small for the window.
+        const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(width),
+                                    static_cast<float>(usable.h) / static_cast<float>(height)});
+        width = static_cast<int>(std::floor(static_cast<float>(width) * fit));
+        height = static_cast<int>(std::floor(static_cast<float>(height) * fit));
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, flags);
+    if (impl->window == nullptr) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(impl->window, 180, 320);
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context == nullptr) {
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+WindowEvents Window::PollEvents(engine::Input& input) {
+    WindowEvents events;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    impl_->Size(ww, wh, dw, dh);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                events.quit = true;
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                input.FeedPointerUp(WindowPointToScreen(static_cast<float>(e.button.x),
+                                                        static_cast<float>(e.button.y), ww, wh, dw, dh));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.FeedPointerPosition(WindowPointToScreen(
+                    static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), ww, wh, dw, dh));
+                break;
+            case SDL_FINGERUP:
+                // Finger positions are fractions of the window.
+                input.FeedPointerUp(
+                    {e.tfinger.x * static_cast<float>(dw), (1 - e.tfinger.y) * static_cast<float>(dh)});
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat != 0) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_g:
+                        input.FeedKeyDown(engine::Key::G);
+                        break;
+                    case SDLK_a:
+                        input.FeedKeyDown(engine::Key::A);
+                        break;
+                    case SDLK_ESCAPE:
+                        input.FeedKeyDown(engine::Key::Escape);
+                        break;
+                    case SDLK_SPACE:
+                        input.FeedKeyDown(engine::Key::Space);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                impl_->SetPaused(true, events);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                impl_->SetPaused(false, events);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        impl_->SetPaused(true, events);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        impl_->SetPaused(false, events);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        events.resized = true;
+                        impl_->Size(ww, wh, dw, dh);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return events;
+}
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+bool Window::PaceWithSwap(int framesPerSecond) {
+    if (framesPerSecond == impl_->pacedFps && impl_->swapInterval >= 0) return impl_->swapInterval > 0;
+    impl_->pacedFps = framesPerSecond;
+    int interval = 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (framesPerSecond > 0 && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        // Only a whole number of refreshes per frame gives an even pace.
+        const float ratio = static_cast<float>(mode.refresh_rate) / static_cast<float>(framesPerSecond);
+        const float whole = std::round(ratio);
+        if (whole >= 1 && std::fabs(ratio - whole) < 0.05f * whole) interval = static_cast<int>(whole);
+    }
+    if (interval > 0 && SDL_GL_SetSwapInterval(interval) != 0) interval = 0;
+    if (interval == 0) SDL_GL_SetSwapInterval(0);
+    impl_->swapInterval = interval;
+    return interval > 0;
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+std::string Window::description() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string("video driver ") + (driver ? driver : "?") + ", OpenGL " + (version ? version : "?") +
+           " on " + (renderer ? renderer : "?");
+}
+
+}  // namespace render

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/math/Vector2.h"
+
+namespace render {
+
+struct WindowOptions {
+    std::string title = "Dig Deep";
+    int width = 540;  // window points; shrunk to fit a smaller display, keeping the shape
+    int height = 960;
+    bool resizable = true;
+    bool fitToDisplay = true;  // false: exactly the size asked for (a screenshot's size must not vary)
+    bool hidden = false;
+    // Only a display a person can see: never SDL's offscreen or dummy drivers (unless SDL_VIDEODRIVER
+    // names one).
+    bool requireDisplay = true;
+};
+
+// What happened to the window since the last poll (besides input, which goes to engine::Input).
+struct WindowEvents {
+    bool quit = false;
+    std::optional<bool> pause;  // minimised or sent to the background (true), or back (false)
+    bool resized = false;
+};
+
+// A pointer position in window points (top-left origin, y down, as the window system reports it) in screen
+// pixels of the drawable (bottom-left origin, y up), which is what engine::Input takes.
+engine::Vector2 WindowPointToScreen(float x, float y, int windowWidth, int windowHeight, int drawableWidth,
+                                    int drawableHeight);
+
+// The platform's window with an OpenGL 3.3 core context, and its input. This header is the whole interface
+// of the backend (SDL2 on the desktop); another platform supplies its own implementation.
+class Window {
+  public:
+    // Null with a one-line reason when no window can be opened (no display, no OpenGL 3.3).
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Pointer releases (mouse button or finger), pointer moves and the keys the game knows go to `input`.
+    WindowEvents PollEvents(engine::Input& input);
+
+    int drawableWidth() const;
+    int drawableHeight() const;
+    // Asks the swap to wait for the display so that frames come at `framesPerSecond`; false when it cannot
+    // (no vsync, as under Xvfb, or a refresh rate that is no multiple of it): then the caller times frames.
+    bool PaceWithSwap(int framesPerSecond);
+    void Present();
+    // The video driver and the OpenGL renderer, for the log.
+    std::string description() const;
+
+  private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render

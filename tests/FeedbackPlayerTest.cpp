@@ -1,0 +1,87 @@
+// The floating text of a feedback player rises, fades and expires; plays overlap up to a limit.
+#include <gtest/gtest.h>
+
+#include "engine/FeedbackPlayer.h"
+#include "support/WorldTest.h"
+
+namespace {
+
+using engine::FeedbackPlayer;
+
+class FeedbackPlayerTest : public WorldTest {
+  protected:
+    FeedbackPlayer& MakePlayer() {
+        auto& object = scene().CreateGameObject("Feedback");
+        object.transform().SetPosition({1, 2, 3});
+        auto& p = object.AddComponent<FeedbackPlayer>();
+        p.floatingText.duration = 1;
+        p.floatingText.direction = {0, 2, 0};
+        return p;
+    }
+    static int LiveCount(const FeedbackPlayer& p) {
+        int n = 0;
+        for (const auto& t : p.texts()) n += t.live ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(FeedbackPlayerTest, TheTextRisesFadesAndExpires) {
+    FeedbackPlayer& player = MakePlayer();
+    Frame();
+    player.floatingText.SetText("+1.5$");
+    player.PlayFeedbacks();
+    const auto& text = player.texts()[0];
+    ASSERT_TRUE(text.live);
+    EXPECT_EQ(text.text, "+1.5$");
+    const float start = scene().time().time();
+    const auto begin = player.Sample(text, start);
+    const auto middle = player.Sample(text, start + 0.5f);
+    const auto end = player.Sample(text, start + 1);
+    EXPECT_EQ(begin.position, (engine::Vector3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(begin.alpha, 1);
+    EXPECT_GT(middle.position.y, 2);
+    EXPECT_NEAR(end.position.y, 4, 1e-5f);
+    EXPECT_FLOAT_EQ(end.alpha, 0);
+    for (int i = 0; i < 61; ++i) Frame();
+    EXPECT_EQ(LiveCount(player), 0);
+}
+
+TEST_F(FeedbackPlayerTest, ChangingTheEffectAfterAPlayLeavesThatTextAlone) {
+    FeedbackPlayer& player = MakePlayer();
+    player.floatingText.direction.x = 1.5f;
+    player.PlayFeedbacks();
+    player.floatingText.direction.x = -1.5f;
+    player.floatingText.SetText("later");
+    EXPECT_EQ(player.texts()[0].direction.x, 1.5f);
+    EXPECT_EQ(player.texts()[0].text, "+1");
+}
+
+TEST_F(FeedbackPlayerTest, MorePlaysThanRoomReuseTheOldest) {
+    FeedbackPlayer& player = MakePlayer();
+    for (int i = 0; i < FeedbackPlayer::kMaxTexts + 1; ++i) {
+        player.floatingText.SetText(std::to_string(i));
+        player.PlayFeedbacks();
+        Frame();
+    }
+    EXPECT_EQ(LiveCount(player), FeedbackPlayer::kMaxTexts);
+    for (const auto& t : player.texts()) EXPECT_NE(t.text, "0");  // the first one made room
+}
+
+TEST_F(FeedbackPlayerTest, RandomDriftStaysInItsRange) {
+    FeedbackPlayer& player = MakePlayer();
+    player.floatingText.randomDriftX = 1.5f;
+    float lowest = 10, highest = -10;
+    for (int i = 0; i < 200; ++i) {
+        player.PlayFeedbacks();
+        const float x = player.texts()[static_cast<std::size_t>(i % FeedbackPlayer::kMaxTexts)].direction.x;
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+        Frame();
+    }
+    EXPECT_GE(lowest, -1.5f);
+    EXPECT_LE(highest, 1.5f);
+    EXPECT_LT(lowest, -1);  // and it does drift both ways
+    EXPECT_GT(highest, 1);
+}
+
+}  // namespace
