@@ -25,6 +25,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     const Transform& transform() const { return transform_; }
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // The object's layer, 0 to 31: physics rays pick what they hit by layer.
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return active_; }
     // Active and every parent active: only such objects get frame updates.
@@ -73,6 +76,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::string name_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    int layer_ = 0;
     bool active_ = true;
     bool destroyPending_ = false;
     bool dontDestroyOnLoad_ = false;
