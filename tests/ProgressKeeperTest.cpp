@@ -169,7 +169,8 @@ SaveObject SampleSave() {
                     -1.25f, -0.109f, -1.0f, -0.109f, 3.99f, i, {MinerData(i), MinerData(0)}, {}, {}, {});
         // As many cells as the record says are left on its floor.
         for (int k = 0; k < i; ++k)
-            r.cells.push_back({1.1f * static_cast<float>(k), 0, -2.2f * static_cast<float>(i), PoolTag::Dirt});
+            r.cells.push_back(
+                {1.1f * static_cast<float>(k), 0, -2.2f * static_cast<float>(i), PoolTag::Dirt});
         save.levels.push_back(r);
     }
     return save;

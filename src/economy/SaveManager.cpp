@@ -202,10 +202,12 @@ bool SaveManager::IsUsableSave(const SaveObject& save, std::string* why) {
     if (save.levels.size() < static_cast<std::size_t>(SaveObject::kMineCount)) {
         return refuse("the save holds " + std::to_string(save.levels.size()) + " mine records, not six");
     }
-    if (!isMine(save.Level)) return refuse("the current mine " + std::to_string(save.Level) + " is not 1 to 6");
+    if (!isMine(save.Level))
+        return refuse("the current mine " + std::to_string(save.Level) + " is not 1 to 6");
     // The current record's index becomes the next file's Level, so it must name a mine too.
     const std::int32_t index = save.levels[static_cast<std::size_t>(save.Level - 1)].mineIndex;
-    if (!isMine(index)) return refuse("the current record's mineIndex " + std::to_string(index) + " is not 1 to 6");
+    if (!isMine(index))
+        return refuse("the current record's mineIndex " + std::to_string(index) + " is not 1 to 6");
     // Every kept record is written back and would be built into a mine when played.
     for (int i = 0; i < SaveObject::kMineCount; ++i) {
         std::string problem = RecordProblem(save.levels[static_cast<std::size_t>(i)]);

@@ -28,9 +28,9 @@ void CameraController::MoveDown() {
 void CameraController::Update() {
     if (!moving) return;
     engine::Transform& t = transform();
-    const engine::Vector3 position = engine::SmoothDamp(t.position(), targetPosition, velocity, smoothTime,
-                                                        std::numeric_limits<float>::infinity(),
-                                                        time().deltaTime());
+    const engine::Vector3 position =
+        engine::SmoothDamp(t.position(), targetPosition, velocity, smoothTime,
+                           std::numeric_limits<float>::infinity(), time().deltaTime());
     t.SetPosition(position);
     if ((position - targetPosition).SqrMagnitude() < kArrivedSqrDistance) moving = false;
 }

@@ -29,8 +29,8 @@ const std::vector<MineCell*>& Generator::SpawnCells(int /*layersCount*/) {
 }
 
 const std::vector<MineCell*>& Generator::LoadLevel(std::vector<MineCellData>& cells, float y,
-                                                    float /*backgroundY*/, float foregroundY,
-                                                    int remainingCellsCount) {
+                                                   float /*backgroundY*/, float foregroundY,
+                                                   int remainingCellsCount) {
     // The saved depth y is the depth keeper's height, 3.99 above the local height at which a fresh mine
     // generated the same layer: continue where the fresh mine had its layers, without a gap or an overlap
     // with the restored floor.

@@ -26,7 +26,7 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
     // World height of the topmost foreground piece still present.
     float ForegroundY = LevelSettings::startForegroundY;
 
-    std::vector<MineCell*> cells;             // waiting, in generation order: 0-24 the next layer, ...
+    std::vector<MineCell*> cells;              // waiting, in generation order: 0-24 the next layer, ...
     std::vector<MineCell*> currentFloorCells;  // the floor: free and claimed cells; destroyed ones leave
 
     int RemainingCells() const { return static_cast<int>(currentFloorCells.size()); }

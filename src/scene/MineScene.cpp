@@ -97,7 +97,8 @@ engine::ObjectTemplate PieceTemplate(PoolTag tag, int kind, MaterialRef material
                 piece.size = kPieceSizes[kind];
                 piece.rb = &body;
                 piece.parabolaMovement = &flight;
-                piece.mesh = &AddModel(o, "Model", MeshKind::Rock, {0, side / 2, 0}, {side, side, side}, material);
+                piece.mesh =
+                    &AddModel(o, "Model", MeshKind::Rock, {0, side / 2, 0}, {side, side, side}, material);
                 flight.rb = &body;
                 flight.resource = &piece;
             }};
@@ -105,20 +106,21 @@ engine::ObjectTemplate PieceTemplate(PoolTag tag, int kind, MaterialRef material
 
 // Eight fragments filling the cell's block; each shrinks about its own middle.
 engine::ObjectTemplate DestroyedCellTemplate(MaterialRef material) {
-    return {"DestroyedCell", [material](GameObject& o) {
-                auto& effect = o.AddComponent<DestroyedCell>();
-                effect.poolTag = PoolTag::DestroyedCell;
-                effect.cellVanishTime = kCellVanishTime;
-                const Vector3 part{kCellSide / 2, kHalfLayer, kCellSide / 2};
-                for (int i = 0; i < 8; ++i) {
-                    GameObject& fragment = o.scene().CreateGameObject("Fragment", &o.transform());
-                    fragment.transform().SetLocalPosition({(static_cast<float>(i & 1) - 0.5f) * part.x,
-                                                           (static_cast<float>((i >> 1) & 1) + 0.5f) * part.y,
-                                                           (static_cast<float>((i >> 2) & 1) - 0.5f) * part.z});
-                    AddModel(fragment, "Model", MeshKind::Rock, Vector3::zero(), part, material);
-                    effect.cellParts.push_back(&fragment.transform());
-                }
-            }};
+    return {
+        "DestroyedCell", [material](GameObject& o) {
+            auto& effect = o.AddComponent<DestroyedCell>();
+            effect.poolTag = PoolTag::DestroyedCell;
+            effect.cellVanishTime = kCellVanishTime;
+            const Vector3 part{kCellSide / 2, kHalfLayer, kCellSide / 2};
+            for (int i = 0; i < 8; ++i) {
+                GameObject& fragment = o.scene().CreateGameObject("Fragment", &o.transform());
+                fragment.transform().SetLocalPosition({(static_cast<float>(i & 1) - 0.5f) * part.x,
+                                                       (static_cast<float>((i >> 1) & 1) + 0.5f) * part.y,
+                                                       (static_cast<float>((i >> 2) & 1) - 0.5f) * part.z});
+                AddModel(fragment, "Model", MeshKind::Rock, Vector3::zero(), part, material);
+                effect.cellParts.push_back(&fragment.transform());
+            }
+        }};
 }
 
 // A strip of rock on either side of the column, in front of it: frames the shaft's rim.
@@ -198,7 +200,8 @@ Objects Build(engine::Scene& scene) {
     objects.resources = &scene.CreateGameObject("MineResourcesHandler").AddComponent<MineResourcesHandler>();
 
     GameObject& rig = scene.CreateGameObject("CameraRig");
-    rig.transform().SetPositionAndRotation(kCameraRigPosition, engine::Quaternion::Euler(0, kCameraRigYaw, 0));
+    rig.transform().SetPositionAndRotation(kCameraRigPosition,
+                                           engine::Quaternion::Euler(0, kCameraRigYaw, 0));
     auto& controller = rig.AddComponent<CameraController>();
     controller.smoothTime = kCameraSmoothTime;
     GameObject& anchor = scene.CreateGameObject("ConveyorUpPosition", &rig.transform());

@@ -36,15 +36,18 @@ inline constexpr float kCellVanishTime = 0.5f;
 inline constexpr int kPieceSizes[] = {1, 2, 3};
 inline constexpr float kPieceModelScales[] = {1.0f, 1.26f, 1.44f};
 
-// Camera rig: the controller glides the rig; the camera looks at the floor from its front corner.
-inline constexpr engine::Vector3 kCameraRigPosition{0.3f, LevelSettings::startCameraY, 0.3f};  // over the
-                                                                                               // floor's middle
-inline constexpr float kCameraRigYaw = 135;                      // looking from the corner cell across
-inline constexpr engine::Vector3 kCameraOffset{0, 7.22f, -11.49f};  // 15 from the floor's middle
-inline constexpr float kCameraPitch = 40;                         // straight at the floor's middle
-inline constexpr float kCameraSmoothTime = 0.4f;
-// Rig-local height below which the conveyor's top is in view (the screen's top edge is about 5.2 up).
-inline constexpr float kConveyorUpHeight = 4.5f;
+// Camera rig: the controller glides the rig, whose height is the floor's top (3.99 - n h, like the
+// depth); the camera on it looks at the floor from the corner cell's side, 15 from the floor's middle and
+// pitched down 40 degrees, so that the floor's 7.8-wide diagonal fills the portrait width. The rig stands
+// over the floor's middle.
+inline constexpr engine::Vector3 kCameraRigPosition{0.3f, LevelSettings::startCameraY, 0.3f};
+inline constexpr float kCameraRigYaw = 135;
+inline constexpr engine::Vector3 kCameraOffset{0, 9.64f, -11.49f};
+inline constexpr float kCameraPitch = 40;
+inline constexpr float kCameraSmoothTime = 0.4f;  // a floor's drop of 2.42 settles in about a second
+// Rig-local height below which the conveyor's top is in view: the screen's top edge passes about 7.6
+// above the floor's top over the column.
+inline constexpr float kConveyorUpHeight = 6.5f;
 
 // Object layers: cells are the ground that rays look for; pieces lie on them but are not ground.
 inline constexpr int kCellsLayer = 8;
@@ -53,8 +56,8 @@ inline constexpr engine::LayerMask kGroundMask{1u << kCellsLayer};
 
 // The materials of the mine, shared by every copy of its templates.
 struct Materials {
-    engine::MaterialRef dirt;         // a cell not on the floor
-    engine::MaterialRef floor;        // a cell of the floor being dug
+    engine::MaterialRef dirt;   // a cell not on the floor
+    engine::MaterialRef floor;  // a cell of the floor being dug
     engine::MaterialRef cracks[kCrackModels];
     engine::MaterialRef pieces[3];
     engine::MaterialRef foregrounds[2];
