@@ -59,7 +59,7 @@ TEST_F(FeedbackPlayerTest, ChangingTheEffectAfterAPlayLeavesThatTextAlone) {
 TEST_F(FeedbackPlayerTest, MorePlaysThanRoomReuseTheOldest) {
     FeedbackPlayer& player = MakePlayer();
     for (int i = 0; i < FeedbackPlayer::kMaxTexts + 1; ++i) {
-        player.floatingText.SetText(std::to_string(i));
+        player.floatingText.text.assign(1, static_cast<char>('0' + i));  // one digit: kMaxTexts < 10
         player.PlayFeedbacks();
         Frame();
     }

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/Utilities.h"
 #include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Scene.h"
+#include "mine/LevelSettings.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -28,6 +32,11 @@ HeadlessReport RunHeadless(const Options& options) {
         report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
         report.money = objects.wallet->currentMoney;
         report.depth = record.currentY;
+        // The depth starts at the fresh value and drops one layer per floor taken.
+        report.floorsTaken = static_cast<int>(
+            std::lround((LevelSettings::startCellsY - record.currentY) / Utilities::HexOffsetY()));
+        report.cellsWaiting = static_cast<long long>(objects.mine.cells->cells.size());
+        report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
         report.mergeLevel = record.mergeLevel;
         report.incomeLevel = record.incomeLevel;
         report.addMinerLevel = record.addMinerLevel;
@@ -47,6 +56,9 @@ std::string HeadlessReport::ToText() const {
         << "wall seconds: " << wallSeconds << "\n"
         << "money: " << money << "\n"
         << "depth: " << depth << "\n"
+        << "floors taken: " << floorsTaken << "\n"
+        << "cells waiting: " << cellsWaiting << "\n"
+        << "loose pieces: " << loosePieces << "\n"
         << "levels: hire " << addMinerLevel << ", minecart " << trolleyLevel << ", conveyor " << conveyorLevel
         << ", merge " << mergeLevel << ", income " << incomeLevel << "\n"
         << "miners: " << minersCount << "\n";

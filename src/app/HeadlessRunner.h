@@ -11,6 +11,9 @@ struct HeadlessReport {
     double wallSeconds = 0;
     int money = 0;
     float depth = 0;
+    int floorsTaken = 0;         // layers the depth has come down since the mine was fresh
+    long long cellsWaiting = 0;  // generated cells not yet part of a floor
+    long long loosePieces = 0;   // pieces flying to or lying on the floor
     int mergeLevel = 0, incomeLevel = 0, addMinerLevel = 0, trolleyLevel = 0, conveyorLevel = 0;
     int minersCount = 0;
     bool saved = false;  // the save at quit was written

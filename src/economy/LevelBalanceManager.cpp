@@ -9,8 +9,11 @@
 #include "economy/UnavailablePrice.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "mine/CameraController.h"
 #include "mine/LevelManager.h"
 #include "mine/LevelSettings.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 
 namespace {
@@ -47,13 +50,17 @@ void LevelBalanceManager::Awake() {
 void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     levels.assign(save.levels.begin(), save.levels.begin() + SaveObject::kMineCount);
     currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
-    // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners.
-    if (levelManager != nullptr) levelManager->currentY = currentLevelData->currentY;
+    // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners. The
+    // conveyor's stack and the miners join this list with their own subsystems; until then their saved
+    // parts of the record are carried unchanged.
+    if (resourcesHandler != nullptr) resourcesHandler->LoadResources(currentLevelData->dropedResources);
+    if (levelManager != nullptr) levelManager->LoadHeight(currentLevelData->currentY);
     if (moneyHandler != nullptr) {
         moneyHandler->LoadMoney(save.Money);
     } else {
         loadedMoney_ = save.Money;
     }
+    if (cellsHandler != nullptr) cellsHandler->LoadMine();
 }
 
 void LevelBalanceManager::StartFresh() {
@@ -69,7 +76,7 @@ void LevelBalanceManager::StartFresh() {
             std::vector<MineCellData>{}, std::vector<MineResourceData>{}, std::vector<MineResourceData>{});
     }
     currentLevelData = &levels.front();
-    // The cell registry generates the first batch here (LoadMine).
+    if (cellsHandler != nullptr) cellsHandler->LoadMine();  // finds no cells: generates the first batch
     Save();
 }
 
@@ -93,9 +100,17 @@ bool LevelBalanceManager::Save() {
     if (currentLevelData == nullptr) return false;  // nothing to save before start-up
     const std::int32_t money =
         moneyHandler == nullptr && loadedMoney_ ? *loadedMoney_ : MoneyHandler::CurrentMoney();
-    // Cells, loose pieces, stack, floor count, foreground and conveyor heights, camera: collected here from
-    // their subsystems.
-    if (levelManager != nullptr) currentLevelData->currentY = levelManager->currentY;
+    LevelData& record = *currentLevelData;
+    if (cellsHandler != nullptr) record.cells = cellsHandler->GetSellsToSave();
+    if (resourcesHandler != nullptr) record.dropedResources = resourcesHandler->GetResourcesToSave();
+    // The conveyor's stack and heights are collected here once the conveyor keeps them.
+    if (cellsHandler != nullptr) {
+        record.remainingCellsOnFloor = cellsHandler->RemainingCells();
+        record.foregroundY = cellsHandler->ForegroundY;
+    }
+    // Without a camera following the mine the saved height is kept as it was.
+    if (CameraController::HasInstance()) record.cameraPositionY = CameraController::Instance().Y();
+    if (levelManager != nullptr) record.currentY = levelManager->currentY;
     if (minersController != nullptr) {
         currentLevelData->miners.clear();
         for (const Miner* miner : minersController->miners)

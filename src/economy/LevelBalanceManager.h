@@ -12,6 +12,8 @@
 #include "economy/SaveObject.h"
 
 class LevelManager;
+class MineCellsHandler;
+class MineResourcesHandler;
 class MoneyHandler;
 class MinersController;
 
@@ -23,6 +25,8 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
 
     // Scene-configured. A reference left empty leaves that subsystem out of loading and saving.
     LevelManager* levelManager = nullptr;
+    MineCellsHandler* cellsHandler = nullptr;
+    MineResourcesHandler* resourcesHandler = nullptr;
     std::vector<ResourceInMergeLevels> resourcesInMerge;  // entry 0 for merge level 1
     MoneyHandler* moneyHandler = nullptr;
     MinersController* minersController = nullptr;

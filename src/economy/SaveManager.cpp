@@ -1,5 +1,6 @@
 #include "economy/SaveManager.h"
 
+#include <cmath>
 #include <ctime>
 #include <exception>
 #include <vector>
@@ -98,9 +99,11 @@ std::optional<SaveObject> SaveManager::Load() {
             break;
         case files::ReadStatus::Ok: {
             save_codec::DecodeResult result = save_codec::Decode(read.bytes);
-            if (result.save && IsUsableSave(*result.save)) return std::move(result.save);
-            error = result.save ? "the save does not hold six mine records with a current mine among them"
-                                : result.error;
+            if (!result.save) {
+                error = result.error;
+                break;
+            }
+            if (IsUsableSave(*result.save, &error)) return std::move(result.save);
             break;
         }
     }
@@ -124,11 +127,93 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
                        "); it is left in place and this session will not save over it.");
 }
 
-bool SaveManager::IsUsableSave(const SaveObject& save) {
+namespace {
+// Farther out than any mine reaches; beyond it floats lose the precision the physics world needs.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool IsPlace(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
+
+template <class Record>
+bool IsPlace(const Record& r) {
+    return IsPlace(r.x) && IsPlace(r.y) && IsPlace(r.z);
+}
+
+bool IsPieceKind(PoolTag tag) {
+    return tag == PoolTag::Resource || tag == PoolTag::Resource2 || tag == PoolTag::Resource3;
+}
+
+// Why one record cannot be built into a mine, or empty when it can.
+std::string RecordProblem(const LevelData& r) {
+    const std::size_t cellCount = r.cells.size();
+    if (r.remainingCellsOnFloor < 0) {
+        return "remainingCellsOnFloor " + std::to_string(r.remainingCellsOnFloor) + " is negative";
+    }
+    if (static_cast<std::size_t>(r.remainingCellsOnFloor) > cellCount) {
+        return "remainingCellsOnFloor " + std::to_string(r.remainingCellsOnFloor) + " is more than its " +
+               std::to_string(cellCount) + " cells";
+    }
+    // A saved mine without a floor takes its next floor from the regenerated layers: it needs one.
+    if (r.remainingCellsOnFloor == 0 && cellCount > 0 && cellCount < 25) {
+        return "no floor and only " + std::to_string(cellCount) + " cells, less than one layer";
+    }
+    const float heights[] = {r.currentY,
+                             r.currentBackgroundY,
+                             r.foregroundY,
+                             r.backgroundY,
+                             r.conveyorRailsPosition,
+                             r.conveyorBucketsPosition,
+                             r.conveyorCheckPositionsY,
+                             r.cameraPositionY};
+    for (float h : heights) {
+        if (!IsPlace(h)) return "a height is not a finite number within +-1e6";
+    }
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        if (!IsPlace(r.cells[i])) {
+            return "cell " + std::to_string(i) + " lies at no finite position within +-1e6";
+        }
+    }
+    const std::pair<const char*, const std::vector<MineResourceData>*> pieceLists[] = {
+        {"dropedResources", &r.dropedResources}, {"stackResources", &r.stackResources}};
+    for (const auto& [name, pieces] : pieceLists) {
+        for (std::size_t i = 0; i < pieces->size(); ++i) {
+            const MineResourceData& piece = (*pieces)[i];
+            if (!IsPlace(piece)) {
+                return std::string(name) + " " + std::to_string(i) +
+                       " lies at no finite position within +-1e6";
+            }
+            if (!IsPieceKind(piece.PoolTag)) {
+                return std::string(name) + " " + std::to_string(i) + " is of kind " +
+                       PoolTagName(piece.PoolTag) + ", not a resource piece";
+            }
+        }
+    }
+    return {};
+}
+}  // namespace
+
+bool SaveManager::IsUsableSave(const SaveObject& save, std::string* why) {
+    auto refuse = [why](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return false;
+    };
     auto isMine = [](std::int32_t index) { return index >= 1 && index <= SaveObject::kMineCount; };
+    if (save.levels.size() < static_cast<std::size_t>(SaveObject::kMineCount)) {
+        return refuse("the save holds " + std::to_string(save.levels.size()) + " mine records, not six");
+    }
+    if (!isMine(save.Level))
+        return refuse("the current mine " + std::to_string(save.Level) + " is not 1 to 6");
     // The current record's index becomes the next file's Level, so it must name a mine too.
-    return save.levels.size() >= static_cast<std::size_t>(SaveObject::kMineCount) && isMine(save.Level) &&
-           isMine(save.levels[static_cast<std::size_t>(save.Level - 1)].mineIndex);
+    const std::int32_t index = save.levels[static_cast<std::size_t>(save.Level - 1)].mineIndex;
+    if (!isMine(index))
+        return refuse("the current record's mineIndex " + std::to_string(index) + " is not 1 to 6");
+    // Every kept record is written back and would be built into a mine when played.
+    for (int i = 0; i < SaveObject::kMineCount; ++i) {
+        std::string problem = RecordProblem(save.levels[static_cast<std::size_t>(i)]);
+        if (!problem.empty()) return refuse("mine record " + std::to_string(i + 1) + ": " + problem);
+    }
+    return true;
 }
 
 bool SaveManager::DeleteSave() {

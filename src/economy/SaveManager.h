@@ -26,8 +26,11 @@ class SaveManager {
     // Nothing when there is no file or it is unreadable (then it is kept aside and the log says where).
     static std::optional<SaveObject> Load();
     static bool DeleteSave();
-    // Six records at least and a current mine among them: anything else cannot be played.
-    static bool IsUsableSave(const SaveObject& save);
+    // Six records at least, a current mine among them, and records that can be built into a mine: floor
+    // counts within the cell lists, a whole layer to dig when there is no floor, finite positions and
+    // heights within +-1e6, and loose and stacked pieces of the three piece kinds. Anything else cannot be
+    // played; `why`, when given, is set to the first reason found.
+    static bool IsUsableSave(const SaveObject& save, std::string* why = nullptr);
 
     // Tests: make the next writes fail after this many bytes, as a full disk or a crash would.
     static void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);

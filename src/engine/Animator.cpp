@@ -10,7 +10,13 @@
 namespace engine {
 namespace {
 std::string Describe(AnimatorHash id, std::string_view name) {
-    return name.empty() ? "with hash " + std::to_string(id) : "'" + std::string(name) + "'";
+    std::string text;
+    if (name.empty()) {
+        text.append("with hash ").append(std::to_string(id));
+    } else {
+        text.append(1, '\'').append(name).append(1, '\'');
+    }
+    return text;
 }
 }  // namespace
 

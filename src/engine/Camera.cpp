@@ -40,6 +40,7 @@ bool Frustum::IntersectsSphere(Vector3 center, float radius) const {
 }
 
 float Camera::aspect() const {
+    if (aspectOverride_ > 0) return aspectOverride_;
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 

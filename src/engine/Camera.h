@@ -42,8 +42,11 @@ class Camera : public Component {
     float fogStart = 0;
     float fogEnd = 0;
 
-    // Width over height of the screen (Screen), which the platform keeps current.
+    // Width over height of the screen (Screen), which the platform keeps current, unless set here (a camera
+    // that renders to a shape of its own, or a test of one screen shape).
     float aspect() const;
+    void SetAspect(float aspect) { aspectOverride_ = aspect; }
+    void ResetAspect() { aspectOverride_ = 0; }
 
     // World to camera space: x right, y up, z forward (distance in front of the camera). Scale is ignored.
     Matrix4x4 worldToCameraMatrix() const;
@@ -67,6 +70,7 @@ class Camera : public Component {
 
   private:
     bool registered_ = false;
+    float aspectOverride_ = 0;  // 0: follow the screen
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ FeedbackPlayer::~FeedbackPlayer() {
 }
 
 void FeedbackPlayer::PlayFeedbacks() {
+    ++playCount_;
     LiveText* slot = &texts_[0];
     for (LiveText& t : texts_) {
         if (!t.live) {
@@ -62,16 +63,22 @@ const std::vector<FeedbackPlayer*>& FeedbackPlayer::Active() {
     return Registry();
 }
 
+// Every cell has a player, so joining and leaving must not cost a search: each knows its slot, and the last
+// one fills a slot left free.
 void FeedbackPlayer::OnEnable() {
     if (registered_) return;
     registered_ = true;
+    slot_ = Registry().size();
     Registry().push_back(this);
 }
 
 void FeedbackPlayer::OnDisable() {
     if (!registered_) return;
     registered_ = false;
-    std::erase(Registry(), this);
+    auto& players = Registry();
+    players[slot_] = players.back();
+    players[slot_]->slot_ = slot_;
+    players.pop_back();
     for (LiveText& t : texts_) t.live = false;
 }
 

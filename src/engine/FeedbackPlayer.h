@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,12 @@ class FeedbackPlayer : public Component {
     FloatingText floatingText;
 
     void PlayFeedbacks();
+    // How often it was played since it was made.
+    int playCount() const { return playCount_; }
     const std::array<LiveText, kMaxTexts>& texts() const { return texts_; }
     TextSample Sample(const LiveText& text, float now) const;
 
+    // The players that are active and enabled, in no particular order.
     static const std::vector<FeedbackPlayer*>& Active();
 
   protected:
@@ -63,6 +67,8 @@ class FeedbackPlayer : public Component {
   private:
     std::array<LiveText, kMaxTexts> texts_;
     bool registered_ = false;
+    std::size_t slot_ = 0;  // index in the active list while registered
+    int playCount_ = 0;
 };
 
 }  // namespace engine

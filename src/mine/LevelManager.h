@@ -4,7 +4,8 @@
 #include "engine/Event.h"
 #include "mine/LevelSettings.h"
 
-// The depth keeper: the mine's reference height, lowered one layer per floor change.
+// The depth keeper: the mine's reference height (where dropped pieces land and merging miners meet),
+// lowered one layer per floor change.
 class LevelManager : public Singleton<LevelManager> {
   public:
     // The new reference height, after a floor change.
@@ -15,4 +16,12 @@ class LevelManager : public Singleton<LevelManager> {
     float currentY = LevelSettings::startCellsY;
 
     static float CurrentY() { return Instance().currentY; }
+
+    // The restored depth, set by the progress keeper before this component's start step.
+    void LoadHeight(float y) { currentY = y; }
+    // One floor down.
+    void FloorChange();
+
+  protected:
+    void Start() override;
 };

@@ -12,12 +12,7 @@
 #include "miners/MinersController.h"
 #include "scene/BalanceTables.h"
 #include "scene/SpeedTimings.h"
-
-namespace {
-// Height of one layer of cells: the value that makes miners, dropped pieces and the merge point meet on
-// the floor's top surface.
-constexpr float kLayerHeight = 2.42f;
-}  // namespace
+#include "transport/Conveyor.h"
 
 GameSceneObjects BuildGameScene(engine::Scene& scene) {
     engine::Scene::BuildScope scope(scene);
@@ -28,9 +23,18 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     auto& utilities = scene.CreateGameObject("Utilities", &managers.transform()).AddComponent<Utilities>();
     utilities.xHexOffset = 1.1f;
     utilities.zHexOffset = 1.1f;
-    utilities.yHexOffset = kLayerHeight;
+    utilities.yHexOffset = mine_scene::kLayerHeight;
+    const mine_scene::Materials materials = mine_scene::MakeMaterials();
+    utilities.baseCellMaterial = materials.dirt;
+    utilities.highlightedCellMaterial = materials.floor;
+    utilities.resourceMaterial = materials.pieces[0];
+    utilities.resourceDirt = materials.pieces[0];
+    utilities.resourceGrass = materials.pieces[0];
+    utilities.resourceStone = materials.pieces[1];
+    utilities.resourceCoal = materials.pieces[2];
 
-    scene.CreateGameObject("PoolManager", &managers.transform()).AddComponent<PoolManager>();
+    auto& pools = scene.CreateGameObject("PoolManager", &managers.transform()).AddComponent<PoolManager>();
+    pools._pools = mine_scene::PoolSettings(materials);
 
     auto& balance =
         scene.CreateGameObject("BalanceInspector", &managers.transform()).AddComponent<BalanceInspector>();
@@ -50,16 +54,21 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     ApplySpeedTimings(speeds, tap);
 
     auto& depth = scene.CreateGameObject("LevelManager", &managers.transform()).AddComponent<LevelManager>();
+    objects.mine = mine_scene::Build(scene);
+    objects.conveyor = &scene.CreateGameObject("Conveyor").AddComponent<Conveyor>();
     // The roster is not yet wired into loading and saving: until it restores miners, saving it would
     // drop the saved crew.
     scene.CreateGameObject("MinersController").AddComponent<MinersController>();
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();
     progress.levelManager = &depth;
+    progress.cellsHandler = objects.mine.cells;
+    progress.resourcesHandler = objects.mine.resources;
     progress.moneyHandler = &wallet;
     progress.resourcesInMerge = ResourcesInMergeTable();
 
     objects.progress = &progress;
     objects.wallet = &wallet;
+    objects.depth = &depth;
     return objects;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/Scene.h"
+#include "scene/MineScene.h"
 
+class Conveyor;
 class LevelBalanceManager;
+class LevelManager;
 class MoneyHandler;
 
 // The assembled game: every manager with its scene-configured values, built like a scene load (all
@@ -10,6 +13,9 @@ class MoneyHandler;
 struct GameSceneObjects {
     LevelBalanceManager* progress = nullptr;
     MoneyHandler* wallet = nullptr;
+    LevelManager* depth = nullptr;
+    Conveyor* conveyor = nullptr;
+    mine_scene::Objects mine;
 };
 
 GameSceneObjects BuildGameScene(engine::Scene& scene);

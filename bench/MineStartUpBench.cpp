@@ -1,0 +1,116 @@
+// Start-up and frame cost of a deep mine: the large save's 100,000 waiting cells and 20,000 loose pieces
+// are built into the world (every cell a pooled object with its model and cracks).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "LargeSave.h"
+#include "economy/SaveManager.h"
+#include "engine/Application.h"
+#include "engine/ClassState.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+// Writes the large save into a data folder of its own, once.
+const std::filesystem::path& LargeSaveFolder() {
+    static const std::filesystem::path dir = [] {
+        auto path = std::filesystem::temp_directory_path() / "digdeep-bench-large-mine";
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        engine::Application::SetPersistentDataPath(path.string());
+        SaveManager::Save(LargeSave());
+        return path;
+    }();
+    return dir;
+}
+
+// The save file as the player has it, put back before each start (a start never changes it, but a
+// benchmark that failed half-way must not leave another file for the next one).
+void RestoreSave(const std::vector<char>& bytes) {
+    std::ofstream(LargeSaveFolder() / "SaveData" / "GameSave.comp3", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<char> SaveBytes() {
+    std::ifstream in(LargeSaveFolder() / "SaveData" / "GameSave.comp3", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Resident memory now, in MiB.
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_StartUpLargeSave(benchmark::State& state) {
+    const std::vector<char> bytes = SaveBytes();
+    engine::Application::SetPersistentDataPath(LargeSaveFolder().string());
+    engine::LogCapture quiet;
+    double before = 0, after = 0;
+    std::size_t waiting = 0, loose = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RestoreSave(bytes);
+        engine::ResetClassState();
+        before = ResidentMiB();
+        auto scene = std::make_unique<engine::Scene>(1);
+        state.ResumeTiming();
+
+        // Reading and checking the file, then building every cell, piece and decoration, then the start
+        // steps.
+        GameSceneObjects objects = BuildGameScene(*scene);
+        scene->Step(1.0f / 60);
+
+        state.PauseTiming();
+        after = ResidentMiB();
+        waiting = objects.mine.cells->cells.size();
+        loose = objects.mine.resources->resources.size();
+        scene.reset();
+        engine::ResetClassState();
+        state.ResumeTiming();
+    }
+    if (waiting != 100000 || loose != 20000) state.SkipWithError("the large save was not restored whole");
+    state.counters["world_MiB"] = after - before;
+    state.counters["peak_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(BM_StartUpLargeSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame of play in that mine.
+void BM_FrameLargeSave(benchmark::State& state) {
+    const std::vector<char> bytes = SaveBytes();
+    RestoreSave(bytes);
+    engine::Application::SetPersistentDataPath(LargeSaveFolder().string());
+    engine::LogCapture quiet;
+    engine::ResetClassState();
+    {
+        engine::Scene scene(1);
+        BuildGameScene(scene);
+        scene.Step(1.0f / 60);
+        for (auto _ : state) scene.Step(1.0f / 60);
+    }
+    engine::ResetClassState();
+    RestoreSave(bytes);
+}
+BENCHMARK(BM_FrameLargeSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace

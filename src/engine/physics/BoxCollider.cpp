@@ -1,0 +1,3 @@
+#include "engine/physics/BoxCollider.h"
+
+// Data only for now; the physics engine gives the collider its behaviour.

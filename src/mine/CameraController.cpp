@@ -1,0 +1,36 @@
+#include "mine/CameraController.h"
+
+#include <limits>
+
+#include "core/Utilities.h"
+#include "economy/LevelBalanceManager.h"
+#include "engine/Time.h"
+#include "mine/MineCellsHandler.h"
+
+void CameraController::Start() {
+    targetPosition = transform().position();
+    targetPosition.y = LevelBalanceManager::Instance().currentLevelData->cameraPositionY;
+    transform().SetPosition(targetPosition);
+    camY = targetPosition.y;
+    MineCellsHandler::OnFloorChange.Subscribe([this] { MoveDown(); });
+}
+
+bool CameraController::IsVisible(float y) const {
+    return y < conveyorUpPosition->position().y;
+}
+
+void CameraController::MoveDown() {
+    targetPosition.y -= Utilities::HexOffsetY();
+    camY = targetPosition.y;
+    moving = true;
+}
+
+void CameraController::Update() {
+    if (!moving) return;
+    engine::Transform& t = transform();
+    const engine::Vector3 position =
+        engine::SmoothDamp(t.position(), targetPosition, velocity, smoothTime,
+                           std::numeric_limits<float>::infinity(), time().deltaTime());
+    t.SetPosition(position);
+    if ((position - targetPosition).SqrMagnitude() < kArrivedSqrDistance) moving = false;
+}

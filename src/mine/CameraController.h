@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/Transform.h"
+#include "engine/math/Vector3.h"
+#include "mine/LevelSettings.h"
+
+// Follows the depth: glides its own object (the camera rig) one layer down per floor change.
+class CameraController : public Singleton<CameraController> {
+  public:
+    // The glide's exact stop: closer than this (squared) counts as arrived.
+    static constexpr float kArrivedSqrDistance = 9.9999994e-11f;
+
+    // Scene-configured.
+    float smoothTime = 0.4f;
+    engine::Transform* conveyorUpPosition = nullptr;  // the conveyor's top must stay below it to be seen
+
+    // The target height as saved.
+    float Y() const { return camY; }
+    // Whether a height lies below the conveyor anchor (strictly).
+    bool IsVisible(float y) const;
+    // One floor down: the target drops a layer; a glide under way just goes further.
+    void MoveDown();
+
+    float camY = LevelSettings::startCameraY;
+    engine::Vector3 targetPosition{};
+    engine::Vector3 velocity{};
+    bool moving = false;
+
+  protected:
+    void Start() override;
+    void Update() override;
+};

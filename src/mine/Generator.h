@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "core/PoolTag.h"
+#include "economy/MineCellData.h"
+#include "engine/Component.h"
+#include "engine/Transform.h"
+
+class MineCell;
+
+// Builds the mine out of pooled pieces, 20 layers of 5 x 5 cells per batch, always downwards, each layer
+// with a foreground and a background piece; and rebuilds a saved mine.
+class Generator : public engine::Component {
+  public:
+    static constexpr int kBatchLayers = 20;
+    static constexpr int kLayerSide = 5;
+    static constexpr int kCellsPerLayer = kLayerSide * kLayerSide;
+    static constexpr float kCellSpacing = 1.1f;
+    static constexpr float kBackgroundStep = 0.75f;
+
+    engine::Transform* cellParent = nullptr;  // scene-configured; cell positions are local to it
+
+    std::vector<engine::GameObject*> foregrounds;  // present foreground pieces, topmost (oldest) first
+    float currentY = 0;                            // local height of the next layer
+    float foregroundY = -0.85f;                    // world height of the next foreground piece
+    float backgroundY = -1.25f;                    // world height of the next background piece
+    bool isFirstForeground = false;
+    bool isFirstBackground = false;
+    int tempLayers = 0;  // layers made since the conveyor was last told to lay rails
+
+    // A fresh mine's first batch. The argument is ignored: a batch is always 20 layers. The result is the
+    // generator's own list, which the next call changes: copy it.
+    const std::vector<MineCell*>& SpawnFirstCells(int layersCount);
+    // A further batch of 20 layers; the list holds only the new cells.
+    const std::vector<MineCell*>& SpawnCells(int layersCount);
+    // Rebuilds a saved mine: the first `remainingCellsCount` records are the floor's remaining cells, put
+    // back where they were; they are removed from `cells`. The other records only count: that many whole
+    // layers are generated below. `backgroundY` has no effect. The floor cells come first in the result.
+    const std::vector<MineCell*>& LoadLevel(std::vector<MineCellData>& cells, float y, float backgroundY,
+                                            float foregroundY, int remainingCellsCount);
+    // Returns the topmost foreground piece to its pool (a floor is finished).
+    void RemoveForeground();
+
+  private:
+    void SpawnLayer(int count, PoolTag tag);
+    MineCell& PlaceCell(PoolTag tag, engine::Vector3 localPosition);
+    void RequestRails();
+
+    std::vector<MineCell*> spawnedCells;
+};

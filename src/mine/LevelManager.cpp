@@ -1,0 +1,15 @@
+#include "mine/LevelManager.h"
+
+#include "core/Utilities.h"
+#include "economy/LevelBalanceManager.h"
+#include "mine/MineCellsHandler.h"
+
+void LevelManager::Start() {
+    currentY = LevelBalanceManager::Instance().currentLevelData->currentY;
+    MineCellsHandler::OnFloorChange.Subscribe([this] { FloorChange(); });
+}
+
+void LevelManager::FloorChange() {
+    currentY -= Utilities::HexOffsetY();
+    if (OnChangePosition.listenerCount() > 0) OnChangePosition.Raise(currentY);
+}

@@ -1,0 +1,96 @@
+#include "mine/MineCell.h"
+
+#include "core/PoolManager.h"
+#include "core/Utilities.h"
+#include "economy/LevelBalanceManager.h"
+#include "mine/DestroyedCell.h"
+#include "mine/LevelManager.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "mine/ResourceParabola.h"
+
+namespace {
+// Pieces land inside the floor's width: a jitter that would carry one past these world bounds is dropped.
+constexpr float kDropMin = -1.6f;
+constexpr float kDropMax = 2.2f;
+constexpr float kJitter = 0.75f;
+constexpr float kMinPieceScale = 0.15f;
+constexpr float kMaxPieceScale = 0.25f;
+
+float KeepInside(float coordinate, float jitter) {
+    const float landed = coordinate + jitter;
+    return kDropMin < landed && landed < kDropMax ? jitter : 0.0f;
+}
+}  // namespace
+
+void MineCell::TakeDamage(int value) {
+    if (damageFeedback != nullptr) damageFeedback->PlayFeedbacks();
+    HP -= value;
+    UpdateCracks();
+}
+
+void MineCell::UpdateCracks() {
+    if (HP < 1 || HP > static_cast<int>(cracks.size())) return;
+    for (engine::GameObject* crack : cracks) crack->SetActive(false);
+    cracks[static_cast<std::size_t>(HP - 1)]->SetActive(true);
+}
+
+void MineCell::SpawnResource(int level) {
+    const ResourceInMergeLevels counts = LevelBalanceManager::Instance().GetResources(level);
+    for (int i = 0; i < counts.firstResourcesCount; ++i) SpawnResource(PoolTag::Resource);
+    for (int i = 0; i < counts.secondResourcesCount; ++i) SpawnResource(PoolTag::Resource2);
+    for (int i = 0; i < counts.thirdResourcesCount; ++i) SpawnResource(PoolTag::Resource3);
+}
+
+void MineCell::SpawnResource(PoolTag tag) {
+    IPoolObj* taken = PoolManager::TakeFromPool(tag);
+    auto* piece = taken != nullptr ? taken->GetSceneObject().GetComponent<Resource>() : nullptr;
+    if (piece == nullptr) return;  // a kind without a piece pool: the pool has logged it
+    piece->isMoveToFloor = true;
+
+    const engine::Vector3 p = transform().position();
+    engine::Random& rng = random();
+    float dx = rng.Range(-kJitter, kJitter);
+    float dz = rng.Range(-kJitter, kJitter);
+    const float s = rng.Range(kMinPieceScale, kMaxPieceScale);
+    engine::Transform& pieceTransform = piece->transform();
+    // Detached before scaling, so that a piece coming back from a scaled parent gets exactly this size.
+    pieceTransform.SetParent(nullptr, true);
+    pieceTransform.SetLocalScale({s, s, s});
+    dx = KeepInside(p.x, dx);
+    dz = KeepInside(p.z, dz);
+    const float targetHeight = LevelManager::CurrentY();
+
+    pieceTransform.SetPosition(p);
+    piece->parabolaMovement->StartMove({p.x + dx, targetHeight, p.z + dz});
+    MineResourcesHandler::Instance().AddResource(piece);
+}
+
+void MineCell::Destruct() {
+    isUsed = true;
+    isDestroyed = true;
+    if (IPoolObj* taken = PoolManager::TakeFromPool(PoolTag::DestroyedCell)) {
+        if (auto* effect = taken->GetSceneObject().GetComponent<DestroyedCell>()) {
+            effect->transform().SetPosition(transform().position());
+            effect->StartDestroyEffect();
+        }
+    }
+    MineCellsHandler::Instance().RemoveCell(this);
+    PoolManager::ReturnedToPool(this);
+}
+
+void MineCell::OnReturnedToPool() {
+    for (engine::GameObject* crack : cracks) crack->SetActive(false);
+    gameObject().SetActive(false);
+}
+
+void MineCell::OnTakeFromPool() {
+    isUsed = false;
+    isDestroyed = false;
+    gameObject().SetActive(true);
+    // A recycled cell may come from a highlighted floor: it starts plain wherever it is placed next.
+    if (mesh != nullptr) {
+        if (engine::MaterialRef base = Utilities::BaseCellMaterial()) mesh->SetMaterial(std::move(base));
+    }
+}

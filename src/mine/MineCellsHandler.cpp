@@ -1,0 +1,124 @@
+#include "mine/MineCellsHandler.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/Utilities.h"
+#include "economy/BalanceInspector.h"
+#include "economy/LevelBalanceManager.h"
+#include "mine/Generator.h"
+#include "mine/MineCell.h"
+
+namespace {
+// The world height of a fresh mine's top layer: the first floor there is dug with one hit per cell.
+constexpr float kFreshTopLayerY = -0.85f;
+
+MineCellData ToData(const MineCell& cell) {
+    const engine::Vector3 p = cell.transform().localPosition();
+    return {p.x, p.y, p.z, cell.poolTag};
+}
+}  // namespace
+
+void MineCellsHandler::LoadMine() {
+    LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
+    if (record.cells.empty()) {
+        ForegroundY = LevelSettings::startForegroundY;
+        const std::vector<MineCell*>& spawned = generatr->SpawnFirstCells(Generator::kBatchLayers);
+        cells.insert(cells.end(), spawned.begin(), spawned.end());
+        return;
+    }
+    ForegroundY = record.foregroundY;
+    const std::vector<MineCell*>& restored = generatr->LoadLevel(
+        record.cells, record.currentY, record.currentBackgroundY, ForegroundY, record.remainingCellsOnFloor);
+    cells.insert(cells.end(), restored.begin(), restored.end());
+    const auto floorCount = static_cast<std::ptrdiff_t>(record.remainingCellsOnFloor);
+    currentFloorCells.assign(cells.begin(), cells.begin() + floorCount);
+    cells.erase(cells.begin(), cells.begin() + floorCount);
+    const engine::MaterialRef highlighted = Utilities::HighlightedCellMaterial();
+    for (MineCell* cell : currentFloorCells) cell->Mesh()->SetMaterial(highlighted);
+}
+
+void MineCellsHandler::MakeFloorOfNextLayer() {
+    // The previous floor's list is dropped (its storage reused): cells of it still being dug stay with
+    // their miners and are destroyed as usual.
+    currentFloorCells.assign(cells.begin(), cells.begin() + kFloorCells);
+    const engine::MaterialRef highlighted = Utilities::HighlightedCellMaterial();
+    for (MineCell* cell : currentFloorCells) cell->Mesh()->SetMaterial(highlighted);
+}
+
+void MineCellsHandler::TakeNextFloor() {
+    generatr->RemoveForeground();
+    MakeFloorOfNextLayer();
+    ForegroundY -= LevelSettings::foregroundYOffset;
+    cells.erase(cells.begin(), cells.begin() + kFloorCells);
+    OnFloorChange.Raise();
+}
+
+void MineCellsHandler::TakeFirstFloor() {
+    MakeFloorOfNextLayer();
+    if (currentFloorCells.front()->transform().position().y == kFreshTopLayerY) {
+        const int damage = BalanceInspector::Instance().minerDamage;
+        for (MineCell* cell : currentFloorCells) cell->HP = damage;
+    }
+    cells.erase(cells.begin(), cells.begin() + kFloorCells);
+    OnFloorChange.Raise();
+}
+
+void MineCellsHandler::TopUp() {
+    if (cells.size() >= kTopUpBelow) return;
+    const std::vector<MineCell*>& spawned = generatr->SpawnCells(Generator::kBatchLayers);
+    cells.insert(cells.end(), spawned.begin(), spawned.end());
+}
+
+MineCell* MineCellsHandler::GetMineCell(engine::Vector3 position) {
+    const bool hasFree = std::any_of(currentFloorCells.begin(), currentFloorCells.end(),
+                                     [](const MineCell* c) { return !c->isUsed && !c->isDestroyed; });
+    if (!hasFree) TakeNextFloor();
+
+    MineCell* candidate = currentFloorCells.front();
+    float best = std::numeric_limits<float>::max();
+    for (MineCell* cell : currentFloorCells) {
+        if (cell->isUsed) continue;
+        const float distance = engine::Distance(cell->transform().position(), position);
+        if (distance < best) {
+            best = distance;
+            candidate = cell;
+        }
+    }
+    TopUp();
+    return candidate;
+}
+
+engine::Vector3 MineCellsHandler::GetRandomCellPosition() {
+    if (currentFloorCells.empty()) TakeFirstFloor();
+    const int index = random().Range(0, static_cast<int>(currentFloorCells.size()));
+    return currentFloorCells[static_cast<std::size_t>(index)]->transform().position();
+}
+
+void MineCellsHandler::AddMineCell(MineCell* item) {
+    if (std::find(currentFloorCells.begin(), currentFloorCells.end(), item) == currentFloorCells.end())
+        currentFloorCells.push_back(item);
+}
+
+void MineCellsHandler::RemoveCell(MineCell* item) {
+    auto it = std::find(currentFloorCells.begin(), currentFloorCells.end(), item);
+    if (it != currentFloorCells.end()) currentFloorCells.erase(it);
+}
+
+std::vector<MineCellData> MineCellsHandler::GetSellsToSave() const {
+    std::vector<MineCellData> saved;
+    saved.reserve(currentFloorCells.size() + cells.size());
+    for (const MineCell* cell : currentFloorCells) saved.push_back(ToData(*cell));
+    for (const MineCell* cell : cells) {
+        if (!cell->isUsed) saved.push_back(ToData(*cell));
+    }
+    return saved;
+}
+
+void MineCellsHandler::Update() {
+    // Development shortcut: one more batch.
+    if (input().GetKeyDown(engine::Key::G)) {
+        const std::vector<MineCell*>& spawned = generatr->SpawnCells(Generator::kBatchLayers);
+        cells.insert(cells.end(), spawned.begin(), spawned.end());
+    }
+}

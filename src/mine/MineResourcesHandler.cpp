@@ -1,0 +1,51 @@
+#include "mine/MineResourcesHandler.h"
+
+#include <algorithm>
+
+#include "core/PoolManager.h"
+#include "mine/Resource.h"
+
+void MineResourcesHandler::AddResource(Resource* item) {
+    resources.push_back(item);
+}
+
+void MineResourcesHandler::RemoveResource(Resource* item) {
+    auto it = std::find(resources.begin(), resources.end(), item);
+    if (it != resources.end()) resources.erase(it);
+}
+
+std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 position) const {
+    std::vector<Resource*> found;
+    for (Resource* piece : resources) {
+        if (piece->isMoveToFloor || piece->isUsed) continue;
+        if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
+    }
+    return found;
+}
+
+void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& data) {
+    resources.reserve(resources.size() + data.size());
+    for (const MineResourceData& record : data) {
+        IPoolObj* taken = PoolManager::TakeFromPool(record.PoolTag);
+        auto* piece = taken != nullptr ? taken->GetSceneObject().GetComponent<Resource>() : nullptr;
+        if (piece == nullptr) continue;  // the save check admits piece kinds only
+        engine::Transform& t = piece->transform();
+        t.SetPosition({record.x, record.y, record.z});
+        t.SetParent(nullptr, true);
+        // A restored piece lies as a landed one does: a physical body that falls onto whatever is below
+        // now, not a kinematic one hanging where the floor under it was dug away before the save.
+        piece->rb->SetUseGravity(true);
+        piece->rb->SetKinematic(false);
+        resources.push_back(piece);
+    }
+}
+
+std::vector<MineResourceData> MineResourcesHandler::GetResourcesToSave() const {
+    std::vector<MineResourceData> saved;
+    saved.reserve(resources.size());
+    for (const Resource* piece : resources) {
+        const engine::Vector3 p = piece->transform().position();
+        saved.push_back({p.x, p.y, p.z, piece->poolTag});
+    }
+    return saved;
+}

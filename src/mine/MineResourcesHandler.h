@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "core/Singleton.h"
+#include "economy/MineResourceData.h"
+#include "engine/math/Vector3.h"
+
+class Resource;
+
+// The loose resource pieces of the mine, in the order they were registered: flying, lying and reserved
+// ones alike.
+class MineResourcesHandler : public Singleton<MineResourcesHandler> {
+  public:
+    static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
+
+    std::vector<Resource*> resources;
+
+    void AddResource(Resource* item);
+    // Removes the first occurrence; a piece that is not registered changes nothing.
+    void RemoveResource(Resource* item);
+    // A new list of the pieces that have landed, are not reserved and lie closer than kReach.
+    std::vector<Resource*> GetResources(engine::Vector3 position) const;
+
+    // At least one piece is registered, whatever its state.
+    static bool HaveResources() { return !Instance().isEmpty(); }
+    bool isEmpty() const { return resources.empty(); }
+
+    void LoadResources(const std::vector<MineResourceData>& data);
+    std::vector<MineResourceData> GetResourcesToSave() const;
+};

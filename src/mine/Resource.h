@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/IPoolObj.h"
+#include "engine/Component.h"
+#include "engine/MeshRenderer.h"
+#include "engine/physics/Rigidbody.h"
+
+class ResourceParabola;
+
+// A resource piece: thrown by a hit, lies on the floor as a physical body until the minecart takes it,
+// and goes back to its pool when its conveyor bucket is emptied. Pooled, in three kinds.
+class Resource : public engine::Component, public IPoolObj {
+  public:
+    // Scene-configured.
+    PoolTag poolTag = PoolTag::Resource;
+    engine::MeshRenderer* mesh = nullptr;
+    ResourceParabola* parabolaMovement = nullptr;
+    int size = 1;  // load units it takes in the minecart and a bucket
+    engine::Rigidbody* rb = nullptr;
+
+    bool isMoveToFloor = false;  // still flying from its cell
+    bool isUsed = false;         // reserved by the minecart
+
+    engine::MeshRenderer* Mesh() const { return mesh; }
+
+    // Back to how the pool made it (kinematic, no gravity, ready to fly), then into the pool.
+    void ReturnToPool();
+
+    PoolTag Tag() const override { return poolTag; }
+    engine::GameObject& GetSceneObject() override { return gameObject(); }
+    void OnReturnedToPool() override { gameObject().SetActive(false); }
+    void OnTakeFromPool() override { gameObject().SetActive(true); }
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Rigidbody.h"
+
+class Resource;
+
+// A piece's hop from its cell to the floor. On landing physics takes the piece over and this component
+// switches itself off until the piece goes back to its pool.
+class ResourceParabola : public engine::Component {
+  public:
+    // Scene-configured.
+    engine::Rigidbody* rb = nullptr;
+    Resource* resource = nullptr;
+
+    static constexpr float kArcHeight = 1.0f;
+    float moveTime = 0.75f;  // flight duration, seconds
+
+    // Flies from where the piece is now to `endPosition` (world). Advances only while enabled.
+    void StartMove(engine::Vector3 endPosition);
+
+    bool isMove = false;
+    engine::Vector3 startPosition{};
+    engine::Vector3 endPosition{};
+    float time = 0;
+
+  protected:
+    void Update() override;
+};

@@ -1,0 +1,220 @@
+#include "scene/MineScene.h"
+
+#include <string>
+
+#include "core/Background.h"
+#include "core/PoolObject.h"
+#include "engine/Camera.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "mine/CameraConstantWidth.h"
+#include "mine/CameraController.h"
+#include "mine/DestroyedCell.h"
+#include "mine/Generator.h"
+#include "mine/MineCell.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "mine/ResourceParabola.h"
+
+namespace mine_scene {
+namespace {
+
+using engine::GameObject;
+using engine::MaterialRef;
+using engine::MeshKind;
+using engine::Vector3;
+
+constexpr float kHalfLayer = kLayerHeight / 2;
+// Decorations step down by their own amounts (0.33 and 0.75 per layer), so each is one strip that tall.
+constexpr float kForegroundStrip = LevelSettings::foregroundYOffset;
+constexpr float kBackgroundStrip = 0.75f;
+// Along the decorations' own axes (turned 45 degrees): x runs away from the camera, z across the screen
+// (right to left); the column's middle lies at z = 0.42 from their origin.
+constexpr float kColumnAcross = 0.42f;
+
+MaterialRef NewMaterial(std::string name, engine::Color color) {
+    return std::make_shared<engine::Material>(engine::Material{std::move(name), color});
+}
+
+// A child that draws a box or rock of that size with its centre at `center`.
+engine::MeshRenderer& AddModel(GameObject& parent, const char* name, MeshKind mesh, Vector3 center,
+                               Vector3 size, MaterialRef material) {
+    GameObject& model = parent.scene().CreateGameObject(name, &parent.transform());
+    model.SetLayer(parent.layer());
+    model.transform().SetLocalPosition(center);
+    model.transform().SetLocalScale(size);
+    auto& renderer = model.AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(mesh);
+    renderer.SetMaterial(std::move(material));
+    return renderer;
+}
+
+// A cell: a 1.1 x 2.42 x 1.1 block whose origin is its bottom face, so that a layer's top lies one layer
+// height above the layer's own height.
+engine::ObjectTemplate CellTemplate(PoolTag tag, const Materials& materials) {
+    return {PoolTagName(tag), [tag, materials](GameObject& o) {
+                o.SetLayer(kCellsLayer);
+                auto& collider = o.AddComponent<engine::BoxCollider>();
+                collider.center = {0, kHalfLayer, 0};
+                collider.size = {kCellSide, kLayerHeight, kCellSide};
+                auto& feedback = o.AddComponent<engine::FeedbackPlayer>();
+                auto& cell = o.AddComponent<MineCell>();
+                cell.poolTag = tag;
+                cell.damageFeedback = &feedback;
+                cell.mesh = &AddModel(o, "Model", MeshKind::Box, {0, kHalfLayer, 0},
+                                      {kCellSide, kLayerHeight, kCellSide}, materials.dirt);
+                // Crack overlays sit a hair outside the block so they draw over its faces.
+                GameObject& model = cell.mesh->gameObject();
+                for (int i = 0; i < kCrackModels; ++i) {
+                    engine::MeshRenderer& crack =
+                        AddModel(model, ("Crack" + std::to_string(i)).c_str(), MeshKind::Box, Vector3::zero(),
+                                 {1.004f, 1.002f, 1.004f}, materials.cracks[i]);
+                    crack.gameObject().SetActive(false);
+                    cell.cracks.push_back(&crack.gameObject());
+                }
+            }};
+}
+
+// A piece lies with its origin on its bottom face, so a flight ending at the floor's height leaves it
+// resting on the floor rather than half inside it.
+engine::ObjectTemplate PieceTemplate(PoolTag tag, int kind, MaterialRef material) {
+    return {PoolTagName(tag), [tag, kind, material](GameObject& o) {
+                o.SetLayer(kResourcesLayer);
+                const float side = kPieceModelScales[kind];
+                // Out of the pool a piece is carried, not simulated: flights and buckets place it.
+                auto& body = o.AddComponent<engine::Rigidbody>();
+                body.SetKinematic(true);
+                body.SetUseGravity(false);
+                auto& collider = o.AddComponent<engine::BoxCollider>();
+                collider.center = {0, side / 2, 0};
+                collider.size = {side, side, side};
+                auto& flight = o.AddComponent<ResourceParabola>();
+                auto& piece = o.AddComponent<Resource>();
+                piece.poolTag = tag;
+                piece.size = kPieceSizes[kind];
+                piece.rb = &body;
+                piece.parabolaMovement = &flight;
+                piece.mesh =
+                    &AddModel(o, "Model", MeshKind::Rock, {0, side / 2, 0}, {side, side, side}, material);
+                flight.rb = &body;
+                flight.resource = &piece;
+            }};
+}
+
+// Eight fragments filling the cell's block; each shrinks about its own middle.
+engine::ObjectTemplate DestroyedCellTemplate(MaterialRef material) {
+    return {
+        "DestroyedCell", [material](GameObject& o) {
+            auto& effect = o.AddComponent<DestroyedCell>();
+            effect.poolTag = PoolTag::DestroyedCell;
+            effect.cellVanishTime = kCellVanishTime;
+            const Vector3 part{kCellSide / 2, kHalfLayer, kCellSide / 2};
+            for (int i = 0; i < 8; ++i) {
+                GameObject& fragment = o.scene().CreateGameObject("Fragment", &o.transform());
+                fragment.transform().SetLocalPosition({(static_cast<float>(i & 1) - 0.5f) * part.x,
+                                                       (static_cast<float>((i >> 1) & 1) + 0.5f) * part.y,
+                                                       (static_cast<float>((i >> 2) & 1) - 0.5f) * part.z});
+                AddModel(fragment, "Model", MeshKind::Rock, Vector3::zero(), part, material);
+                effect.cellParts.push_back(&fragment.transform());
+            }
+        }};
+}
+
+// A strip of rock on either side of the column, in front of it: frames the shaft's rim.
+engine::ObjectTemplate ForegroundTemplate(PoolTag tag, MaterialRef material) {
+    return {PoolTagName(tag), [tag, material](GameObject& o) {
+                o.AddComponent<PoolObject>().poolTag = tag;
+                const Vector3 slab{1.2f, kForegroundStrip, 1.4f};
+                for (float side : {-1.0f, 1.0f}) {
+                    AddModel(o, side < 0 ? "Right" : "Left", MeshKind::Box,
+                             {-2.0f, -kForegroundStrip / 2, kColumnAcross + side * 4.4f}, slab, material);
+                }
+            }};
+}
+
+// A band of the back wall behind the column.
+engine::ObjectTemplate BackgroundTemplate(PoolTag tag, MaterialRef material) {
+    return {PoolTagName(tag), [tag, material](GameObject& o) {
+                o.AddComponent<Background>().poolTag = tag;
+                AddModel(o, "Wall", MeshKind::Box, {4.5f, -kBackgroundStrip / 2, kColumnAcross},
+                         {0.4f, kBackgroundStrip, 10.0f}, material);
+            }};
+}
+
+}  // namespace
+
+Materials MakeMaterials() {
+    Materials m;
+    m.dirt = NewMaterial("Dirt", {0.55f, 0.38f, 0.22f, 1});
+    m.floor = NewMaterial("Floor", {0.74f, 0.54f, 0.31f, 1});
+    // Crack 0 is the most damaged look.
+    m.cracks[0] = NewMaterial("Crack heavy", {0.16f, 0.10f, 0.06f, 0.85f});
+    m.cracks[1] = NewMaterial("Crack medium", {0.16f, 0.10f, 0.06f, 0.6f});
+    m.cracks[2] = NewMaterial("Crack light", {0.16f, 0.10f, 0.06f, 0.35f});
+    m.pieces[0] = NewMaterial("Piece dirt", {0.45f, 0.30f, 0.18f, 1});
+    m.pieces[1] = NewMaterial("Piece copper", {0.80f, 0.50f, 0.25f, 1});
+    m.pieces[2] = NewMaterial("Piece gold", {0.95f, 0.80f, 0.20f, 1});
+    m.foregrounds[0] = NewMaterial("Foreground light", {0.30f, 0.50f, 0.20f, 1});
+    m.foregrounds[1] = NewMaterial("Foreground dark", {0.25f, 0.42f, 0.17f, 1});
+    m.backgrounds[0] = NewMaterial("Background light", {0.30f, 0.22f, 0.15f, 1});
+    m.backgrounds[1] = NewMaterial("Background dark", {0.26f, 0.19f, 0.13f, 1});
+    return m;
+}
+
+std::vector<PoolSetting> PoolSettings(const Materials& m) {
+    // Keep limits: a batch takes 500 cells, and the 20 floors dug before the next batch give back 500,
+    // so the stores feed every later batch without creating anything. Pieces wait in stores between the
+    // buckets that empty them and the hits that throw them.
+    return {
+        {PoolTag::Dirt, CellTemplate(PoolTag::Dirt, m), 500, 1000},
+        {PoolTag::RoundedCell, CellTemplate(PoolTag::RoundedCell, m), 20, 40},
+        {PoolTag::Resource, PieceTemplate(PoolTag::Resource, 0, m.pieces[0]), 64, 256},
+        {PoolTag::Resource2, PieceTemplate(PoolTag::Resource2, 1, m.pieces[1]), 64, 256},
+        {PoolTag::Resource3, PieceTemplate(PoolTag::Resource3, 2, m.pieces[2]), 64, 256},
+        {PoolTag::DestroyedCell, DestroyedCellTemplate(m.dirt), 8, 16},
+        {PoolTag::Foreground1, ForegroundTemplate(PoolTag::Foreground1, m.foregrounds[0]), 10, 20},
+        {PoolTag::Foreground2, ForegroundTemplate(PoolTag::Foreground2, m.foregrounds[1]), 10, 20},
+        // Background pieces are never returned.
+        {PoolTag::Background1, BackgroundTemplate(PoolTag::Background1, m.backgrounds[0]), 0, 1},
+        {PoolTag::Background2, BackgroundTemplate(PoolTag::Background2, m.backgrounds[1]), 0, 1},
+    };
+}
+
+Objects Build(engine::Scene& scene) {
+    Objects objects;
+
+    GameObject& cellParent = scene.CreateGameObject("Cells");
+    cellParent.transform().SetLocalPosition(kCellParentPosition);
+    objects.cellParent = &cellParent.transform();
+
+    auto& generator = scene.CreateGameObject("Generator").AddComponent<Generator>();
+    generator.cellParent = objects.cellParent;
+    objects.generator = &generator;
+
+    auto& cells = scene.CreateGameObject("MineCellsHandler").AddComponent<MineCellsHandler>();
+    cells.generatr = &generator;
+    objects.cells = &cells;
+    objects.resources = &scene.CreateGameObject("MineResourcesHandler").AddComponent<MineResourcesHandler>();
+
+    GameObject& rig = scene.CreateGameObject("CameraRig");
+    rig.transform().SetPositionAndRotation(kCameraRigPosition,
+                                           engine::Quaternion::Euler(0, kCameraRigYaw, 0));
+    auto& controller = rig.AddComponent<CameraController>();
+    controller.smoothTime = kCameraSmoothTime;
+    GameObject& anchor = scene.CreateGameObject("ConveyorUpPosition", &rig.transform());
+    anchor.transform().SetLocalPosition({0, kConveyorUpHeight, 0});
+    controller.conveyorUpPosition = &anchor.transform();
+    objects.cameraRig = &controller;
+
+    GameObject& cameraObject = scene.CreateGameObject("Main Camera", &rig.transform());
+    cameraObject.transform().SetLocalPosition(kCameraOffset);
+    cameraObject.transform().SetLocalRotation(engine::Quaternion::Euler(kCameraPitch, 0, 0));
+    objects.camera = &cameraObject.AddComponent<engine::Camera>();
+    objects.constantWidth = &cameraObject.AddComponent<CameraConstantWidth>();
+    return objects;
+}
+
+}  // namespace mine_scene

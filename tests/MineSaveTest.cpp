@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "LargeSave.h"
+#include "engine/Log.h"
+#include "support/MineWorld.h"
+
+namespace {
+using engine::LogLevel;
+
+using MineSave = MineWorld;
+
+engine::Vector3 Local(const MineCell* cell) {
+    return cell->transform().localPosition();
+}
+
+TEST_F(MineSave, ARestoredMineSeveralFloorsDeepGoesOnWhereItStopped) {
+    Build();
+    TakeFloors(4);
+    // Part of the floor dug out, one cell claimed: the claim is not kept, the cell is.
+    std::vector<MineCell*> floor = cells().currentFloorCells;
+    for (std::size_t i = 0; i < 25; i += 3) floor[i]->Destruct();
+    cells().currentFloorCells[2]->isUsed = true;
+    std::vector<engine::Vector3> floorPositions;
+    for (const MineCell* cell : cells().currentFloorCells) floorPositions.push_back(Local(cell));
+    const float floorY = floorPositions.front().y;
+    const std::size_t waiting = cells().cells.size();
+    const float savedDepth = depth().currentY;
+    const float foreground = cells().ForegroundY;
+    ASSERT_EQ(floorPositions.size(), 16u);
+    ASSERT_NEAR(floorY, -3 * h(), 1e-4f) << "the fourth layer is dug";
+
+    Restart(/*start=*/false);
+    ASSERT_EQ(cells().RemainingCells(), 16);
+    for (std::size_t i = 0; i < floorPositions.size(); ++i) {
+        const MineCell* cell = cells().currentFloorCells[i];
+        EXPECT_EQ(Local(cell), floorPositions[i]) << "floor cell " << i;
+        EXPECT_FALSE(cell->isUsed);
+        EXPECT_EQ(cell->Mesh()->material(), Utilities::HighlightedCellMaterial());
+        EXPECT_EQ(cell->poolTag,
+                  Local(cell).x == 0 && Local(cell).z == 0 ? PoolTag::RoundedCell : PoolTag::Dirt);
+    }
+    EXPECT_EQ(cells().cells.size(), waiting / 25 * 25);
+    // The next layer lies one step below the floor, neither inside it nor with a gap.
+    for (std::size_t i = 0; i < cells().cells.size(); ++i) {
+        const float layerY = floorY - h() * static_cast<float>(1 + i / 25);
+        ASSERT_NEAR(Local(cells().cells[i]).y, layerY, 1e-3f) << "waiting cell " << i;
+    }
+    EXPECT_EQ(depth().currentY, savedDepth);
+    EXPECT_EQ(cells().ForegroundY, foreground);
+    Frame();
+    EXPECT_EQ(depth().currentY, savedDepth);
+
+    // Digging on: when the floor is used up the next layer is taken, and the depth keeps pace with it.
+    TakeFloors(1);
+    EXPECT_NEAR(Local(cells().currentFloorCells.front()).y, floorY - h(), 1e-3f);
+    EXPECT_NEAR(depth().currentY, savedDepth - h(), 1e-4f);
+    EXPECT_NEAR(cells().ForegroundY, foreground - 0.33f, 1e-5f);
+}
+
+TEST_F(MineSave, SavingTwiceWithoutPlayingWritesTheSameMine) {
+    Build();
+    TakeFloors(2);
+    cells().currentFloorCells[0]->Destruct();
+    cells().currentFloorCells[0]->SpawnResource(PoolTag::Resource3);
+    LandPieces();
+    scene().SendApplicationPause(true);
+    const SaveObject first = *SaveManager::Load();
+    Restart();
+    scene().SendApplicationPause(true);
+    const SaveObject second = *SaveManager::Load();
+    const LevelData& a = first.levels[0];
+    const LevelData& b = second.levels[0];
+    EXPECT_EQ(a.remainingCellsOnFloor, 24);
+    EXPECT_EQ(b.remainingCellsOnFloor, a.remainingCellsOnFloor);
+    ASSERT_EQ(b.cells.size(), a.cells.size());
+    for (std::size_t i = 0; i < a.cells.size(); ++i) {
+        EXPECT_NEAR(b.cells[i].y, a.cells[i].y, 1e-3f) << i;
+        EXPECT_EQ(b.cells[i].x, a.cells[i].x) << i;
+        EXPECT_EQ(b.cells[i].z, a.cells[i].z) << i;
+    }
+    ASSERT_EQ(b.dropedResources.size(), a.dropedResources.size());
+    for (std::size_t i = 0; i < a.dropedResources.size(); ++i) {
+        // Lying pieces are physical bodies: a physics step may settle them a little.
+        EXPECT_EQ(b.dropedResources[i].PoolTag, a.dropedResources[i].PoolTag);
+        EXPECT_NEAR(b.dropedResources[i].x, a.dropedResources[i].x, 1e-2f);
+        EXPECT_NEAR(b.dropedResources[i].y, a.dropedResources[i].y, 1e-2f);
+        EXPECT_NEAR(b.dropedResources[i].z, a.dropedResources[i].z, 1e-2f);
+    }
+    EXPECT_EQ(b.currentY, a.currentY);
+    EXPECT_EQ(b.cameraPositionY, a.cameraPositionY);
+    EXPECT_EQ(b.foregroundY, a.foregroundY);
+}
+
+// A fresh game's save with one thing spoiled in the current record.
+struct BadSaveCase {
+    const char* name;
+    void (*spoil)(LevelData&);
+    const char* why;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const BadSaveCase kBadSaves[] = {
+    {"NegativeFloorCount", [](LevelData& r) { r.remainingCellsOnFloor = -1; },
+     "remainingCellsOnFloor -1 is negative"},
+    {"FloorCountPastTheList",
+     [](LevelData& r) { r.remainingCellsOnFloor = static_cast<int>(r.cells.size()) + 1; },
+     "remainingCellsOnFloor 501 is more than its 500 cells"},
+    {"NaNCell", [](LevelData& r) { r.cells[3].x = kNaN; }, "cell 3 lies at no finite position"},
+    {"InfiniteCell", [](LevelData& r) { r.cells[499].y = -kInf; }, "cell 499 lies at no finite position"},
+    {"FarCell", [](LevelData& r) { r.cells[0].z = 1.5e6f; },
+     "cell 0 lies at no finite position within +-1e6"},
+    {"NaNPiece",
+     [](LevelData& r) {
+         r.dropedResources.push_back({0, kNaN, 0, PoolTag::Resource});
+     },
+     "dropedResources 0 lies at no finite position"},
+    {"FarStackedPiece",
+     [](LevelData& r) {
+         r.stackResources.push_back({-2e6f, 0, 0, PoolTag::Resource2});
+     },
+     "stackResources 0 lies at no finite position"},
+    {"InfiniteDepth", [](LevelData& r) { r.currentY = kInf; }, "a height is not a finite number"},
+    {"NaNCameraHeight", [](LevelData& r) { r.cameraPositionY = kNaN; }, "a height is not a finite number"},
+    {"CellKindAsPiece",
+     [](LevelData& r) {
+         r.dropedResources.push_back({0, 0, 0, PoolTag::Dirt});
+     },
+     "dropedResources 0 is of kind Dirt, not a resource piece"},
+    {"NoFloorAndNoLayer",
+     [](LevelData& r) {
+         r.cells.resize(24);
+         r.remainingCellsOnFloor = 0;
+     },
+     "no floor and only 24 cells"},
+};
+
+class BadSave : public MineWorld, public ::testing::WithParamInterface<BadSaveCase> {};
+
+TEST_P(BadSave, IsRefusedWithItsReasonAndAFreshMineStarts) {
+    Build();
+    scene().SendApplicationQuit();
+    SaveObject save = *SaveManager::Load();
+    ASSERT_TRUE(SaveManager::IsUsableSave(save));
+    GetParam().spoil(save.levels[0]);
+    std::string why;
+    EXPECT_FALSE(SaveManager::IsUsableSave(save, &why));
+    EXPECT_NE(why.find(std::string("mine record 1: ") + GetParam().why), std::string::npos) << why;
+    ASSERT_TRUE(SaveManager::Save(save));
+
+    engine::LogCapture log;
+    StartOver(/*start=*/false);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Filed to load save file!"));
+    bool reasonLogged = false;
+    for (const std::string& line : log.Messages(LogLevel::Error))
+        reasonLogged = reasonLogged || line.find(GetParam().why) != std::string::npos;
+    EXPECT_TRUE(reasonLogged) << "the log says why";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Save not found, create new empty save!"));
+    EXPECT_EQ(cells().cells.size(), 500u) << "a fresh mine";
+    EXPECT_TRUE(pieces().isEmpty());
+    EXPECT_EQ(depth().currentY, 3.99f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSave, ::testing::ValuesIn(kBadSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MineSave, ValuesAtTheLimitsArePlayable) {
+    Build();
+    scene().SendApplicationQuit();
+    SaveObject save = *SaveManager::Load();
+    LevelData& r = save.levels[0];
+    r.cells[7].x = 1e6f;
+    r.dropedResources.push_back({-1e6f, 1e6f, 0, PoolTag::Resource3});
+    r.remainingCellsOnFloor = static_cast<int>(r.cells.size());
+    std::string why;
+    EXPECT_TRUE(SaveManager::IsUsableSave(save, &why)) << why;
+}
+
+// 100,000 waiting cells and 20,000 loose pieces: starts, plays and saves back without losing any.
+TEST_F(MineSave, AnExtremeSaveStartsPlaysAndSavesBackWhole) {
+    const SaveObject large = LargeSave();
+    const LevelData& saved = large.levels[2];
+    ASSERT_TRUE(SaveManager::Save(large));
+    Build();
+    ASSERT_EQ(progress().CurrentMineIndex(), 3);
+    ASSERT_EQ(cells().RemainingCells(), saved.remainingCellsOnFloor);
+    EXPECT_EQ(cells().cells.size(), saved.cells.size() - 3);
+    EXPECT_EQ(pieces().resources.size(), saved.dropedResources.size());
+
+    // Play: 90 hits, through the restored floor and into the layers below, throwing pieces on every hit.
+    for (int round = 0; round < 3; ++round) {
+        for (int hit = 0; hit < 30; ++hit) {
+            MineCell* cell = cells().GetMineCell({0, 0, 0});
+            cell->TakeDamage(1);
+            cell->SpawnResource(1);
+            if (cell->HP <= 0) cell->Destruct();
+        }
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+    const std::size_t cellsNow = static_cast<std::size_t>(cells().RemainingCells()) + cells().cells.size();
+    const std::size_t piecesNow = pieces().resources.size();
+    EXPECT_GT(piecesNow, saved.dropedResources.size());
+
+    scene().SendApplicationQuit();
+    const SaveObject back = *SaveManager::Load();
+    const LevelData& r = back.levels[2];
+    EXPECT_EQ(r.cells.size(), cellsNow);
+    EXPECT_EQ(r.remainingCellsOnFloor, cells().RemainingCells());
+    EXPECT_EQ(r.dropedResources.size(), piecesNow);
+    for (std::size_t i = 0; i < saved.dropedResources.size(); ++i) {
+        ASSERT_EQ(r.dropedResources[i].PoolTag, saved.dropedResources[i].PoolTag) << "piece " << i;
+    }
+}
+
+}  // namespace

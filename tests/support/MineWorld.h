@@ -1,0 +1,93 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/PoolManager.h"
+#include "core/Utilities.h"
+#include "economy/BalanceInspector.h"
+#include "economy/LevelBalanceManager.h"
+#include "economy/SaveManager.h"
+#include "engine/Application.h"
+#include "engine/ClassState.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "mine/CameraController.h"
+#include "mine/Generator.h"
+#include "mine/LevelManager.h"
+#include "mine/MineCell.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "mine/ResourceParabola.h"
+#include "scene/GameScene.h"
+#include "support/TempDir.h"
+
+// The assembled game scene with the mine in it, in a data folder of its own. Build() runs the start-up
+// (fresh, or from whatever save the test wrote first) and the start steps; Restart() quits, which saves,
+// and starts again from that save in a new world; StartOver() starts again without saving.
+class MineWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::ResetClassState();
+        engine::Application::SetPersistentDataPath(dataDir_.path().string());
+        scene_ = std::make_unique<engine::Scene>(7);
+    }
+    void TearDown() override {
+        scene_.reset();
+        engine::ResetClassState();
+    }
+
+    // Without `start` the world is as the start-up left it, before any frame (and any physics step).
+    void Build(bool start = true) {
+        objects_ = BuildGameScene(*scene_);
+        if (start) Frame();  // start steps: depth and camera take their heights from the record
+    }
+    // Quits (which saves) and starts again from that save.
+    void Restart(bool start = true) {
+        scene_->SendApplicationQuit();
+        StartOver(start);
+    }
+    // Leaves this world without saving and starts again from whatever save there is.
+    void StartOver(bool start = true) {
+        scene_.reset();
+        engine::ResetClassState();
+        scene_ = std::make_unique<engine::Scene>(11);
+        Build(start);
+    }
+    void Frame(float dt = 1.0f / 60.0f) { scene_->Step(dt); }
+
+    engine::Scene& scene() { return *scene_; }
+    const GameSceneObjects& objects() const { return objects_; }
+    Generator& generator() { return *objects_.mine.generator; }
+    MineCellsHandler& cells() { return *objects_.mine.cells; }
+    MineResourcesHandler& pieces() { return *objects_.mine.resources; }
+    CameraController& cameraRig() { return *objects_.mine.cameraRig; }
+    LevelManager& depth() { return *objects_.depth; }
+    LevelBalanceManager& progress() { return *objects_.progress; }
+    LevelData& record() { return *objects_.progress->currentLevelData; }
+    float h() const { return Utilities::HexOffsetY(); }
+
+    // n floor changes as miners cause them: every cell of the floor is claimed, then one more request.
+    void TakeFloors(int n) {
+        for (int i = 0; i < n; ++i) {
+            for (MineCell* cell : cells().currentFloorCells) cell->isUsed = true;
+            cells().GetMineCell({0, 0, 0});
+        }
+    }
+
+    // Lets every flying piece land.
+    void LandPieces() {
+        for (int i = 0; i < 60; ++i) Frame(0.05f);
+    }
+
+    std::filesystem::path SavePath() const { return dataDir_.path() / "SaveData" / "GameSave.comp3"; }
+
+  private:
+    engine::LogCapture quiet_;  // the start-up's printout; a test's own capture sees what it logs
+    TempDir dataDir_;
+    std::unique_ptr<engine::Scene> scene_;
+    GameSceneObjects objects_;
+};
