@@ -23,6 +23,11 @@ Random& Component::random() const {
     return scene().random();
 }
 
+void Component::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    scene().RefreshEnabled(*this);
+}
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && gameObject_->activeInHierarchy();
 }

@@ -34,7 +34,7 @@ class Component : public std::enable_shared_from_this<Component> {
     Random& random() const;
 
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     // True once Destroy was called on this component or its object; it is removed at the end of the frame.
     bool IsBeingDestroyed() const { return destroyPending_; }
@@ -56,6 +56,9 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
+    // When the component becomes active and enabled (after Awake), and when it stops being so.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
 
   private:
     friend class GameObject;
@@ -68,6 +71,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool started_ = false;
     bool destroyPending_ = false;
     bool destroyFinished_ = false;  // OnDestroy has run; freed with the rest of this pass's destructions
+    bool enableNotified_ = false;   // OnEnable ran and OnDisable has not yet
 };
 
 }  // namespace engine

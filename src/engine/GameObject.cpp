@@ -21,6 +21,7 @@ void GameObject::SetActive(bool active) {
     active_ = active;
     // Components that waited for activation get their Awake now.
     if (active && activeInHierarchy()) scene_->AwakeSubtree(*this);
+    scene_->RefreshEnabledSubtree(*this);
 }
 
 void GameObject::Attach(std::shared_ptr<Component> component) {

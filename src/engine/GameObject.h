@@ -34,6 +34,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Kept when another scene loads. The game loads no other scene; the flag is recorded for completeness.
     void MarkDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+    // Physics layer, 0..31.
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
 
     // Adds a component. Its Awake runs at once, unless the object is inactive or a template is being built
     // (then it runs when the object is first active and fully built).
@@ -73,6 +76,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::string name_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    int layer_ = 0;
     bool active_ = true;
     bool destroyPending_ = false;
     bool dontDestroyOnLoad_ = false;

@@ -99,6 +99,28 @@ void Scene::AwakeIfReady(Component& component) {
     component.awoken_ = true;
     component.Awake();
     pendingStart_.push_back(&component);
+    RefreshEnabled(component);
+}
+
+void Scene::RefreshEnabled(Component& c) {
+    const bool on = c.awoken_ && !c.destroyFinished_ && c.enabled_ && c.gameObject().activeInHierarchy();
+    if (on == c.enableNotified_) return;
+    c.enableNotified_ = on;
+    if (on) {
+        c.OnEnable();
+    } else {
+        c.OnDisable();
+    }
+}
+
+void Scene::RefreshEnabledSubtree(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshEnabled(*object.components_[i]);
+    const auto& children = object.transform().children();
+    for (std::size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
+        RefreshEnabledSubtree(child->gameObject());
+        if (i < children.size() && children[i] == child) ++i;
+    }
 }
 
 void Scene::AwakeSubtree(GameObject& object) {
@@ -156,7 +178,7 @@ void Scene::Step(float deltaTime) {
     }
     delayedCalls_->RunDue(time_.time());
     routines_->ResumeDue(time_.time());
-    for (auto& system : systems_) system->Step(*this, deltaTime);
+    for (auto& [phase, system] : systems_) system->Step(*this, deltaTime);
     DestroyPending();
     input_.EndFrame();
     inFrame_ = false;
@@ -179,7 +201,13 @@ void Scene::SendApplicationQuit() {
 }
 
 void Scene::AddSystem(std::unique_ptr<FrameSystem> system) {
-    systems_.push_back(std::move(system));
+    AddSystem(FramePhase::BeforeDraw, std::move(system));
+}
+
+void Scene::AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system) {
+    auto at =
+        std::find_if(systems_.begin(), systems_.end(), [phase](const auto& s) { return s.first > phase; });
+    systems_.emplace(at, phase, std::move(system));
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -224,6 +252,7 @@ void Scene::CollectDoomed(GameObject& object) {
 void Scene::FinishDestruction(Component& c) {
     if (c.destroyFinished_) return;
     c.destroyFinished_ = true;
+    RefreshEnabled(c);  // OnDisable before OnDestroy
     // OnDestroy first: what it starts or schedules on itself is ended right after.
     if (c.awoken_) c.OnDestroy();
     routines_->StopAll(c);

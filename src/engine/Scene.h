@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -68,6 +69,8 @@ class Scene {
     void SendApplicationQuit();
 
     void AddSystem(std::unique_ptr<FrameSystem> system);
+    // Systems step in phase order, in the order they were added within a phase.
+    void AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system);
 
     template <class T>
     T* FindObjectOfType() const {
@@ -100,6 +103,9 @@ class Scene {
   private:
     friend class GameObject;
     friend class Transform;
+    friend class Component;
+    void RefreshEnabled(Component& component);
+    void RefreshEnabledSubtree(GameObject& object);
     void OnComponentAttached(Component& component);
     void AwakeIfReady(Component& component);
     void AwakeSubtree(GameObject& object);
@@ -119,7 +125,7 @@ class Scene {
     std::vector<Component*> destroyComponents_;
     std::vector<Component*> componentScratch_;  // reused so that a frame that destroys allocates nothing
     std::vector<GameObject*> doomedScratch_;
-    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::vector<std::pair<FramePhase, std::unique_ptr<FrameSystem>>> systems_;
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
     Time time_;

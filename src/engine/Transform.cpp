@@ -24,12 +24,21 @@ Vector3 Transform::lossyScale() const {
     return parent_ != nullptr ? Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
+std::uint64_t Transform::worldChangeCount() const {
+    std::uint64_t latest = changeStamp_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        latest = std::max(latest, t->changeStamp_);
+    return latest;
+}
+
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 void Transform::SetRotation(Quaternion world) {
     localRotation_ = parent_ != nullptr ? Inverse(parent_->rotation()) * world : world;
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(Vector3 world, Quaternion rotation) {
@@ -59,6 +68,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                        divide(worldScale.z, parentScale.z)};
     }
+    Touch();
+    scene.RefreshEnabledSubtree(*gameObject_);
 }
 
 void Transform::DetachFromParent() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -23,9 +24,20 @@ class Transform {
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion r) { localRotation_ = r; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(Quaternion r) {
+        localRotation_ = r;
+        Touch();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
+    // Changes whenever the world pose changes: an own change, a parent's, or re-parenting.
+    std::uint64_t worldChangeCount() const;
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -65,6 +77,9 @@ class Transform {
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    void Touch() { changeStamp_ = ++changeClock_; }
+
+    static inline std::uint64_t changeClock_ = 0;  // one clock for every transform: stamps only grow
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -72,6 +87,7 @@ class Transform {
     Vector3 localPosition_{};
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
+    std::uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine
