@@ -5,6 +5,7 @@
 
 #include "engine/DelayedCalls.h"
 #include "engine/RoutineRunner.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -208,6 +209,15 @@ void Scene::AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system) {
     auto at =
         std::find_if(systems_.begin(), systems_.end(), [phase](const auto& s) { return s.first > phase; });
     systems_.emplace(at, phase, std::move(system));
+}
+
+PhysicsWorld& Scene::physics() {
+    if (physics_ == nullptr) {
+        auto world = std::make_unique<PhysicsWorld>();
+        physics_ = world.get();
+        AddSystem(FramePhase::Physics, std::move(world));
+    }
+    return *physics_;
 }
 
 GameObject* Scene::Find(std::string_view name) const {

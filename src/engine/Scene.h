@@ -20,6 +20,7 @@ namespace engine {
 
 class RoutineRunner;
 class DelayedCalls;
+class PhysicsWorld;
 
 // The world: every scene object, the frame clock, input and random numbers, and the frame loop.
 //
@@ -71,6 +72,8 @@ class Scene {
     void AddSystem(std::unique_ptr<FrameSystem> system);
     // Systems step in phase order, in the order they were added within a phase.
     void AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system);
+    // The scene's physics world, made (and stepped in the physics phase) on first use.
+    PhysicsWorld& physics();
 
     template <class T>
     T* FindObjectOfType() const {
@@ -126,6 +129,7 @@ class Scene {
     std::vector<Component*> componentScratch_;  // reused so that a frame that destroys allocates nothing
     std::vector<GameObject*> doomedScratch_;
     std::vector<std::pair<FramePhase, std::unique_ptr<FrameSystem>>> systems_;
+    PhysicsWorld* physics_ = nullptr;  // one of systems_
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
     Time time_;

@@ -24,13 +24,6 @@ Vector3 Transform::lossyScale() const {
     return parent_ != nullptr ? Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-std::uint64_t Transform::worldChangeCount() const {
-    std::uint64_t latest = changeStamp_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
-        latest = std::max(latest, t->changeStamp_);
-    return latest;
-}
-
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
     Touch();

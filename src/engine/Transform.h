@@ -37,7 +37,13 @@ class Transform {
         Touch();
     }
     // Changes whenever the world pose changes: an own change, a parent's, or re-parenting.
-    std::uint64_t worldChangeCount() const;
+    std::uint64_t worldChangeCount() const {
+        std::uint64_t latest = changeStamp_;
+        for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+            if (t->changeStamp_ > latest) latest = t->changeStamp_;
+        }
+        return latest;
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -83,11 +89,11 @@ class Transform {
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
+    std::uint64_t changeStamp_ = 0;  // next to parent_: worldChangeCount reads both
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
-    std::uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine

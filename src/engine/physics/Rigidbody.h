@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+// Makes the BoxCollider on the same object move. A dynamic body falls (with gravity on), collides and
+// writes its pose back to the transform after every physics step; a kinematic body follows its transform
+// as scripts move it and pushes dynamic ones aside. Setting the transform of a dynamic body teleports it.
+class Rigidbody : public Component {
+  public:
+    ~Rigidbody() override;
+
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool useGravity);
+    bool isKinematic() const { return kinematic_; }
+    void SetKinematic(bool kinematic);
+    float mass() const { return mass_; }
+    void SetMass(float mass);
+    // World velocity of the box's centre; zero while the body rests.
+    Vector3 velocity() const;
+    void SetVelocity(Vector3 velocity);
+
+    // A resting body costs nothing per step until something can move it.
+    bool IsSleeping() const;
+    void WakeUp();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class BoxCollider;
+    friend class PhysicsWorld;
+    void Changed();
+
+    bool useGravity_ = true;
+    bool kinematic_ = false;
+    float mass_ = 1.0f;
+    bool velocityPending_ = false;  // set by the game, applied at the next physics step
+    Vector3 velocity_{};
+    PhysicsWorld* world_ = nullptr;  // set while enabled (a box on its object can then attach)
+    int entry_ = -1;                 // the record of the box it moves
+};
+
+}  // namespace engine
