@@ -329,6 +329,66 @@ TEST_F(PhysicsTest, APieceOnTopOfOneTheCartTakesFallsOntoTheCell) {
     EXPECT_NEAR(onTop.transform().position().y, kTop + 0.1f, 0.01f);
 }
 
+// A resting piece is a fixed box to the step until a contact pushes it hard enough.
+TEST_F(PhysicsTest, AFastPieceKnocksARestingOneAsideAndASlowOneLeavesItBe) {
+    struct Case {
+        std::string name;
+        float speed;  // of the second piece sliding into the first
+        float mass;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"slow", 0.25f, 1, false}, {"fast", 3.0f, 1, true}, {"slow but heavy", 0.45f, 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Scene scene(3);
+        MakeCell(scene, {});
+        GameObject& resting = MakePiece(scene, {0.1f, kTop + 0.1f, 0});
+        for (int i = 0; i < 60; ++i) scene.Step(1.0f / 60);
+        ASSERT_TRUE(BodyOf(resting).IsSleeping());
+        const Vector3 before = resting.transform().position();
+        GameObject& sliding = MakePiece(scene, {before.x - kPieceSize - 0.005f, before.y + 0.001f, 0});
+        BodyOf(sliding).SetMass(c.mass);
+        BodyOf(sliding).SetVelocity({c.speed, 0, 0});
+        for (int i = 0; i < 120; ++i) scene.Step(1.0f / 60);
+        const float moved = resting.transform().position().x - before.x;
+        if (c.moves) {
+            EXPECT_GT(moved, 0.02f);
+        } else {
+            EXPECT_EQ(moved, 0.0f);
+            EXPECT_LT(sliding.transform().position().x, before.x - kPieceSize + 0.01f);  // stopped against it
+        }
+    }
+}
+
+// The game lands pieces exactly on their end point, often inside a piece already lying there: the two push
+// apart, rather than the resting one holding still like a cell while the new one is shot out of it.
+TEST_F(PhysicsTest, APiecePutInsideARestingOnePushesItAside) {
+    MakeCell(scene(), {});
+    GameObject& resting = MakePiece(scene(), {0, kTop + 0.1f, 0});
+    ASSERT_TRUE(RunUntilResting(resting));
+    MakePiece(scene(), {0.1f, kTop + 0.1f, 0.0f});
+    Run(120);
+    EXPECT_LT(resting.transform().position().x, -0.01f);
+    EXPECT_NEAR(resting.transform().position().y, kTop + 0.1f, 0.01f);
+}
+
+TEST_F(PhysicsTest, AKinematicPieceSweptThroughARestingOnePushesItAside) {
+    MakeCell(scene(), {});
+    GameObject& resting = MakePiece(scene(), {0, kTop + 0.12f, 0});
+    ASSERT_TRUE(RunUntilResting(resting));
+    Run(40);
+    GameObject& sweeper = MakePiece(scene(), {-0.5f, kTop + 0.1f, 0});
+    BodyOf(sweeper).SetKinematic(true);
+    sweeper.AddComponent<Script>([](Script& s, int frame) {
+        s.transform().SetPosition({-0.5f + 0.01f * static_cast<float>(std::min(frame, 60)), kTop + 0.1f, 0});
+    });
+    Run(120);
+    // The sweeper's front ends at x = 0.2: the piece it met lies beyond it, not inside it.
+    EXPECT_GT(resting.transform().position().x, 0.25f);
+    EXPECT_NEAR(sweeper.transform().position().x, 0.1f, 1e-5f);
+}
+
 TEST_F(PhysicsTest, ARestingPieceTheGameMovesFallsFromThere) {
     MakeCell(scene(), {});
     MakeCell(scene(), {3, -kLayerHeight, 0});

@@ -25,8 +25,9 @@ constexpr std::uint32_t kIdleSteps = 30;
 constexpr float kReach = 0.25f;
 // Boxes this close count as touching.
 constexpr float kTouch = 0.02f;
-// A contact wakes a resting body when its push would have changed the body's speed by more than this. Holding
-// up a body of the same mass takes g * step, about 0.16 m/s, per step.
+// A body coming at a resting one wakes it before they meet when the hit could change the resting body's
+// speed by more than this (momentum over its mass); after a step, a contact wakes a resting body when its
+// push would have done so. Holding up a body of the same mass takes g * step, about 0.16 m/s, per step.
 constexpr float kWakeSpeed = 0.5f;
 // A body slower than these for kRestSeconds comes to rest, on its own: Bullet would wait until every body it
 // touches is as slow, and pieces landing one after another on a covered floor would keep all of it awake.
@@ -547,7 +548,8 @@ struct PhysicsWorld::Impl {
         for (int id : found) RequestWake(id);
     }
 
-    // A contact that pushed a resting body hard enough: it takes part from now on.
+    // A contact that pushed a resting body hard enough, or a body lying deep inside it: it takes part from
+    // now on.
     void WakePushed() {
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
@@ -559,9 +561,16 @@ struct PhysicsWorld::Impl {
             const int resting = IsResting(a) ? a : IsResting(b) ? b : -1;
             if (resting < 0) continue;
             float impulse = 0.0f;
-            for (int c = 0; c < contacts; ++c) impulse += m->getContactPoint(c).getAppliedImpulse();
+            float depth = 0.0f;
+            for (int c = 0; c < contacts; ++c) {
+                impulse += m->getContactPoint(c).getAppliedImpulse();
+                depth = std::max(depth, -m->getContactPoint(c).getDistance());
+            }
             const Rigidbody* body = entries[resting].body;
-            if (impulse > kWakeSpeed * (body != nullptr ? body->mass_ : 1.0f)) RequestWake(resting);
+            // Bullet pushes deep overlaps apart by moving bodies, not through the impulse: count depth too.
+            if (impulse > kWakeSpeed * (body != nullptr ? body->mass_ : 1.0f) || depth > kTouch) {
+                RequestWake(resting);
+            }
         }
         ApplyWakes();
     }
@@ -646,7 +655,8 @@ struct PhysicsWorld::Impl {
     }
 
     // Everything a moving body may reach within the step joins it (as what it is: a resting body joins as
-    // a fixed box). A kinematic body wakes the bodies it touches, so that it can push them.
+    // a fixed box). A body about to hit a resting one fast enough wakes it first, so that the hit moves it;
+    // a kinematic body wakes what it touches, so that it can push it.
     void GatherWork() {
         int moving = 0;
         const std::size_t count = simulated.size();
@@ -654,26 +664,38 @@ struct PhysicsWorld::Impl {
             const int id = simulated[k];
             Entry& e = entries[id];
             Aabb reach;
-            Aabb touch;
+            Aabb touch;  // a resting body overlapping it wakes
+            bool pushes = false;
+            float momentum = std::numeric_limits<float>::infinity();  // a kinematic body pushes anything
             if (e.kind == Kind::Dynamic && e.awake) {
                 const btRigidBody* rb = RigidOf(e);
-                const float speed = rb->getLinearVelocity().length() +
-                                    rb->getAngularVelocity().length() * MaxOf(e.halfExtents);
+                const Vector3 velocity = FromBt(rb->getLinearVelocity());
+                const float turning = rb->getAngularVelocity().length() * MaxOf(e.halfExtents);
+                const float speed = velocity.Magnitude() + turning;
                 reach = e.box.Expanded(kReach + speed * kFixedStep);
+                momentum = speed * e.body->mass_;
+                if (speed > 0.0f) {
+                    const Vector3 ahead = velocity * kFixedStep;
+                    touch = Aabb::Union(e.box, {e.box.min + ahead, e.box.max + ahead})
+                                .Expanded(kTouch + turning * kFixedStep);
+                    pushes = true;
+                }
             } else if (e.kind == Kind::Kinematic && e.movedStep == step) {
                 touch = Aabb::Union(e.previousBox, e.box).Expanded(kTouch);
                 reach = touch.Expanded(kReach);
+                pushes = true;
             } else {
                 continue;
             }
             ++moving;
             e.neededStep = step;
-            const bool pushes = e.kind == Kind::Kinematic;
             Query(reach, found);
             for (int other : found) {
                 if (other == id) continue;
                 Join(other);  // only adds to the simulated list, past `count`
-                if (pushes && entries[other].box.Overlaps(touch)) RequestWake(other);
+                const Entry& o = entries[other];
+                if (!pushes || o.kind != Kind::Dynamic || o.awake || !o.box.Overlaps(touch)) continue;
+                if (momentum > kWakeSpeed * (o.body != nullptr ? o.body->mass_ : 1.0f)) RequestWake(other);
             }
         }
         counts.moving = moving;
