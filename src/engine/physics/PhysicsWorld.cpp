@@ -26,8 +26,8 @@ constexpr float kReach = 0.25f;
 // Boxes this close count as touching.
 constexpr float kTouch = 0.02f;
 // A body coming at a resting one wakes it before they meet when the hit could change the resting body's
-// speed by more than this (momentum over its mass); after a step, a contact wakes a resting body when its
-// push would have done so. Holding up a body of the same mass takes g * step, about 0.16 m/s, per step.
+// speed by more than this (momentum over its mass). Slower contacts treat it as fixed: a piece settling
+// beside or on top of resting ones leaves them at rest.
 constexpr float kWakeSpeed = 0.5f;
 // A body slower than these for kRestSeconds comes to rest, on its own: Bullet would wait until every body it
 // touches is as slow, and pieces landing one after another on a covered floor would keep all of it awake.
@@ -171,9 +171,9 @@ struct PairFilter final : btOverlapFilterCallback {
 // - Moving bodies (awake dynamic ones, kinematic ones the game moved) bring everything within their reach
 //   into Bullet; what nothing needed for kIdleSteps leaves it again.
 // - A resting body is a fixed box to Bullet, so a covered floor is not one huge island that any landing
-//   wakes as a whole. It wakes when a contact pushes it hard enough, when what holds it up goes away or
-//   moves (and then so does whatever rests on it), when a kinematic body touches it, or when the game
-//   changes it. Bullet puts awake bodies to sleep as usual; they then rest.
+//   wakes as a whole. It wakes when a body is about to hit it hard enough or lies deep inside it, when what
+//   holds it up goes away or moves (and then so does whatever rests on it), when a kinematic body touches
+//   it, or when the game changes it. An awake body that stays slow for kRestSeconds rests again.
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -548,28 +548,21 @@ struct PhysicsWorld::Impl {
         for (int id : found) RequestWake(id);
     }
 
-    // A contact that pushed a resting body hard enough, or a body lying deep inside it: it takes part from
-    // now on.
-    void WakePushed() {
+    // A body lying deep inside a resting one (the game put it there): the two must push apart. Bullet
+    // separates deep overlaps by moving the bodies, so the resting one must take part.
+    void WakeOverlapped() {
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const int contacts = m->getNumContacts();
-            if (contacts == 0) continue;
             const int a = m->getBody0()->getUserIndex();
             const int b = m->getBody1()->getUserIndex();
             const int resting = IsResting(a) ? a : IsResting(b) ? b : -1;
             if (resting < 0) continue;
-            float impulse = 0.0f;
-            float depth = 0.0f;
-            for (int c = 0; c < contacts; ++c) {
-                impulse += m->getContactPoint(c).getAppliedImpulse();
-                depth = std::max(depth, -m->getContactPoint(c).getDistance());
-            }
-            const Rigidbody* body = entries[resting].body;
-            // Bullet pushes deep overlaps apart by moving bodies, not through the impulse: count depth too.
-            if (impulse > kWakeSpeed * (body != nullptr ? body->mass_ : 1.0f) || depth > kTouch) {
-                RequestWake(resting);
+            for (int c = 0; c < m->getNumContacts(); ++c) {
+                if (m->getContactPoint(c).getDistance() < -kTouch) {
+                    RequestWake(resting);
+                    break;
+                }
             }
         }
         ApplyWakes();
@@ -739,7 +732,7 @@ struct PhysicsWorld::Impl {
         GatherWork();
         world.stepSimulation(kFixedStep, 0);
         WriteBack();
-        WakePushed();
+        WakeOverlapped();
         RestSleepers();
         ParkIdle();
         counts.simulated = static_cast<int>(simulated.size());
