@@ -1,6 +1,6 @@
 // Cost of one physics step in a deep mine: 1,000 waiting cells (40 layers of 5 x 5), 500 pieces resting on
-// the floor and 10 pieces falling above it, against the same 10 falling pieces alone. A third case lets the
-// 10 pieces land on the covered floor, over and over, as dug pieces do.
+// the floor and 10 pieces falling above it, against the same 10 falling pieces alone; and the same mine with
+// pieces landing on its covered floor, as dug pieces do.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -103,24 +103,23 @@ void RunSteps(benchmark::State& state, bool withWaitingObjects) {
     engine::ResetClassState();
 }
 
-// Each piece drops onto a random spot of the floor and, once it rests (or after four seconds), is dropped
-// again: the landings wake resting pieces and bring cells and pieces into the step.
-void BM_PhysicsStep_LandingOnTheFloor(benchmark::State& state) {
+// Ten landings a second on the covered floor: each piece in turn is put on a random spot once a second. The
+// landings wake resting pieces and bring cells and pieces into the step. Dropped from 1 to 3 m, a piece hits
+// the floor at 4 to 8 m/s and scatters what it hits; the game hands its pieces to physics at the floor's
+// height, among the pieces lying there, and they push apart.
+void RunLandings(benchmark::State& state, float lowest, float highest) {
     engine::ResetClassState();
     {
         Mine mine(true);
         engine::Random random(3);
-        std::vector<int> age(mine.falling.size(), 0);
+        int frame = 0;
         auto land = [&] {
-            for (std::size_t i = 0; i < mine.falling.size(); ++i) {
-                Rigidbody& body = *mine.falling[i]->GetComponent<Rigidbody>();
-                if (++age[i] < 240 && !body.IsSleeping()) continue;
-                age[i] = 0;
-                mine.falling[i]->transform().SetPosition({random.Range(-2.3f, 2.3f),
-                                                          kFloorTop + random.Range(1.0f, 3.0f),
-                                                          random.Range(-2.3f, 2.3f)});
-                body.SetVelocity(Vector3::zero());
-            }
+            if (++frame % 6 != 0) return;
+            GameObject& piece = *mine.falling[static_cast<std::size_t>(frame / 6) % mine.falling.size()];
+            piece.transform().SetPosition({random.Range(-2.3f, 2.3f),
+                                           kFloorTop + kPieceSize / 2 + random.Range(lowest, highest),
+                                           random.Range(-2.3f, 2.3f)});
+            piece.GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
         };
         engine::PhysicsWorld& physics = mine.scene.physics();
         for (int i = 0; i < 600; ++i) {
@@ -128,16 +127,29 @@ void BM_PhysicsStep_LandingOnTheFloor(benchmark::State& state) {
             physics.StepOnce();
         }
         double simulated = 0;
+        double moving = 0;
         for (auto _ : state) {
             land();
             physics.StepOnce();
             simulated += physics.counts().simulated;
+            moving += physics.counts().moving;
         }
-        state.counters["simulated_mean"] = simulated / static_cast<double>(state.iterations());
+        const auto iterations = static_cast<double>(state.iterations());
+        state.counters["simulated_mean"] = simulated / iterations;
+        state.counters["moving_mean"] = moving / iterations;
     }
     engine::ResetClassState();
 }
-BENCHMARK(BM_PhysicsStep_LandingOnTheFloor);
+
+void BM_PhysicsStep_DroppedOnTheFloor(benchmark::State& state) {
+    RunLandings(state, 1.0f, 3.0f);
+}
+BENCHMARK(BM_PhysicsStep_DroppedOnTheFloor);
+
+void BM_PhysicsStep_HandedToPhysicsOnTheFloor(benchmark::State& state) {
+    RunLandings(state, 0.0f, 0.02f);
+}
+BENCHMARK(BM_PhysicsStep_HandedToPhysicsOnTheFloor);
 
 void BM_PhysicsStep_DeepMine(benchmark::State& state) {
     RunSteps(state, true);
