@@ -7,9 +7,10 @@ namespace engine {
 
 class PhysicsWorld;
 
-// Makes the BoxCollider on the same object move. A dynamic body falls (with gravity on), collides and
-// writes its pose back to the transform after every physics step; a kinematic body follows its transform
-// as scripts move it and pushes dynamic ones aside. Setting the transform of a dynamic body teleports it.
+// Makes the first BoxCollider on the same object move (while this component is enabled; otherwise the box is
+// static). A dynamic body falls (with gravity on), collides and writes its pose back to the transform after
+// every physics step; a kinematic body follows its transform as scripts move it and pushes dynamic ones
+// aside. Setting the transform of either is a teleport: it takes no speed from the move.
 class Rigidbody : public Component {
   public:
     ~Rigidbody() override;
@@ -20,7 +21,7 @@ class Rigidbody : public Component {
     void SetKinematic(bool kinematic);
     float mass() const { return mass_; }
     void SetMass(float mass);
-    // World velocity of the box's centre; zero while the body rests.
+    // World velocity of the box's centre; zero while the body rests, and for a kinematic body.
     Vector3 velocity() const;
     void SetVelocity(Vector3 velocity);
 
