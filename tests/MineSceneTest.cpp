@@ -15,7 +15,7 @@ using MineScene = MineWorld;
 // The top face of a cell's collider, in world height.
 float TopOf(const MineCell& cell) {
     const auto* box = cell.gameObject().GetComponent<engine::BoxCollider>();
-    return cell.transform().TransformPoint(box->center + engine::Vector3{0, box->size.y / 2, 0}).y;
+    return cell.transform().TransformPoint(box->center() + engine::Vector3{0, box->size().y / 2, 0}).y;
 }
 
 TEST_F(MineScene, AFreshMinesTopLayerStandsAtMinusZeroPointEightFiveWithinTheGrid) {
@@ -38,7 +38,7 @@ TEST_F(MineScene, PiecesLandAndMinersStandOnTheFloorsTopAndTheMergePointIsOnTheF
     Build();
     for (int floors = 1; floors <= 4; ++floors) {
         SCOPED_TRACE(floors);
-        TakeFloors(1);
+        DigFloors(1);  // nothing of the floor above is left standing where the pieces land
         MineCell& cell = *cells().currentFloorCells[8];
         const float top = TopOf(cell);
         // The merge point and every piece's landing height is the depth; a miner stands at cell height + h.
@@ -49,7 +49,7 @@ TEST_F(MineScene, PiecesLandAndMinersStandOnTheFloorsTopAndTheMergePointIsOnTheF
         LandPieces();
         const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>();
         const float bottom =
-            piece.transform().TransformPoint(box->center - engine::Vector3{0, box->size.y / 2, 0}).y;
+            piece.transform().TransformPoint(box->center() - engine::Vector3{0, box->size().y / 2, 0}).y;
         EXPECT_NEAR(bottom, top, 1e-4f) << "the piece rests on the floor, not inside it";
     }
 }
@@ -72,8 +72,8 @@ TEST_F(MineScene, CellsArePhysicalGroundAndPiecesAreCarriedBodiesOfThreeSizes) {
         MineCell& cell = *PoolManager::TakeFromPool(tag)->GetSceneObject().GetComponent<MineCell>();
         const auto* box = cell.gameObject().GetComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->size, (engine::Vector3{1.1f, 2.42f, 1.1f}));
-        EXPECT_EQ(box->center, (engine::Vector3{0, 1.21f, 0})) << "the origin is the bottom face";
+        EXPECT_EQ(box->size(), (engine::Vector3{1.1f, 2.42f, 1.1f}));
+        EXPECT_EQ(box->center(), (engine::Vector3{0, 1.21f, 0})) << "the origin is the bottom face";
         EXPECT_EQ(cell.gameObject().layer(), mine_scene::kCellsLayer);
         EXPECT_NE(mine_scene::kGroundMask.value & (1u << cell.gameObject().layer()), 0u);
         EXPECT_EQ(cell.cracks.size(), 3u);

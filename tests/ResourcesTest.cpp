@@ -44,7 +44,8 @@ TEST_F(Pieces, AFlightOfThreeQuartersOfASecondLandsOnTheEighthFrameOfATenth) {
     }
     Frame(0.1f);
     EXPECT_FALSE(piece.isMoveToFloor);
-    EXPECT_EQ(piece.transform().position(), end) << "exactly on its end point";
+    // Placed exactly on its end point; the frame's physics step has held it there since, up to rounding.
+    EXPECT_LT(Distance(piece.transform().position(), end), 1e-5f);
     EXPECT_FALSE(piece.rb->isKinematic()) << "physics takes over";
     EXPECT_TRUE(piece.rb->useGravity());
     EXPECT_FALSE(flight.isMove);

@@ -6,6 +6,7 @@
 #include "engine/DelayedCalls.h"
 #include "engine/Destruction.h"
 #include "engine/RoutineRunner.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -143,6 +144,15 @@ void Scene::SendApplicationQuit() {
 
 void Scene::AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system) {
     systems_[static_cast<std::size_t>(phase)].push_back(std::move(system));
+}
+
+PhysicsWorld& Scene::physics() {
+    if (physics_ == nullptr) {
+        auto world = std::make_unique<PhysicsWorld>();
+        physics_ = world.get();
+        AddSystem(FramePhase::Physics, std::move(world));
+    }
+    return *physics_;
 }
 
 GameObject* Scene::Find(std::string_view name) const {

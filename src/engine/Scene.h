@@ -23,6 +23,7 @@ class Activation;
 class Destruction;
 class RoutineRunner;
 class DelayedCalls;
+class PhysicsWorld;
 
 // The world: every scene object, the frame clock, input and random numbers, and the frame loop.
 //
@@ -75,6 +76,8 @@ class Scene {
     void AddSystem(FramePhase phase, std::unique_ptr<FrameSystem> system);
     // Adds to the Physics phase.
     void AddSystem(std::unique_ptr<FrameSystem> system) { AddSystem(FramePhase::Physics, std::move(system)); }
+    // The scene's physics world, made (and stepped in the physics phase) on first use.
+    PhysicsWorld& physics();
 
     // The active and enabled components of class T (and classes derived from it), kept up to date by the
     // enable and disable steps: no search and no allocation once the list exists. The order is not the
@@ -131,6 +134,7 @@ class Scene {
     std::vector<Component*> components_;  // every component not yet freed, in creation order
     ComponentLists lists_;
     std::array<std::vector<std::unique_ptr<FrameSystem>>, kFramePhaseCount> systems_;
+    PhysicsWorld* physics_ = nullptr;  // one of the Physics phase's systems
     Time time_;
     Input input_;
     Random random_;

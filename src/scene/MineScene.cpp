@@ -58,8 +58,8 @@ engine::ObjectTemplate CellTemplate(PoolTag tag, const Materials& materials) {
     return {PoolTagName(tag), [tag, materials](GameObject& o) {
                 o.SetLayer(kCellsLayer);
                 auto& collider = o.AddComponent<engine::BoxCollider>();
-                collider.center = {0, kHalfLayer, 0};
-                collider.size = {kCellSide, kLayerHeight, kCellSide};
+                collider.SetCenter({0, kHalfLayer, 0});
+                collider.SetSize({kCellSide, kLayerHeight, kCellSide});
                 auto& feedback = o.AddComponent<engine::FeedbackPlayer>();
                 auto& cell = o.AddComponent<MineCell>();
                 cell.poolTag = tag;
@@ -89,8 +89,8 @@ engine::ObjectTemplate PieceTemplate(PoolTag tag, int kind, MaterialRef material
                 body.SetKinematic(true);
                 body.SetUseGravity(false);
                 auto& collider = o.AddComponent<engine::BoxCollider>();
-                collider.center = {0, side / 2, 0};
-                collider.size = {side, side, side};
+                collider.SetCenter({0, side / 2, 0});
+                collider.SetSize({side, side, side});
                 auto& flight = o.AddComponent<ResourceParabola>();
                 auto& piece = o.AddComponent<Resource>();
                 piece.poolTag = tag;

@@ -78,6 +78,15 @@ class MineWorld : public ::testing::Test {
         }
     }
 
+    // Breaks every cell of the floor, then takes the next one, as miners digging it out would.
+    void DigFloors(int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::vector<MineCell*> floor = cells().currentFloorCells;
+            for (MineCell* cell : floor) cell->Destruct();
+            cells().GetMineCell({0, 0, 0});
+        }
+    }
+
     // Lets every flying piece land.
     void LandPieces() {
         for (int i = 0; i < 60; ++i) Frame(0.05f);

@@ -5,12 +5,36 @@
 
 namespace engine {
 
-// A box-shaped collision volume in the object's own frame. Placeholder until the physics engine arrives:
-// data only.
+class PhysicsWorld;
+class Rigidbody;
+
+// A box for physics and rays: `center` and `size` are in the object's local frame and scale with the
+// transform's lossy scale. Static unless the object has a Rigidbody; it takes part while it is active and
+// enabled.
 class BoxCollider : public Component {
   public:
-    Vector3 center = Vector3::zero();
-    Vector3 size = Vector3::one();
+    BoxCollider() = default;
+    BoxCollider(Vector3 center, Vector3 size) : center_(center), size_(size) {}
+    ~BoxCollider() override;
+
+    Vector3 center() const { return center_; }
+    Vector3 size() const { return size_; }
+    void SetCenter(Vector3 center);
+    void SetSize(Vector3 size);
+    // The enabled Rigidbody that moves this box, or null for a static box.
+    Rigidbody* attachedRigidbody() const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class PhysicsWorld;
+
+    Vector3 center_{};
+    Vector3 size_ = Vector3::one();
+    PhysicsWorld* world_ = nullptr;
+    int entry_ = -1;  // the world's record of this box
 };
 
 }  // namespace engine

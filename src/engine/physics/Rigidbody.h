@@ -1,20 +1,50 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 
-// A physics body. Placeholder until the physics engine arrives: it only keeps the two flags the game sets.
+class PhysicsWorld;
+
+// Makes the first BoxCollider on the same object move (while this component is enabled; otherwise the box is
+// static). A dynamic body falls (with gravity on), collides and writes its pose back to the transform after
+// every physics step; a kinematic body follows its transform as scripts move it and pushes dynamic ones
+// aside. Setting the transform of either is a teleport: it takes no speed from the move.
 class Rigidbody : public Component {
   public:
-    bool useGravity() const;
+    ~Rigidbody() override;
+
+    bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool useGravity);
-    bool isKinematic() const;
+    bool isKinematic() const { return kinematic_; }
     void SetKinematic(bool kinematic);
+    float mass() const { return mass_; }
+    void SetMass(float mass);
+    // World velocity of the box's centre; zero while the body rests, and for a kinematic body.
+    Vector3 velocity() const;
+    void SetVelocity(Vector3 velocity);
+
+    // A resting body costs nothing per step until something can move it.
+    bool IsSleeping() const;
+    void WakeUp();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
+    friend class BoxCollider;
+    friend class PhysicsWorld;
+    void Changed();
+
     bool useGravity_ = true;
-    bool isKinematic_ = false;
+    bool kinematic_ = false;
+    float mass_ = 1.0f;
+    bool velocityPending_ = false;  // set by the game, applied at the next physics step
+    Vector3 velocity_{};
+    PhysicsWorld* world_ = nullptr;  // set while enabled (a box on its object can then attach)
+    int entry_ = -1;                 // the record of the box it moves
 };
 
 }  // namespace engine

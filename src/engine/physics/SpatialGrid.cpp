@@ -1,0 +1,127 @@
+#include "engine/physics/SpatialGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+// Far enough for any mine, and small enough that cell indices never overflow.
+constexpr float kCellLimit = 1 << 20;
+
+Vector3 Min(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Max(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+int CellIndex(float coordinate, float inverseCell) {
+    float c = std::floor(coordinate * inverseCell);
+    if (!(c > -kCellLimit)) c = -kCellLimit;  // also NaN
+    if (!(c < kCellLimit)) c = kCellLimit;
+    return static_cast<int>(c);
+}
+}  // namespace
+
+Aabb Aabb::Union(const Aabb& a, const Aabb& b) {
+    return {Min(a.min, b.min), Max(a.max, b.max)};
+}
+
+SpatialGrid::SpatialGrid(float cellSize) : cellSize_(cellSize), inverseCell_(1.0f / cellSize) {
+    heads_.assign(256, -1);
+}
+
+void SpatialGrid::Reserve(int capacity) {
+    if (capacity <= static_cast<int>(nodes_.size())) return;
+    nodes_.resize(static_cast<std::size_t>(capacity));
+    std::size_t buckets = heads_.size();
+    while (buckets < nodes_.size() * 2) buckets *= 2;
+    if (buckets == heads_.size()) return;
+    // Rehash in id order, so that the new bucket order depends only on what is in the grid.
+    std::vector<int> inGrid;
+    for (int id = 0; id < static_cast<int>(nodes_.size()); ++id) {
+        if (nodes_[id].bucket >= 0) inGrid.push_back(id);
+    }
+    for (int id : inGrid) Unlink(id);
+    heads_.assign(buckets, -1);
+    for (int id : inGrid) Link(id, BucketOf(nodes_[id].box));
+}
+
+void SpatialGrid::NextStamp() {
+    if (++stamp_ != 0) return;
+    for (Node& n : nodes_) n.stamp = 0;
+    stamp_ = 1;
+}
+
+void SpatialGrid::CellOf(Vector3 p, int out[3]) const {
+    out[0] = CellIndex(p.x, inverseCell_);
+    out[1] = CellIndex(p.y, inverseCell_);
+    out[2] = CellIndex(p.z, inverseCell_);
+}
+
+int SpatialGrid::Bucket(int x, int y, int z) const {
+    const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^
+                            static_cast<std::uint32_t>(y) * 19349663u ^
+                            static_cast<std::uint32_t>(z) * 83492791u;
+    return static_cast<int>(h & static_cast<std::uint32_t>(heads_.size() - 1));
+}
+
+int SpatialGrid::BucketOf(const Aabb& box) const {
+    const Vector3 half = (box.max - box.min) * 0.5f;
+    const float limit = cellSize_ * 0.5f;
+    if (!(half.x <= limit && half.y <= limit && half.z <= limit)) return kLarge;
+    int cell[3];
+    CellOf((box.min + box.max) * 0.5f, cell);
+    return Bucket(cell[0], cell[1], cell[2]);
+}
+
+void SpatialGrid::Link(int id, int bucket) {
+    Node& n = nodes_[id];
+    n.bucket = bucket;
+    n.prev = -1;
+    int& head = bucket == kLarge ? largeHead_ : heads_[bucket];
+    n.next = head;
+    if (head >= 0) nodes_[head].prev = id;
+    head = id;
+    if (bucket == kLarge) return;
+    ++smallCount_;
+    reach_ = Max(reach_, (n.box.max - n.box.min) * 0.5f);
+}
+
+void SpatialGrid::Unlink(int id) {
+    Node& n = nodes_[id];
+    if (n.prev >= 0) {
+        nodes_[n.prev].next = n.next;
+    } else {
+        (n.bucket == kLarge ? largeHead_ : heads_[n.bucket]) = n.next;
+    }
+    if (n.next >= 0) nodes_[n.next].prev = n.prev;
+    if (n.bucket != kLarge) --smallCount_;
+    n.bucket = kOut;
+    n.prev = n.next = -1;
+}
+
+void SpatialGrid::Insert(int id, const Aabb& box) {
+    if (Contains(id)) Unlink(id);
+    nodes_[id].box = box;
+    Link(id, BucketOf(box));
+}
+
+void SpatialGrid::Move(int id, const Aabb& box) {
+    if (!Contains(id)) {
+        Insert(id, box);
+        return;
+    }
+    Node& n = nodes_[id];
+    n.box = box;
+    const int bucket = BucketOf(box);
+    if (bucket == n.bucket) return;
+    Unlink(id);
+    Link(id, bucket);
+}
+
+void SpatialGrid::Remove(int id) {
+    if (Contains(id)) Unlink(id);
+}
+
+}  // namespace engine
