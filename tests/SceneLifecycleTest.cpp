@@ -90,6 +90,33 @@ TEST_F(SceneLifecycle, LateUpdatesRunAfterAllUpdates) {
                                                  "b.LateUpdate", "c.LateUpdate"}));
 }
 
+// A class without a frame update of its own costs the frame nothing after its first one, and leaving it out
+// changes neither the order nor the frames of the components that do update.
+class Idle : public Component {};
+
+TEST_F(SceneLifecycle, ComponentsWithoutAnUpdateOfTheirOwnLeaveTheFrameLoop) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+    for (int i = 0; i < 1000; ++i) scene().CreateGameObject("idle").AddComponent<Idle>();
+    GameObject& late = scene().CreateGameObject("b");
+    late.AddComponent<Recorder>(journal, "b");
+    late.AddComponent<Idle>();
+    EXPECT_EQ(scene().updatingCount(), 1003u);
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 2u);
+    journal.clear();
+    scene().CreateGameObject("c").AddComponent<Recorder>(journal, "c");
+    Frame();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.Start", "a.Update", "b.Update", "c.Update",
+                                                 "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "a.Update",
+                                                 "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "c.LateUpdate"}));
+    scene().Destroy(late);
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 2u);
+}
+
 TEST_F(SceneLifecycle, DestructionTakesEffectAtTheEndOfTheFrame) {
     std::vector<std::string> journal;
     GameObject& parent = scene().CreateGameObject("parent");

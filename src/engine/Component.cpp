@@ -59,4 +59,14 @@ bool Component::IsInvoking(std::string_view name) const {
     return scene().delayedCalls().IsScheduled(*this, name);
 }
 
+void Component::Update() {
+    updates_ = false;
+    scene().ForgetIdleUpdaters();
+}
+
+void Component::LateUpdate() {
+    lateUpdates_ = false;
+    scene().ForgetIdleUpdaters();
+}
+
 }  // namespace engine

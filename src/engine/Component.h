@@ -70,8 +70,10 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The scene stops calling a step that a class leaves as it is here (a mine holds hundreds of thousands
+    // of components that never update): these bodies only note that they were not overridden.
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -88,7 +90,9 @@ class Component : public std::enable_shared_from_this<Component> {
     GameObject* gameObject_ = nullptr;
     ComponentState state_ = ComponentState::Built;
     bool enabled_ = true;
-    bool live_ = false;  // OnEnable ran and OnDisable has not since
+    bool live_ = false;        // OnEnable ran and OnDisable has not since
+    bool updates_ = true;      // cleared when the base Update ran: the class has no Update of its own
+    bool lateUpdates_ = true;  // the same for LateUpdate
     std::uint32_t routineCount_ = 0;
     std::size_t typeKey_ = 0;                   // its class, for the per-class lists
     std::vector<std::uint32_t> listPositions_;  // where it sits in each list of its class, while live

@@ -98,8 +98,10 @@ void Destruction::Run() {
 
 void Destruction::Free() {
     // Every raw reference goes before the memory does.
-    std::erase_if(scene_.components_,
-                  [](const Component* c) { return c->state_ == ComponentState::Destroyed; });
+    const auto destroyed = [](const Component* c) { return c->state_ == ComponentState::Destroyed; };
+    std::erase_if(scene_.components_, destroyed);
+    std::erase_if(scene_.updaters_, destroyed);
+    std::erase_if(scene_.lateUpdaters_, destroyed);
     scene_.activation().ForgetDestroyed();
     for (Component* c : finishing_) {
         GameObject& owner = c->gameObject();

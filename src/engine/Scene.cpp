@@ -25,6 +25,8 @@ Scene::Scene(std::uint64_t randomSeed)
       destruction_(std::make_unique<Destruction>(*this)) {
     LiveScenes().push_back(this);
     components_.reserve(1024);
+    updaters_.reserve(1024);
+    lateUpdaters_.reserve(1024);
     objects_.reserve(1024);
 }
 
@@ -41,6 +43,8 @@ void Scene::EndScene() {
     routines_.reset();
     delayedCalls_.reset();
     components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     objects_.clear();
 }
 
@@ -87,6 +91,8 @@ Scene::BuildScope::~BuildScope() {
 
 void Scene::OnComponentAttached(Component& component) {
     components_.push_back(&component);
+    updaters_.push_back(&component);
+    lateUpdaters_.push_back(&component);
     activation_->Attached(component);
 }
 
@@ -102,14 +108,17 @@ void Scene::Step(float deltaTime) {
     time_.BeginFrame(deltaTime);
     activation_->RunPendingStarts();
     // Components created during this frame's updates start next frame, before their first update.
-    const std::size_t count = components_.size();
+    const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (CanRun(*components_[i])) components_[i]->Update();
+        Component& c = *updaters_[i];
+        if (c.updates_ && CanRun(c)) c.Update();
     }
-    const std::size_t lateCount = components_.size();
+    const std::size_t lateCount = lateUpdaters_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
-        if (CanRun(*components_[i])) components_[i]->LateUpdate();
+        Component& c = *lateUpdaters_[i];
+        if (c.lateUpdates_ && CanRun(c)) c.LateUpdate();
     }
+    if (idleUpdatersFound_) DropIdleUpdaters();
     delayedCalls_->RunDue(time_.time());
     routines_->ResumeDue();
     for (auto& phase : systems_) {
@@ -118,6 +127,12 @@ void Scene::Step(float deltaTime) {
     destruction_->Run();
     input_.EndFrame();
     inFrame_ = false;
+}
+
+void Scene::DropIdleUpdaters() {
+    idleUpdatersFound_ = false;
+    std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
+    std::erase_if(lateUpdaters_, [](const Component* c) { return !c->lateUpdates_; });
 }
 
 void Scene::SendApplicationPause(bool paused) {

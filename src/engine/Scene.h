@@ -108,6 +108,8 @@ class Scene {
     }
     GameObject* Find(std::string_view name) const;
     std::size_t objectCount() const { return objects_.size(); }
+    // Components the frame still calls Update on (those not yet known to have none of their own).
+    std::size_t updatingCount() const { return updaters_.size(); }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -127,11 +129,18 @@ class Scene {
     ComponentLists& lists() { return lists_; }
     void OnComponentAttached(Component& component);
     void ParentChanged(GameObject& object);
+    // Some component turned out to have no Update or LateUpdate of its own: drop such ones after this frame.
+    void ForgetIdleUpdaters() { idleUpdatersFound_ = true; }
+    void DropIdleUpdaters();
     bool CanRun(const Component& c) const { return c.state_ == ComponentState::Started && c.live_; }
     void EndScene();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component not yet freed, in creation order
+    // Those of them that may have a frame update or late frame update of their own, in creation order.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool idleUpdatersFound_ = false;
     ComponentLists lists_;
     std::array<std::vector<std::unique_ptr<FrameSystem>>, kFramePhaseCount> systems_;
     PhysicsWorld* physics_ = nullptr;  // one of the Physics phase's systems
