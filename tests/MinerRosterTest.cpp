@@ -179,7 +179,7 @@ TEST_F(MinerRoster, ASaveDuringAMergeRunKeepsTheMergedMinerAtItsNewLevel) {
     EXPECT_EQ(SaveManager::Load()->levels[0].miners, (std::vector<MinerData>{MinerData(3), MinerData(1)}));
 
     Restart();  // quitting mid-run saves the same
-    EXPECT_EQ(Levels(), (std::vector<int>{3, 1}));
+    ASSERT_EQ(Levels(), (std::vector<int>{3, 1}));
     EXPECT_EQ(record().minersCount, 2);
     const MinerLook look(*roster().miners[1]);
     EXPECT_EQ(look.pickaxes, std::vector<int>{1});
