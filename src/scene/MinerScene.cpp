@@ -84,12 +84,12 @@ GameObject& AddPickaxe(Transform& grip, int index, const Look& look) {
     const float grow = 1.0f + 0.08f * static_cast<float>(index);
     // The cylinder runs along its own y: turned so that y runs along the grip's forward.
     AddModel(pickaxe.transform(), "Handle", MeshKind::Cylinder, look.handle, {0, 0, 0.36f},
-             {0.045f, 0.82f, 0.045f}, Quaternion::Euler(90, 0, 0));
+             {0.06f, 0.82f, 0.06f}, Quaternion::Euler(90, 0, 0));
     // The head mesh runs along its x and bows towards its +y: x across the handle (the grip's y), +y out
     // along the handle.
     AddModel(pickaxe.transform(), "Head", MeshKind::PickaxeHead,
              look.pickaxeHeads[static_cast<std::size_t>(index)], {0, 0, 0.72f},
-             {0.5f * grow, 0.16f * grow, 0.07f * grow}, Quaternion::LookRotation({1, 0, 0}, {0, 0, 1}));
+             {0.55f * grow, 0.18f * grow, 0.1f * grow}, Quaternion::LookRotation({1, 0, 0}, {0, 0, 1}));
     return pickaxe;
 }
 
