@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/FrameSystem.h"
 #include "engine/Routine.h"
+#include "miners/MinersController.h"
 #include "scene/GameScene.h"
 #include "support/AllocationCounter.h"
 #include "support/TempDir.h"
@@ -38,7 +39,9 @@ using FrameAllocations = WorldTest;
 TEST_F(FrameAllocations, AWarmFrameAllocatesNothing) {
     TempDir data;
     engine::Application::SetPersistentDataPath(data.path().string());
-    BuildGameScene(scene());
+    // Without a crew: on its own the game gathers no pieces yet, so each hit makes a new one (the crew's
+    // frames are checked with the pieces taken away, in MinerAllocationTest).
+    BuildGameScene(scene()).roster->isLoaded = true;
     PoolManager::Instance()._pools = {
         {PoolTag::Resource, {"piece", [](engine::GameObject& o) { o.AddComponent<PoolObject>(); }}, 4, 8}};
     PoolManager::Instance().CreatePool();

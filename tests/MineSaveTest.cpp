@@ -137,6 +137,17 @@ const BadSaveCase kBadSaves[] = {
          r.remainingCellsOnFloor = 0;
      },
      "no floor and only 24 cells"},
+    // Levels come from merges of levels 0 to 4; anything else has no pickaxe, models or pieces per hit.
+    {"MinerBelowLevelZero",
+     [](LevelData& r) {
+         r.miners = {MinerData(0), MinerData(-1)};
+     },
+     "miner 1 has level -1, not 0 to 5"},
+    {"MinerAboveTheTopLevel",
+     [](LevelData& r) {
+         r.miners = {MinerData(6), MinerData(5)};
+     },
+     "miner 0 has level 6, not 0 to 5"},
 };
 
 class BadSave : public MineWorld, public ::testing::WithParamInterface<BadSaveCase> {};

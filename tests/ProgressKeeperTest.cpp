@@ -166,7 +166,7 @@ SaveObject SampleSave() {
     save.Level = 3;
     for (int i = 1; i <= 7; ++i) {
         LevelData r(i, i, i + 1, i + 2, i, i + 3, i + 4, 3.99f - static_cast<float>(i), -1.25f, -0.85f,
-                    -1.25f, -0.109f, -1.0f, -0.109f, 3.99f, i, {MinerData(i), MinerData(0)}, {}, {}, {});
+                    -1.25f, -0.109f, -1.0f, -0.109f, 3.99f, i, {MinerData(i - 1), MinerData(0)}, {}, {}, {});
         // As many cells as the record says are left on its floor.
         for (int k = 0; k < i; ++k)
             r.cells.push_back(

@@ -144,6 +144,9 @@ TEST_F(Pieces, SavedPiecesComeBackWhereTheyWereAsPhysicalBodies) {
         EXPECT_FALSE(piece->rb->isKinematic()) << "it lies or falls like a landed piece";
         EXPECT_TRUE(piece->rb->useGravity());
         EXPECT_EQ(piece->transform().parent(), nullptr);
+        // Sizes are not saved: a new piece object would come back at its template's full size.
+        const float s = piece->transform().localScale().x;
+        EXPECT_TRUE(s >= 0.15f && s <= 0.25f) << "a thrown piece's size, not " << s;
     }
     EXPECT_EQ(pieces().GetResources(air).size(), 3u) << "restored pieces can be picked up at once";
 }

@@ -11,6 +11,7 @@
 #include "mine/LevelSettings.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
+#include "miners/MinersController.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -44,6 +45,10 @@ HeadlessReport RunHeadless(const Options& options) {
         report.conveyorLevel = record.conveyorLevel;
         report.minersCount = record.minersCount;
         report.saved = objects.progress->LastSaveSucceeded();
+        for (const MinerData& miner : objects.roster->GetMinersToSave())
+            report.minerLevels.push_back(miner.level);
+        report.cellsBroken = objects.roster->cellsBroken;
+        report.hits = objects.roster->hits;
     }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
@@ -62,5 +67,10 @@ std::string HeadlessReport::ToText() const {
         << "levels: hire " << addMinerLevel << ", minecart " << trolleyLevel << ", conveyor " << conveyorLevel
         << ", merge " << mergeLevel << ", income " << incomeLevel << "\n"
         << "miners: " << minersCount << "\n";
+    out << "miner levels:";
+    for (std::size_t i = 0; i < minerLevels.size(); ++i) out << (i == 0 ? " " : ", ") << minerLevels[i];
+    out << "\n"
+        << "cells broken: " << cellsBroken << "\n"
+        << "hits: " << hits << "\n";
     return out.str();
 }

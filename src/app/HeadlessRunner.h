@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -16,7 +17,10 @@ struct HeadlessReport {
     long long loosePieces = 0;   // pieces flying to or lying on the floor
     int mergeLevel = 0, incomeLevel = 0, addMinerLevel = 0, trolleyLevel = 0, conveyorLevel = 0;
     int minersCount = 0;
-    bool saved = false;  // the save at quit was written
+    bool saved = false;            // the save at quit was written
+    std::vector<int> minerLevels;  // the crew at quit, in roster order
+    long long cellsBroken = 0;     // by the crew, in this run
+    long long hits = 0;
 
     std::string ToText() const;
 };

@@ -51,8 +51,8 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     levels.assign(save.levels.begin(), save.levels.begin() + SaveObject::kMineCount);
     currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
     // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners. The
-    // conveyor's stack and the miners join this list with their own subsystems; until then their saved
-    // parts of the record are carried unchanged.
+    // conveyor's stack joins this list with its own subsystem; until then its saved part of the record is
+    // carried unchanged.
     if (resourcesHandler != nullptr) resourcesHandler->LoadResources(currentLevelData->dropedResources);
     if (levelManager != nullptr) levelManager->LoadHeight(currentLevelData->currentY);
     if (moneyHandler != nullptr) {
@@ -61,6 +61,7 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
         loadedMoney_ = save.Money;
     }
     if (cellsHandler != nullptr) cellsHandler->LoadMine();
+    if (minersController != nullptr) minersController->LoadMiners(currentLevelData->miners);
 }
 
 void LevelBalanceManager::StartFresh() {
@@ -111,11 +112,8 @@ bool LevelBalanceManager::Save() {
     // Without a camera following the mine the saved height is kept as it was.
     if (CameraController::HasInstance()) record.cameraPositionY = CameraController::Instance().Y();
     if (levelManager != nullptr) record.currentY = levelManager->currentY;
-    if (minersController != nullptr) {
-        currentLevelData->miners.clear();
-        for (const Miner* miner : minersController->miners)
-            currentLevelData->miners.emplace_back(miner->level);
-    }
+    // Miners on a merge run are saved as the run will leave them: a restored game has the crew paid for.
+    if (minersController != nullptr) record.miners = minersController->GetMinersToSave();
     lastSaveSucceeded_ = SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
     return lastSaveSucceeded_;
 }

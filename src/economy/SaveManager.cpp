@@ -130,6 +130,7 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
 namespace {
 // Farther out than any mine reaches; beyond it floats lose the precision the physics world needs.
 constexpr float kMaxCoordinate = 1e6f;
+constexpr std::int32_t kTopMinerLevel = 5;
 
 bool IsPlace(float v) {
     return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
@@ -172,6 +173,13 @@ std::string RecordProblem(const LevelData& r) {
     for (std::size_t i = 0; i < cellCount; ++i) {
         if (!IsPlace(r.cells[i])) {
             return "cell " + std::to_string(i) + " lies at no finite position within +-1e6";
+        }
+    }
+    // A miner's level picks its pickaxe and models and its pieces per hit: merges make 0 to 5 only.
+    for (std::size_t i = 0; i < r.miners.size(); ++i) {
+        const std::int32_t level = r.miners[i].level;
+        if (level < 0 || level > kTopMinerLevel) {
+            return "miner " + std::to_string(i) + " has level " + std::to_string(level) + ", not 0 to 5";
         }
     }
     const std::pair<const char*, const std::vector<MineResourceData>*> pieceLists[] = {

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ObjectRef.h"
 
 class Miner;
 
@@ -22,7 +23,7 @@ class MineCell : public engine::Component, public IPoolObj {
     bool isUsed = false;  // claimed by a miner, or destroyed
     bool isDestroyed = false;
     int HP = 0;
-    Miner* currentMiner = nullptr;
+    engine::ObjectRef<Miner> currentMiner;  // reads none once a merge has consumed that miner
 
     engine::MeshRenderer* Mesh() const { return mesh; }
 

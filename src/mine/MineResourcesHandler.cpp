@@ -5,6 +5,11 @@
 #include "core/PoolManager.h"
 #include "mine/Resource.h"
 
+namespace {
+// The middle of the sizes a hit throws (0.15 to 0.25, MineCell).
+constexpr float kRestoredPieceScale = 0.2f;
+}  // namespace
+
 void MineResourcesHandler::AddResource(Resource* item) {
     resources.push_back(item);
 }
@@ -32,6 +37,9 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
         engine::Transform& t = piece->transform();
         t.SetPosition({record.x, record.y, record.z});
         t.SetParent(nullptr, true);
+        // The size is not saved: without this a new piece object would come back at its template's size,
+        // several times a thrown piece's, and burst out of the pile it was saved in.
+        t.SetLocalScale({kRestoredPieceScale, kRestoredPieceScale, kRestoredPieceScale});
         // A restored piece lies as a landed one does: a physical body that falls onto whatever is below
         // now, not a kinematic one hanging where the floor under it was dug away before the save.
         piece->rb->SetUseGravity(true);

@@ -1,17 +1,115 @@
 #include "miners/MinersController.h"
 
-namespace {
-constexpr int kTopLevel = 5;
+#include <algorithm>
+
+#include "economy/BalanceInspector.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "mine/MineCellsHandler.h"
+
+void MinersController::Start() {
+    if (!isLoaded) AddMiner();  // a new game starts with one miner
+}
+
+void MinersController::Update() {
+    // Development shortcut: a free hire that leaves the wallet and the record alone.
+    if (input().GetKeyDown(engine::Key::A)) AddMiner();
+}
+
+Miner* MinersController::Create(engine::Vector3 position) {
+    engine::GameObject& object = scene().Instantiate(minerPrefab, position, engine::Quaternion::identity());
+    Miner* miner = object.GetComponent<Miner>();
+    if (miner == nullptr) {
+        engine::Log::Error("The miner template '" + minerPrefab.name + "' has no Miner.");
+        scene().Destroy(object);
+    }
+    return miner;
+}
+
+void MinersController::LoadMiners(const std::vector<MinerData>& data) {
+    isLoaded = true;
+    if (!minerPrefab) return;
+    for (const MinerData& saved : data) {
+        const engine::Vector3 position = MineCellsHandler::Instance().GetRandomCellPosition();
+        Miner* miner = Create(position);
+        if (miner == nullptr) return;
+        miner->LoadLevel(saved.level);
+        miner->transform().SetPosition(position);
+        miners.emplace_back(miner);
+    }
+}
+
+void MinersController::AddMiner() {
+    // Only over the limit: the free A key can take the crew one past it.
+    if (static_cast<long long>(miners.size()) > BalanceInspector::Instance().maxMinersCount) return;
+    if (!minerPrefab) return;
+    Miner* miner = Create(MineCellsHandler::Instance().GetRandomCellPosition());
+    if (miner != nullptr) miners.emplace_back(miner);
+}
+
+void MinersController::AddMiner(Miner* item) {
+    std::erase(runningKeepers_, engine::ObjectRef<Miner>(item));
+    miners.emplace_back(item);
+    CheckBrushesMerge();
+}
+
+bool MinersController::LowestMergeableLevel(int& level) const {
+    bool found = false;
+    bool belowTop = false;  // some mergeable level is not the top one
+    for (std::size_t i = 0; i < miners.size(); ++i) {
+        const Miner* a = miners[i].get();
+        if (a == nullptr) continue;
+        for (std::size_t j = 0; j < miners.size(); ++j) {
+            const Miner* b = miners[j].get();
+            if (j == i || b == nullptr || b->level != a->level) continue;
+            if (!found || a->level < level) level = a->level;
+            found = true;
+            if (a->level != Miner::kTopLevel) belowTop = true;
+            break;
+        }
+    }
+    return found && belowTop;
 }
 
 bool MinersController::CanMerge() const {
-    // A level held by two or more miners can merge, unless it is the top level.
-    for (std::size_t i = 0; i < miners.size(); ++i) {
-        const int level = miners[i]->level;
-        if (level == kTopLevel) continue;
-        for (std::size_t j = i + 1; j < miners.size(); ++j) {
-            if (miners[j]->level == level) return true;
+    int level = 0;
+    return LowestMergeableLevel(level);
+}
+
+Miner* MinersController::TakeFirstOfLevel(int level) {
+    for (auto it = miners.begin(); it != miners.end(); ++it) {
+        Miner* miner = it->get();
+        if (miner != nullptr && miner->level == level) {
+            miners.erase(it);
+            return miner;
         }
     }
-    return false;
+    return nullptr;
+}
+
+void MinersController::MergeMiners() {
+    int level = 0;
+    if (!LowestMergeableLevel(level)) return;
+    Miner* keeper = TakeFirstOfLevel(level);
+    Miner* consumed = TakeFirstOfLevel(level);
+    const engine::Vector3 meeting =
+        mergePosition != nullptr ? mergePosition->position() : engine::Vector3::zero();
+    runningKeepers_.emplace_back(keeper);
+    keeper->StartMerge(meeting, true);
+    consumed->StartMerge(meeting, false);
+}
+
+std::vector<MinerData> MinersController::GetMinersToSave() const {
+    std::vector<MinerData> saved;
+    saved.reserve(miners.size() + runningKeepers_.size());
+    for (const engine::ObjectRef<Miner>& miner : miners) {
+        if (miner) saved.emplace_back(miner->level);
+    }
+    for (const engine::ObjectRef<Miner>& keeper : runningKeepers_) {
+        if (keeper) saved.emplace_back(keeper->level + 1);
+    }
+    return saved;
 }

@@ -1,21 +1,63 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "economy/MinerData.h"
 #include "engine/Event.h"
+#include "engine/ObjectRef.h"
+#include "engine/ObjectTemplate.h"
 #include "miners/Miner.h"
 
-// The roster of miners of the mine being played.
+namespace engine {
+class Transform;
+}
+
+// The crew of the mine being played: hires miners, merges two of one level into one of the next, and
+// restores and saves them as a list of levels.
 class MinersController : public Singleton<MinersController> {
   public:
     // Whether a merge is possible now.
     static inline engine::Event<bool> MergeActivity;
 
-    std::vector<Miner*> miners;  // in the order miners joined
+    // Scene-configured. Without a template nobody is hired or restored.
+    engine::Transform* mergePosition = nullptr;  // meeting point of a merge: only x and z count
+    engine::ObjectTemplate minerPrefab;
+
+    // In the order miners joined. Two merging miners leave it for their run; the keeper comes back.
+    std::vector<engine::ObjectRef<Miner>> miners;
     bool isLoaded = false;
 
-    // Two miners share a level below the top level 5.
+    // What the crew has done since the scene started, for reports.
+    long long hits = 0;
+    long long cellsBroken = 0;
+
+    // The saved crew, in order, each at a random cell of the floor; called once, before the start step.
+    void LoadMiners(const std::vector<MinerData>& data);
+    // Hires one miner at a random cell of the floor, unless the crew is already over the limit.
+    void AddMiner();
+    // A miner back from its merge run, one level up.
+    void AddMiner(Miner* item);
+    // Sends the first two miners of the lowest mergeable level to the meeting point; the first one stays.
+    void MergeMiners();
+    // Two miners share a level, and that level is not the top one alone.
     bool CanMerge() const;
     void CheckBrushesMerge() const { MergeActivity.Raise(CanMerge()); }
+
+    // The crew as it will be once every merge run under way has ended: the roster in order, then each
+    // keeper still running, at its new level. The miner a run consumes is already paid for and left out.
+    std::vector<MinerData> GetMinersToSave() const;
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    // The lowest level held by two miners; false when no merge is possible.
+    bool LowestMergeableLevel(int& level) const;
+    Miner* TakeFirstOfLevel(int level);
+    Miner* Create(engine::Vector3 position);
+
+    std::vector<engine::ObjectRef<Miner>> runningKeepers_;
 };

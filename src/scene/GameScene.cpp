@@ -9,8 +9,8 @@
 #include "economy/TapHandler.h"
 #include "engine/ui/TextLabel.h"
 #include "mine/LevelManager.h"
-#include "miners/MinersController.h"
 #include "scene/BalanceTables.h"
+#include "scene/MinerScene.h"
 #include "scene/SpeedTimings.h"
 #include "transport/Conveyor.h"
 
@@ -56,15 +56,14 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     auto& depth = scene.CreateGameObject("LevelManager", &managers.transform()).AddComponent<LevelManager>();
     objects.mine = mine_scene::Build(scene);
     objects.conveyor = &scene.CreateGameObject("Conveyor").AddComponent<Conveyor>();
-    // The roster is not yet wired into loading and saving: until it restores miners, saving it would
-    // drop the saved crew.
-    scene.CreateGameObject("MinersController").AddComponent<MinersController>();
+    objects.roster = miner_scene::Build(scene).roster;
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();
     progress.levelManager = &depth;
     progress.cellsHandler = objects.mine.cells;
     progress.resourcesHandler = objects.mine.resources;
     progress.moneyHandler = &wallet;
+    progress.minersController = objects.roster;
     progress.resourcesInMerge = ResourcesInMergeTable();
 
     objects.progress = &progress;

@@ -6,6 +6,7 @@
 class Conveyor;
 class LevelBalanceManager;
 class LevelManager;
+class MinersController;
 class MoneyHandler;
 
 // The assembled game: every manager with its scene-configured values, built like a scene load (all
@@ -15,6 +16,7 @@ struct GameSceneObjects {
     MoneyHandler* wallet = nullptr;
     LevelManager* depth = nullptr;
     Conveyor* conveyor = nullptr;
+    MinersController* roster = nullptr;
     mine_scene::Objects mine;
 };
 

@@ -209,6 +209,31 @@ Objects Build(engine::Scene& scene) {
     controller.conveyorUpPosition = &anchor.transform();
     objects.cameraRig = &controller;
 
+    // Pieces fall into the holes dug at the column's edge and roll off the layer below, then fall for ever
+    // (and a save with a piece past +-1e6 is unreadable). Walls around the column keep them in the shaft;
+    // they travel down with the rig, spanning the floor and the two layers under it, level with the grid.
+    GameObject& walls = scene.CreateGameObject("ShaftWalls", &rig.transform());
+    walls.transform().SetPositionAndRotation(kCameraRigPosition, engine::Quaternion::identity());
+    const float wallHeight = 3 * kLayerHeight + 1.5f;
+    const float wallMiddle = (1.5f - 3 * kLayerHeight) / 2;
+    const float across = 2 * (kColumnHalfWidth + kShaftWallThickness);
+    const float out = kColumnHalfWidth + kShaftWallThickness / 2;
+    const struct {
+        Vector3 center, size;
+    } sides[] = {
+        {{out, wallMiddle, 0}, {kShaftWallThickness, wallHeight, across}},
+        {{-out, wallMiddle, 0}, {kShaftWallThickness, wallHeight, across}},
+        {{0, wallMiddle, out}, {across, wallHeight, kShaftWallThickness}},
+        {{0, wallMiddle, -out}, {across, wallHeight, kShaftWallThickness}},
+    };
+    for (const auto& side : sides) {
+        GameObject& wall = scene.CreateGameObject("Wall", &walls.transform());
+        wall.SetLayer(kShaftWallsLayer);
+        wall.transform().SetLocalPosition(side.center);
+        auto& box = wall.AddComponent<engine::BoxCollider>();
+        box.SetSize(side.size);
+    }
+
     GameObject& cameraObject = scene.CreateGameObject("Main Camera", &rig.transform());
     cameraObject.transform().SetLocalPosition(kCameraOffset);
     cameraObject.transform().SetLocalRotation(engine::Quaternion::Euler(kCameraPitch, 0, 0));

@@ -53,6 +53,10 @@ inline constexpr float kConveyorUpHeight = 6.5f;
 inline constexpr int kCellsLayer = 8;
 inline constexpr int kResourcesLayer = 9;
 inline constexpr engine::LayerMask kGroundMask{1u << kCellsLayer};
+// Invisible walls around the column that keep loose pieces in the shaft (not ground either).
+inline constexpr int kShaftWallsLayer = 10;
+inline constexpr float kColumnHalfWidth = 2.75f;    // cells 1.1 wide centred from -1.9 to 2.5
+inline constexpr float kShaftWallThickness = 0.5f;  // a piece pressed into it is pushed back in
 
 // The materials of the mine, shared by every copy of its templates.
 struct Materials {

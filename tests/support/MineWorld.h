@@ -22,12 +22,14 @@
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
 #include "mine/ResourceParabola.h"
+#include "miners/MinersController.h"
 #include "scene/GameScene.h"
 #include "support/TempDir.h"
 
 // The assembled game scene with the mine in it, in a data folder of its own. Build() runs the start-up
 // (fresh, or from whatever save the test wrote first) and the start steps; Restart() quits, which saves,
-// and starts again from that save in a new world; StartOver() starts again without saving.
+// and starts again from that save in a new world; StartOver() starts again without saving. The roster
+// hires no first miner unless WithCrew() was called, so that tests of the mine dig it by hand.
 class MineWorld : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -43,6 +45,7 @@ class MineWorld : public ::testing::Test {
     // Without `start` the world is as the start-up left it, before any frame (and any physics step).
     void Build(bool start = true) {
         objects_ = BuildGameScene(*scene_);
+        if (!crew_) objects_.roster->isLoaded = true;
         if (start) Frame();  // start steps: depth and camera take their heights from the record
     }
     // Quits (which saves) and starts again from that save.
@@ -58,6 +61,8 @@ class MineWorld : public ::testing::Test {
         Build(start);
     }
     void Frame(float dt = 1.0f / 60.0f) { scene_->Step(dt); }
+    // A new game then starts with its first miner, as in play.
+    void WithCrew() { crew_ = true; }
 
     engine::Scene& scene() { return *scene_; }
     const GameSceneObjects& objects() const { return objects_; }
@@ -67,6 +72,7 @@ class MineWorld : public ::testing::Test {
     CameraController& cameraRig() { return *objects_.mine.cameraRig; }
     LevelManager& depth() { return *objects_.depth; }
     LevelBalanceManager& progress() { return *objects_.progress; }
+    MinersController& roster() { return *objects_.roster; }
     LevelData& record() { return *objects_.progress->currentLevelData; }
     float h() const { return Utilities::HexOffsetY(); }
 
@@ -99,4 +105,5 @@ class MineWorld : public ::testing::Test {
     TempDir dataDir_;
     std::unique_ptr<engine::Scene> scene_;
     GameSceneObjects objects_;
+    bool crew_ = false;
 };

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "support/AllocationCounter.h"
+#include "support/CrewWorld.h"
+
+namespace {
+
+// Takes every landed piece away, as the minecart and conveyor do, so that the pieces' pool feeds the hits.
+class Collector : public engine::Component {
+  protected:
+    void Update() override {
+        MineResourcesHandler& loose = MineResourcesHandler::Instance();
+        for (std::size_t i = loose.resources.size(); i-- > 0;) {
+            Resource* piece = loose.resources[i];
+            if (piece->isMoveToFloor) continue;
+            loose.RemoveResource(piece);
+            piece->ReturnToPool();
+        }
+    }
+};
+
+using MinerAllocations = CrewWorld;
+
+// Seven miners searching, walking, swinging, breaking cells and taking new floors: once warm, only the
+// frames that make new objects (a pool's first pieces or effects, a batch of layers) may allocate.
+TEST_F(MinerAllocations, AWarmCrewDigsWithoutAllocating) {
+    WithCrew();
+    Build();
+    for (int i = 0; i < 6; ++i) {
+        scene().input().FeedKeyDown(engine::Key::A);
+        Frame();
+    }
+    ASSERT_EQ(roster().miners.size(), 7u);
+    scene().CreateGameObject("collector").AddComponent<Collector>();
+    for (int i = 0; i < 1200; ++i) Frame();
+
+    const long long brokenBefore = roster().cellsBroken;
+    const float depthBefore = depth().currentY;
+    int framesWithNewObjects = 0;
+    for (int i = 0; i < 3600; ++i) {
+        const std::size_t objectsBefore = scene().objectCount();
+        std::size_t allocations = 0;
+        {
+            AllocationCounter counter;
+            Frame();
+            allocations = counter.count();
+        }
+        if (scene().objectCount() != objectsBefore) {
+            ++framesWithNewObjects;
+            continue;
+        }
+        ASSERT_EQ(allocations, 0u) << "frame " << i;
+    }
+    EXPECT_LT(framesWithNewObjects, 20);
+    EXPECT_GT(roster().cellsBroken - brokenBefore, 50);
+    EXPECT_LT(depth().currentY, depthBefore - 2 * h()) << "floors were taken meanwhile";
+}
+
+}  // namespace
