@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "core/Utilities.h"
@@ -12,6 +13,9 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "scene/GameScene.h"
+#include "transport/Conveyor.h"
+#include "transport/Minecart.h"
+#include "transport/PieceAudit.h"
 
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -24,8 +28,17 @@ HeadlessReport RunHeadless(const Options& options) {
         engine::Scene scene(options.seed);
         GameSceneObjects objects = BuildGameScene(scene);
         const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
-        for (long long i = 0; i < frames; ++i) scene.Step(kFixedStep);
+        std::optional<PieceAudit> audit;
+        if (options.check) audit.emplace(scene);
+        for (long long i = 0; i < frames; ++i) {
+            scene.Step(kFixedStep);
+            if (audit && !audit->Check()) break;
+        }
         scene.SendApplicationQuit();
+        if (audit) {
+            report.checked = true;
+            report.checkFailure = audit->failure();
+        }
 
         const LevelData& record = *objects.progress->currentLevelData;
         report.frames = scene.time().frameCount();
@@ -44,6 +57,11 @@ HeadlessReport RunHeadless(const Options& options) {
         report.conveyorLevel = record.conveyorLevel;
         report.minersCount = record.minersCount;
         report.saved = objects.progress->LastSaveSucceeded();
+        report.piecesThrown = objects.mine.resources->thrownCount;
+        report.piecesCollected = objects.transport.minecart->collectedCount;
+        report.piecesStacked = objects.conveyor->stackedCount;
+        report.piecesPaid = objects.conveyor->paidCount;
+        report.income = objects.conveyor->paidIncome;
     }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
@@ -61,6 +79,10 @@ std::string HeadlessReport::ToText() const {
         << "loose pieces: " << loosePieces << "\n"
         << "levels: hire " << addMinerLevel << ", minecart " << trolleyLevel << ", conveyor " << conveyorLevel
         << ", merge " << mergeLevel << ", income " << incomeLevel << "\n"
-        << "miners: " << minersCount << "\n";
+        << "miners: " << minersCount << "\n"
+        << "pieces: thrown " << piecesThrown << ", collected " << piecesCollected << ", stacked "
+        << piecesStacked << ", paid " << piecesPaid << "\n"
+        << "income: " << income << "\n";
+    if (checked) out << "check: " << (checkFailure.empty() ? "passed" : checkFailure) << "\n";
     return out.str();
 }

@@ -17,6 +17,11 @@ struct HeadlessReport {
     int mergeLevel = 0, incomeLevel = 0, addMinerLevel = 0, trolleyLevel = 0, conveyorLevel = 0;
     int minersCount = 0;
     bool saved = false;  // the save at quit was written
+    // The pieces' road since start-up: thrown by cells, taken by the minecart, dropped on the conveyor's
+    // stack, paid for in a bucket; and the money they brought.
+    long long piecesThrown = 0, piecesCollected = 0, piecesStacked = 0, piecesPaid = 0, income = 0;
+    bool checked = false;      // --check ran
+    std::string checkFailure;  // empty when every frame passed
 
     std::string ToText() const;
 };

@@ -7,6 +7,7 @@
 
 void MineResourcesHandler::AddResource(Resource* item) {
     resources.push_back(item);
+    ++thrownCount;
 }
 
 void MineResourcesHandler::RemoveResource(Resource* item) {
@@ -16,11 +17,16 @@ void MineResourcesHandler::RemoveResource(Resource* item) {
 
 std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 position) const {
     std::vector<Resource*> found;
+    GetResources(position, found);
+    return found;
+}
+
+void MineResourcesHandler::GetResources(engine::Vector3 position, std::vector<Resource*>& found) const {
+    found.clear();
     for (Resource* piece : resources) {
         if (piece->isMoveToFloor || piece->isUsed) continue;
         if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
     }
-    return found;
 }
 
 void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& data) {

@@ -15,12 +15,15 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
 
     std::vector<Resource*> resources;
+    long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
 
     void AddResource(Resource* item);
     // Removes the first occurrence; a piece that is not registered changes nothing.
     void RemoveResource(Resource* item);
     // A new list of the pieces that have landed, are not reserved and lie closer than kReach.
     std::vector<Resource*> GetResources(engine::Vector3 position) const;
+    // The same into a list of the caller's, emptied first: a query every frame allocates nothing.
+    void GetResources(engine::Vector3 position, std::vector<Resource*>& found) const;
 
     // At least one piece is registered, whatever its state.
     static bool HaveResources() { return !Instance().isEmpty(); }

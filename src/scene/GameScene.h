@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "scene/MineScene.h"
+#include "scene/TransportScene.h"
 
 class Conveyor;
 class LevelBalanceManager;
@@ -16,6 +17,7 @@ struct GameSceneObjects {
     LevelManager* depth = nullptr;
     Conveyor* conveyor = nullptr;
     mine_scene::Objects mine;
+    transport_scene::Objects transport;
 };
 
 GameSceneObjects BuildGameScene(engine::Scene& scene);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include "core/PoolSetting.h"
+#include "engine/Material.h"
+#include "engine/Scene.h"
+#include "engine/math/Vector3.h"
+#include "mine/LevelSettings.h"
+#include "scene/MineScene.h"
+
+class Conveyor;
+class ConveyorStorage;
+class Minecart;
+
+// The conveyor and the minecart as the scene sets them up. Heights are given for a fresh mine, whose depth
+// (3.99) lies one layer above the first floor's top: the first floor change brings the stack and the loop
+// down onto that floor, and every later one keeps them beside the floor being dug.
+namespace transport_scene {
+
+inline constexpr float kFreshDepth = LevelSettings::startCellsY;
+
+// The minecart's circuit: a circle round the floor's middle that keeps the cart on the cells (which span
+// -2.45 to 3.05 on x and z) and reaches every piece on the floor (the far corners lie 2.1 from it).
+inline constexpr engine::Vector3 kCircuitCenter{0.3f, 0, 0.3f};
+inline constexpr float kCircuitRadius = 2.0f;
+inline constexpr float kCircuitAngularSpeed = 0.9f;  // radians per second: a lap in 7 s
+inline constexpr float kCartMoveSpeed = 2.4f;        // above the circuit point's 1.8, so the cart keeps up
+inline constexpr float kCartTurnSpeed = 240;         // degrees per second
+inline constexpr float kCartUnloadRotationTime = 0.25f;
+inline constexpr float kCartHeightChangeTime = 0.15f;
+inline constexpr float kCartCollectTime = 0.4f;
+inline constexpr int kCartRow = 3;
+inline constexpr int kCartRows = 4;
+inline constexpr float kCartSlotStep = 0.2f;
+// The unload spot lies on the circuit, on the side of the conveyor (angle pi/2: toward +z).
+inline constexpr engine::Vector3 kCartMovePosition{kCircuitCenter.x, kFreshDepth,
+                                                   kCircuitCenter.z + kCircuitRadius};
+
+// The stack's parent starts at the fresh record's height; slot 0 is on the depth, just off the floor's +z
+// side, so that thrown pieces hop 1.1 to 1.9 from the cart and loaded ones about 1.2 into the buckets.
+inline constexpr float kStackParentY = LevelSettings::startConveyorBucketsY;
+inline constexpr engine::Vector3 kStackOrigin{0.3f, kFreshDepth, 4.2f};
+
+// The bucket loop, in the plane x = 1.5 beside the stack: the front column (up) at z = 4.5, the back
+// column at z = 3.5, just off the column's face at 3.05. The buckets start 12.5 above the bottom corner,
+// so the front column is at least that tall, or the first buckets would all jump to the top corner at
+// once; its perimeter is 27 1/3, whose fraction raises the top by 1/3 to a 28-long loop that the 28
+// buckets, 1 apart, fill exactly (any perimeter that is not an integer or a third past one leaves a gap).
+inline constexpr float kLoopParentY = LevelSettings::conveyorCheckPositionsY;
+inline constexpr float kLoopX = 1.5f;
+inline constexpr float kLoopFrontZ = 4.5f;
+inline constexpr float kLoopBackZ = 3.5f;
+inline constexpr float kLoopBottomY = kFreshDepth - 1.0f;
+inline constexpr float kLoopHeight = 38.0f / 3.0f;
+inline constexpr float kLoadingY = kFreshDepth + 0.3f;  // a bucket's floor just above the stack's base
+inline constexpr float kBucketSpacing = 1.0f;
+inline constexpr float kBucketSpeed =
+    5.0f;  // a 28-long loop in 5.6 s; 0.083 a frame, inside the +-0.1 window
+
+// Rails down the shaft between the column's face and the loop's back column. A segment is 0.75 tall and
+// the next one starts 0.75 lower, so they form one track; starting at 3.5, the first batch's six segments
+// end it at -1.0, the fresh record's rail height.
+inline constexpr engine::Vector3 kRailPosition{kLoopX, 0, 3.15f};
+inline constexpr float kStartRailY = 3.5f;
+inline constexpr float kRailSegment = 0.75f;
+
+// The storage house at the surface, at the head of the rails, beside the loop.
+inline constexpr engine::Vector3 kStoragePosition{2.65f, kFreshDepth, 4.0f};
+
+inline constexpr int kModelTiers = 5;
+inline constexpr int kBucketsKept = 32;
+
+struct Materials {
+    engine::MaterialRef tiers[kModelTiers];  // one colour per model tier, shared by every kind
+    engine::MaterialRef cartWheel;
+    engine::MaterialRef storageRoof;
+    engine::MaterialRef stackTray;
+};
+Materials MakeMaterials();
+
+// Rails and buckets.
+std::vector<PoolSetting> PoolSettings(const Materials& materials);
+
+struct Objects {
+    Conveyor* conveyor = nullptr;
+    Minecart* minecart = nullptr;
+    ConveyorStorage* storage = nullptr;
+    engine::Transform* rotationCenter = nullptr;
+};
+
+// The conveyor with its anchors and labels, the storage and the minecart. Call inside the scene's build
+// scope, after the mine (the cart follows its ground layer).
+Objects Build(engine::Scene& scene, const Materials& materials);
+
+}  // namespace transport_scene
