@@ -31,14 +31,14 @@ GameObject& Child(GameObject& parent, const char* name, Vector3 localPosition) {
     return child;
 }
 
-// A child drawing a mesh of that size centred at `center`.
-void AddPart(GameObject& parent, const char* name, MeshKind mesh, Vector3 center, Vector3 size,
-             MaterialRef material) {
-    GameObject& part = Child(parent, name, center);
-    part.transform().SetLocalScale(size);
-    auto& renderer = part.AddComponent<engine::MeshRenderer>();
+// A mesh of that size centred at `center`, drawn by the object itself: a look of several parts is one
+// object, which keeps the rails that every batch adds cheap.
+void AddPart(GameObject& object, MeshKind mesh, Vector3 center, Vector3 size, MaterialRef material) {
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
     renderer.SetMesh(mesh);
     renderer.SetMaterial(std::move(material));
+    renderer.offset = center;
+    renderer.size = size;
 }
 
 // One empty child per tier for the parts of that tier's look; all but the first start hidden.
@@ -70,11 +70,11 @@ void BucketTier(GameObject& tier, const Materials& m, int index) {
     const float grow = 1.0f + 0.04f * static_cast<float>(index);
     const float w = 0.9f * grow, d = 0.5f * grow, h = 0.3f * grow, t = 0.04f;
     const MaterialRef& material = m.tiers[index];
-    AddPart(tier, "Floor", MeshKind::Box, {0, t / 2, 0}, {w, t, d}, material);
-    AddPart(tier, "Front", MeshKind::Box, {0, h / 2, d / 2 - t / 2}, {w, h, t}, material);
-    AddPart(tier, "Back", MeshKind::Box, {0, h / 2, -d / 2 + t / 2}, {w, h, t}, material);
-    AddPart(tier, "Left", MeshKind::Box, {-w / 2 + t / 2, h / 2, 0}, {t, h, d}, material);
-    AddPart(tier, "Right", MeshKind::Box, {w / 2 - t / 2, h / 2, 0}, {t, h, d}, material);
+    AddPart(tier, MeshKind::Box, {0, t / 2, 0}, {w, t, d}, material);
+    AddPart(tier, MeshKind::Box, {0, h / 2, d / 2 - t / 2}, {w, h, t}, material);
+    AddPart(tier, MeshKind::Box, {0, h / 2, -d / 2 + t / 2}, {w, h, t}, material);
+    AddPart(tier, MeshKind::Box, {-w / 2 + t / 2, h / 2, 0}, {t, h, d}, material);
+    AddPart(tier, MeshKind::Box, {w / 2 - t / 2, h / 2, 0}, {t, h, d}, material);
 }
 
 // Two uprights and a sleeper hanging from the segment's position, one segment tall.
@@ -82,28 +82,33 @@ void RailTier(GameObject& tier, const Materials& m, int index) {
     const float thick = 0.06f + 0.01f * static_cast<float>(index);
     const float middle = -kRailSegment / 2;
     for (float x : {-0.3f, 0.3f}) {
-        AddPart(tier, "Upright", MeshKind::Box, {x, middle, 0}, {thick, kRailSegment, thick}, m.tiers[index]);
+        AddPart(tier, MeshKind::Box, {x, middle, 0}, {thick, kRailSegment, thick}, m.tiers[index]);
     }
-    AddPart(tier, "Sleeper", MeshKind::Box, {0, middle, 0.02f}, {0.66f, 0.06f, 0.04f}, m.tiers[index]);
+    AddPart(tier, MeshKind::Box, {0, middle, 0.02f}, {0.66f, 0.06f, 0.04f}, m.tiers[index]);
 }
 
-// A house with a roof; it grows with the tier.
+// A house round the loop's columns with a roof, on two legs that stand on the rails' head at the column's
+// face; it grows with the tier.
 void StorageTier(GameObject& tier, const Materials& m, int index) {
-    const float grow = 1.0f + 0.08f * static_cast<float>(index);
-    const Vector3 body{0.9f * grow, 1.1f * grow, 1.0f * grow};
-    AddPart(tier, "House", MeshKind::Box, {0, body.y / 2, 0}, body, m.tiers[index]);
-    AddPart(tier, "Roof", MeshKind::Box, {0, body.y + 0.08f, 0}, {body.x + 0.15f, 0.16f, body.z + 0.15f},
+    const float grow = 1.0f + 0.06f * static_cast<float>(index);
+    const Vector3 body{1.0f * grow, 1.0f * grow, 1.5f * grow};
+    AddPart(tier, MeshKind::Box, {0, body.y / 2, 0}, body, m.tiers[index]);
+    AddPart(tier, MeshKind::Box, {0, body.y + 0.08f, 0}, {body.x + 0.15f, 0.16f, body.z + 0.15f},
             m.storageRoof);
+    const float legs = kStoragePosition.y - kStartRailY;
+    const float face = kRailPosition.z - kStoragePosition.z;
+    for (float x : {-0.3f, 0.3f}) {
+        AddPart(tier, MeshKind::Box, {x, -legs / 2, face}, {0.08f, legs, 0.08f}, m.tiers[index]);
+    }
 }
 
 // A tub on four wheels, its origin on the ground between the wheels; forward is +z.
 void CartTier(GameObject& tier, const Materials& m, int index) {
     const float grow = 1.0f + 0.05f * static_cast<float>(index);
-    AddPart(tier, "Tub", MeshKind::Box, {0, 0.28f, 0}, {0.7f * grow, 0.32f, 1.0f * grow}, m.tiers[index]);
+    AddPart(tier, MeshKind::Box, {0, 0.28f, 0}, {0.7f * grow, 0.32f, 1.0f * grow}, m.tiers[index]);
     for (float x : {-0.38f, 0.38f}) {
         for (float z : {-0.32f, 0.32f}) {
-            AddPart(tier, "Wheel", MeshKind::Wheel, {x * grow, 0.13f, z * grow}, {0.1f, 0.26f, 0.26f},
-                    m.cartWheel);
+            AddPart(tier, MeshKind::Wheel, {x * grow, 0.13f, z * grow}, {0.1f, 0.26f, 0.26f}, m.cartWheel);
         }
     }
 }
@@ -172,10 +177,10 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     conveyor.droppedResourceParent = &stack.transform();
     const Vector3 origin = kStackOrigin - Vector3{0, kStackParentY, 0};
     conveyor.droppedResourcePosition = &Child(stack, "DroppedResourcePosition", origin).transform();
-    // From the column's face (z 3.05) under the 3 x 5 slots.
-    AddPart(stack, "Tray", MeshKind::Box, {origin.x + 0.2f, origin.y - 0.04f, 3.75f}, {0.8f, 0.08f, 1.4f},
-            m.stackTray);
-    conveyor.capacityText = &AddWorldLabel(stack, {origin.x + 0.2f, origin.y + 0.9f, 3.8f}, "0");
+    // From the column's face (z -2.45) under the 3 x 5 slots.
+    AddPart(Child(stack, "Tray", Vector3::zero()), MeshKind::Box, {origin.x + 0.2f, origin.y - 0.04f, -3.0f},
+            {0.8f, 0.08f, 1.1f}, m.stackTray);
+    conveyor.capacityText = &AddWorldLabel(stack, {origin.x + 0.2f, origin.y + 0.9f, -3.0f}, "0");
     conveyor.cartMovePosition =
         &Child(stack, "CartMovePosition", kCartMovePosition - Vector3{0, kStackParentY, 0}).transform();
 
@@ -191,7 +196,7 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     conveyor.coneyorUpBackPosition = corner("ConeyorUpBackPosition", kLoopBottomY + kLoopHeight, kLoopBackZ);
     conveyor.coneyorDownBackPosition = corner("ConeyorDownBackPosition", kLoopBottomY, kLoopBackZ);
     conveyor.unloadPosition = corner("UnloadPosition", kLoadingY, kLoopFrontZ);
-    conveyor.deskText = &AddWorldLabel(conveyor.unloadPosition->gameObject(), {0.5f, 0.9f, 0.4f}, "0/0");
+    conveyor.deskText = &AddWorldLabel(conveyor.unloadPosition->gameObject(), {0.9f, 0.9f, 0}, "0/0");
 
     GameObject& rails = scene.CreateGameObject("RailPosition");
     rails.transform().SetPosition(kRailPosition);

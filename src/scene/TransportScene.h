@@ -33,24 +33,27 @@ inline constexpr float kCartCollectTime = 0.4f;
 inline constexpr int kCartRow = 3;
 inline constexpr int kCartRows = 4;
 inline constexpr float kCartSlotStep = 0.2f;
-// The unload spot lies on the circuit, on the side of the conveyor (angle pi/2: toward +z).
+// The unload spot lies on the circuit, on the conveyor's side (angle 3 pi / 2: toward -z).
 inline constexpr engine::Vector3 kCartMovePosition{kCircuitCenter.x, kFreshDepth,
-                                                   kCircuitCenter.z + kCircuitRadius};
+                                                   kCircuitCenter.z - kCircuitRadius};
 
-// The stack's parent starts at the fresh record's height; slot 0 is on the depth, just off the floor's +z
-// side, so that thrown pieces hop 1.1 to 1.9 from the cart and loaded ones about 1.2 into the buckets.
+// The conveyor stands behind the column's -z face, which the camera looks over: above the floor it rises
+// into the empty upper half of the view, below it the column hides its foot. The stack's parent starts at
+// the fresh record's height; slot 0 is on the depth, just off the face (at -2.45), so that thrown pieces
+// hop 0.9 to 1.7 from the cart and loaded ones about 1 into the buckets.
 inline constexpr float kStackParentY = LevelSettings::startConveyorBucketsY;
-inline constexpr engine::Vector3 kStackOrigin{0.3f, kFreshDepth, 4.2f};
+inline constexpr engine::Vector3 kStackOrigin{0.1f, kFreshDepth, -2.6f};
 
-// The bucket loop, in the plane x = 1.5 beside the stack: the front column (up) at z = 4.5, the back
-// column at z = 3.5, just off the column's face at 3.05. The buckets start 12.5 above the bottom corner,
+// The bucket loop, in the plane x = 1.3 beside the stack: the front column (up, where buckets are loaded)
+// at z = -3, just off the column's face, the back column at z = -4. The buckets start 12.5 above the
+// bottom corner,
 // so the front column is at least that tall, or the first buckets would all jump to the top corner at
 // once; its perimeter is 27 1/3, whose fraction raises the top by 1/3 to a 28-long loop that the 28
 // buckets, 1 apart, fill exactly (any perimeter that is not an integer or a third past one leaves a gap).
 inline constexpr float kLoopParentY = LevelSettings::conveyorCheckPositionsY;
-inline constexpr float kLoopX = 1.5f;
-inline constexpr float kLoopFrontZ = 4.5f;
-inline constexpr float kLoopBackZ = 3.5f;
+inline constexpr float kLoopX = 1.3f;
+inline constexpr float kLoopFrontZ = -3.0f;
+inline constexpr float kLoopBackZ = -4.0f;
 inline constexpr float kLoopBottomY = kFreshDepth - 1.0f;
 inline constexpr float kLoopHeight = 38.0f / 3.0f;
 inline constexpr float kLoadingY = kFreshDepth + 0.3f;  // a bucket's floor just above the stack's base
@@ -58,15 +61,16 @@ inline constexpr float kBucketSpacing = 1.0f;
 inline constexpr float kBucketSpeed =
     5.0f;  // a 28-long loop in 5.6 s; 0.083 a frame, inside the +-0.1 window
 
-// Rails down the shaft between the column's face and the loop's back column. A segment is 0.75 tall and
+// Rails down the shaft between the column's face and the loop's front column. A segment is 0.75 tall and
 // the next one starts 0.75 lower, so they form one track; starting at 3.5, the first batch's six segments
 // end it at -1.0, the fresh record's rail height.
-inline constexpr engine::Vector3 kRailPosition{kLoopX, 0, 3.15f};
+inline constexpr engine::Vector3 kRailPosition{kLoopX, 0, -2.55f};
 inline constexpr float kStartRailY = 3.5f;
 inline constexpr float kRailSegment = 0.75f;
 
-// The storage house at the surface, at the head of the rails, beside the loop.
-inline constexpr engine::Vector3 kStoragePosition{2.65f, kFreshDepth, 4.0f};
+// The storage house at the surface: a headframe over the loop, clear of a fresh mine's stack and loading
+// height, with legs down to the head of the rails. It stays at the surface as the mine goes down.
+inline constexpr engine::Vector3 kStoragePosition{kLoopX, kFreshDepth + 0.7f, (kLoopFrontZ + kLoopBackZ) / 2};
 
 inline constexpr int kModelTiers = 5;
 inline constexpr int kBucketsKept = 32;

@@ -35,6 +35,9 @@ constexpr float kDeskFallback = 0.5f;
 constexpr float kLoadHop = 0.5f;
 constexpr float kPaymentPoint = 0.7f;
 constexpr float kSameDirection = 9.99999944e-11f;
+// Room kept ahead in the lists, so that a frame that stacks or loads a piece allocates nothing.
+constexpr std::size_t kStackReserve = 128;
+constexpr std::size_t kBucketReserve = 32;
 
 bool SameDirection(engine::Vector3 a, engine::Vector3 b) {
     return (a - b).SqrMagnitude() < kSameDirection;
@@ -149,6 +152,7 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
 }
 
 void Conveyor::Start() {
+    droppedResources.reserve(kStackReserve);
     EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpgradeLevel(type); });
     MineCellsHandler::OnFloorChange.Subscribe([this] { MoveStack(); });
     BuildLoop();
@@ -183,6 +187,7 @@ void Conveyor::SpawnBuckets(float count) {
         engine::Transform& t = bucket->transform();
         t.SetParent(positionsParent, true);
         buckets.push_back(bucket);
+        bucket->resources.reserve(kBucketReserve);
         t.SetLocalPosition({down.x, down.y - static_cast<float>(i) * distanceBetweenBuckets, down.z});
         bucket->bucketDirection = t.up();
     }

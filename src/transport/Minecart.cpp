@@ -28,6 +28,7 @@ constexpr float kResetLoadDelay = 3.5f;
 constexpr float kAngleWrap = 360;  // radians: the circuit's angle restarts from 0 here
 constexpr float kHop = 1.5f;
 constexpr float kEmptyUnloadStep = 0.1f;
+constexpr std::size_t kCarriedReserve = 64;
 
 void Carry(Resource& piece) {
     piece.rb->SetUseGravity(false);
@@ -36,6 +37,9 @@ void Carry(Resource& piece) {
 }  // namespace
 
 void Minecart::Start() {
+    // Room for the largest load, so that taking a piece allocates nothing.
+    resources.reserve(kCarriedReserve);
+    inReach_.reserve(kCarriedReserve);
     mainCam = engine::Camera::main();
     maxSize = LevelBalanceManager::MinecartSize();
     EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
