@@ -104,10 +104,13 @@ bool LevelBalanceManager::Save() {
         moneyHandler == nullptr && loadedMoney_ ? *loadedMoney_ : MoneyHandler::CurrentMoney();
     LevelData& record = *currentLevelData;
     if (cellsHandler != nullptr) record.cells = cellsHandler->GetSellsToSave();
-    if (resourcesHandler != nullptr) record.dropedResources = resourcesHandler->GetResourcesToSave();
+    // The pieces the minecart holds, or has reserved and is still flying in, would be lost with the save,
+    // and so would the one flying into a bucket before its payment: they go on top of the stack.
+    if (resourcesHandler != nullptr) {
+        record.dropedResources = resourcesHandler->GetResourcesToSave(/*reserved=*/conveyor == nullptr);
+    }
     if (conveyor != nullptr) {
         record.stackResources = conveyor->GetStackresourcesToSave();
-        // Pieces carried or flying unpaid would be lost with the save: they go on top of the stack.
         conveyor->AppendUnpaidResources(record.stackResources);
     }
     if (cellsHandler != nullptr) {

@@ -46,10 +46,11 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
     }
 }
 
-std::vector<MineResourceData> MineResourcesHandler::GetResourcesToSave() const {
+std::vector<MineResourceData> MineResourcesHandler::GetResourcesToSave(bool reserved) const {
     std::vector<MineResourceData> saved;
     saved.reserve(resources.size());
     for (const Resource* piece : resources) {
+        if (!reserved && piece->isUsed) continue;
         const engine::Vector3 p = piece->transform().position();
         saved.push_back({p.x, p.y, p.z, piece->poolTag});
     }

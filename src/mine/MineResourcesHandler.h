@@ -30,5 +30,7 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     bool isEmpty() const { return resources.empty(); }
 
     void LoadResources(const std::vector<MineResourceData>& data);
-    std::vector<MineResourceData> GetResourcesToSave() const;
+    // With `reserved` false the pieces the minecart has reserved are left out: whoever saves the minecart's
+    // load saves them.
+    std::vector<MineResourceData> GetResourcesToSave(bool reserved = true) const;
 };

@@ -126,11 +126,8 @@ void Conveyor::AppendUnpaidResources(std::vector<MineResourceData>& saved) const
         const engine::Vector3 p = droppedResourceParent->TransformPoint(local);
         saved.push_back({p.x, p.y, p.z, piece.poolTag});
     };
-    const std::vector<Resource*>& loose = MineResourcesHandler::Instance().resources;
     for (const Minecart* cart : scene().ActiveComponents<Minecart>()) {
-        for (const Resource* piece : cart->resources) {
-            if (std::find(loose.begin(), loose.end(), piece) == loose.end()) append(*piece);
-        }
+        for (const Resource* piece : cart->resources) append(*piece);
     }
     if (isStatic && !isPlayed && loadResource != nullptr) append(*loadResource);
 }

@@ -72,10 +72,10 @@ class Conveyor : public Singleton<Conveyor> {
     void LoadStackResources(const std::vector<MineResourceData>& data);
     // The stacked pieces, bottom first.
     std::vector<MineResourceData> GetStackresourcesToSave() const;
-    // The pieces mined but neither loose nor stacked nor paid for: those in a minecart that have left the
-    // floor's registry (a piece still flying into the cart is registered and saved as loose), and the
-    // piece flying into a bucket before its payment. They are saved as if stacked, on the next free slots,
-    // so that a restored game still pays for them.
+    // The pieces mined but neither loose nor stacked nor paid for: every piece of a minecart's load (also
+    // one still flying in, which the registry then leaves out of its own save) and the piece flying into a
+    // bucket before its payment. They are saved as stacked pieces on the next free slots, so that a
+    // restored game pays for them.
     void AppendUnpaidResources(std::vector<MineResourceData>& saved) const;
 
   protected:
