@@ -45,21 +45,23 @@ inline constexpr float kStackParentY = LevelSettings::startConveyorBucketsY;
 inline constexpr engine::Vector3 kStackOrigin{0.1f, kFreshDepth, -2.6f};
 
 // The bucket loop, in the plane x = 1.3 beside the stack: the front column (up, where buckets are loaded)
-// at z = -3, just off the column's face, the back column at z = -4. The buckets start 12.5 above the
-// bottom corner,
-// so the front column is at least that tall, or the first buckets would all jump to the top corner at
-// once; its perimeter is 27 1/3, whose fraction raises the top by 1/3 to a 28-long loop that the 28
-// buckets, 1 apart, fill exactly (any perimeter that is not an integer or a third past one leaves a gap).
+// at z = -3, just off the column's face, the back column about 1 behind it. The buckets start 12.5 above
+// the bottom corner, so the front column is at least that tall, or the first buckets would all jump to
+// the top corner at once. The corners snap a bucket onto them and drop what it went past: at 5 a second
+// and 60 frames a second a bucket moves 1/12 a frame, so every side is half a step short of a whole
+// number of steps (a whole number would leave it to rounding whether a bucket turns a frame early or
+// late, and the spacing would drift), and the buckets, 12 steps apart, take 12 + 156 + 12 + 156 frames
+// a lap, 28 buckets times 12: they fill the loop evenly. The perimeter then is 27 5/18, whose fraction
+// raises the top to those 156 steps less a half, and gives 28 buckets.
 inline constexpr float kLoopParentY = LevelSettings::conveyorCheckPositionsY;
 inline constexpr float kLoopX = 1.3f;
 inline constexpr float kLoopFrontZ = -3.0f;
-inline constexpr float kLoopBackZ = -4.0f;
+inline constexpr float kLoopBackZ = kLoopFrontZ - 23.0f / 24.0f;  // 12 steps less a half
 inline constexpr float kLoopBottomY = kFreshDepth - 1.0f;
-inline constexpr float kLoopHeight = 38.0f / 3.0f;
+inline constexpr float kLoopHeight = 913.0f / 72.0f;    // raised by 5/18 to 156 steps less a half
 inline constexpr float kLoadingY = kFreshDepth + 0.3f;  // a bucket's floor just above the stack's base
 inline constexpr float kBucketSpacing = 1.0f;
-inline constexpr float kBucketSpeed =
-    5.0f;  // a 28-long loop in 5.6 s; 0.083 a frame, inside the +-0.1 window
+inline constexpr float kBucketSpeed = 5.0f;  // a lap in 5.6 s; 1/12 a frame, inside the +-0.1 window
 
 // Rails down the shaft between the column's face and the loop's front column. A segment is 0.75 tall and
 // the next one starts 0.75 lower, so they form one track; starting at 3.5, the first batch's six segments
