@@ -108,6 +108,7 @@ bool PieceAudit::Advance(const Resource& piece, Place from, Place to) {
     }
     auto passes = [&](Place mark) { return from < mark && to >= mark && to != Place::Pool; };
     if (thrown) ++thrown_;
+    if (from == Place::InBucket && thrown) ++returned_;
     if (passes(Place::ToCart)) ++collected_;
     if (passes(Place::Stacked)) ++stacked_;
     if (passes(Place::InBucket)) {
@@ -143,6 +144,7 @@ bool PieceAudit::Check() {
             return Fail(std::string("a piece ") + Name(place) + " vanished without being paid for");
         }
         place = Place::Pool;
+        ++returned_;
     }
     const long long income = static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_;
     if (income != expectedIncome_) {

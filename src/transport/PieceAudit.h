@@ -41,6 +41,7 @@ class PieceAudit {
     long long collected() const { return collected_; }
     long long stacked() const { return stacked_; }
     long long paid() const { return paid_; }
+    long long returned() const { return returned_; }  // emptied from a bucket back into a pool
     long long expectedIncome() const { return expectedIncome_; }
     long long checks() const { return checks_; }
     // Pieces now in a place (Pool counts only pieces the audit has seen out of their pools).
@@ -64,7 +65,8 @@ class PieceAudit {
     std::unordered_map<const Resource*, Membership> members_;  // rebuilt every check
     std::unordered_map<const Resource*, Place> places_;
     std::int64_t startMoney_ = 0;
-    long long thrown_ = 0, collected_ = 0, stacked_ = 0, paid_ = 0, expectedIncome_ = 0, checks_ = 0;
+    long long thrown_ = 0, collected_ = 0, stacked_ = 0, paid_ = 0, returned_ = 0, expectedIncome_ = 0;
+    long long checks_ = 0;
     long long startPaidCount_ = 0;
     std::string failure_;
 };
