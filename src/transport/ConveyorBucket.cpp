@@ -26,7 +26,11 @@ engine::Vector3 ConveyorBucket::GetStackPosition() const {
 }
 
 void ConveyorBucket::ClearBucket() {
-    for (Resource* piece : resources) piece->ReturnToPool();
+    for (Resource* piece : resources) {
+        // Out from under the bucket first: pooled pieces left there would grow its list of children.
+        piece->transform().SetParent(nullptr, true);
+        piece->ReturnToPool();
+    }
     currentSize = 0;
     resources.clear();
 }
