@@ -83,7 +83,11 @@ TEST_F(ConveyorLine, AFreshMinesRailsEndAtTheFreshRecordsHeightAndARestoredMineL
     Build();
     const std::vector<ConeyorRail*>& rails = scene().ActiveComponents<ConeyorRail>();
     ASSERT_EQ(rails.size(), 6u) << "the first batch's 20 layers";
-    EXPECT_EQ(SaveManager::Load()->levels[0].conveyorRailsPosition, LevelSettings::startConveyorRailsY);
+    // The fresh save holds the fresh record's conveyor heights: the scene starts where a fresh record does.
+    const LevelData saved = SaveManager::Load()->levels[0];
+    EXPECT_EQ(saved.conveyorRailsPosition, LevelSettings::startConveyorRailsY);
+    EXPECT_EQ(saved.conveyorBucketsPosition, LevelSettings::startConveyorBucketsY);
+    EXPECT_EQ(saved.conveyorCheckPositionsY, LevelSettings::conveyorCheckPositionsY);
     Restart(/*start=*/false);
     // The saved height is carried, not applied: the restored mine's rails start at the scene height.
     float top = -1000;
