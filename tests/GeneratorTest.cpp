@@ -5,7 +5,7 @@
 #include "core/Background.h"
 #include "core/PoolObject.h"
 #include "support/MineWorld.h"
-#include "transport/Conveyor.h"
+#include "transport/ConeyorRail.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(Generation, FreshMineGetsTwentyLayersOfCellsWithAForegroundAndABackground
     for (const MineCell* cell : waiting)
         EXPECT_EQ(&cell->transform().parent()->gameObject(), &objects().mine.cellParent->gameObject());
     EXPECT_FLOAT_EQ(generator().currentY, LayerHeight(0, 20, h()));
-    EXPECT_EQ(Conveyor::Instance().requestedRailLayers, 20);
+    EXPECT_EQ(scene().ActiveComponents<ConeyorRail>().size(), 6u) << "a rail segment per three of 20 layers";
     EXPECT_EQ(generator().tempLayers, 0);
 
     // Foregrounds alternate from Foreground2, 0.33 apart from -0.85; backgrounds from Background2, 0.75
@@ -89,7 +89,7 @@ TEST_P(BatchSize, EveryBatchIsTwentyLayersWhateverIsAsked) {
     const std::vector<MineCell*>& batch = generator().SpawnCells(GetParam());
     ASSERT_EQ(batch.size(), 500u);
     ExpectLayers(batch, 0, 20, startY, h(), BalanceInspector::Instance().baseCellHP);
-    EXPECT_EQ(Conveyor::Instance().requestedRailLayers, 40);
+    EXPECT_EQ(scene().ActiveComponents<ConeyorRail>().size(), 12u) << "each batch tells of its own 20 layers";
     // The alternations carry on from the first batch: 20 layers later they stand where they started.
     EXPECT_EQ(generator().foregrounds[20]->GetComponent<PoolObject>()->poolTag, PoolTag::Foreground2);
     EXPECT_NEAR(generator().foregrounds[20]->transform().position().y, -0.85f - 20 * 0.33f, 1e-4f);

@@ -62,13 +62,16 @@ TEST_F(MineSave, ARestoredMineSeveralFloorsDeepGoesOnWhereItStopped) {
 
 TEST_F(MineSave, SavingTwiceWithoutPlayingWritesTheSameMine) {
     Build();
+    ParkMinecart();  // the loose piece stays loose
     TakeFloors(2);
     cells().currentFloorCells[0]->Destruct();
     cells().currentFloorCells[0]->SpawnResource(PoolTag::Resource3);
     LandPieces();
     scene().SendApplicationPause(true);
     const SaveObject first = *SaveManager::Load();
-    Restart();
+    Restart(/*start=*/false);
+    ParkMinecart();
+    Frame();
     scene().SendApplicationPause(true);
     const SaveObject second = *SaveManager::Load();
     const LevelData& a = first.levels[0];
@@ -196,7 +199,9 @@ TEST_F(MineSave, AnExtremeSaveStartsPlaysAndSavesBackWhole) {
     const SaveObject large = LargeSave();
     const LevelData& saved = large.levels[2];
     ASSERT_TRUE(SaveManager::Save(large));
-    Build();
+    Build(/*start=*/false);
+    ParkMinecart();  // every piece stays loose
+    Frame();
     ASSERT_EQ(progress().CurrentMineIndex(), 3);
     ASSERT_EQ(cells().RemainingCells(), saved.remainingCellsOnFloor);
     EXPECT_EQ(cells().cells.size(), saved.cells.size() - 3);

@@ -36,6 +36,7 @@ TEST_F(MineScene, AFreshMinesTopLayerStandsAtMinusZeroPointEightFiveWithinTheGri
 
 TEST_F(MineScene, PiecesLandAndMinersStandOnTheFloorsTopAndTheMergePointIsOnTheFloor) {
     Build();
+    ParkMinecart();
     for (int floors = 1; floors <= 4; ++floors) {
         SCOPED_TRACE(floors);
         DigFloors(1);  // nothing of the floor above is left standing where the pieces land

@@ -26,6 +26,7 @@ using MinerAllocations = CrewWorld;
 TEST_F(MinerAllocations, AWarmCrewDigsWithoutAllocating) {
     WithCrew();
     Build();
+    ParkMinecart();  // the collector below takes the pieces: this measures the crew alone
     for (int i = 0; i < 6; ++i) {
         scene().input().FeedKeyDown(engine::Key::A);
         Frame();

@@ -108,6 +108,7 @@ class MinerPlay : public CrewWorld {
 TEST_F(MinerPlay, TheFirstMinerDigsFloorAfterFloorAndARestartDigsOnFromTheSave) {
     WithCrew();
     Build();
+    ParkMinecart();  // the shaft check below watches where the crew's pieces lie
     CellLedger ledger;
     Play(600, ledger);
     ASSERT_FALSE(HasFatalFailure());
@@ -128,6 +129,7 @@ TEST_F(MinerPlay, TheFirstMinerDigsFloorAfterFloorAndARestartDigsOnFromTheSave) 
     const int floorsBefore = FloorsTaken();
     engine::LogCapture log;
     Restart();
+    ParkMinecart();
     EXPECT_TRUE(log.Messages(engine::LogLevel::Error).empty()) << "the save was read back";
     ASSERT_EQ(Levels(), std::vector<int>{0});
     EXPECT_EQ(depth().currentY, savedDepth);

@@ -104,6 +104,7 @@ TEST_F(MinerBehaviour, TheStandPointIsOneShortOnEachAxisAndStandsOnWhatIsBelow) 
 // the end of the fourth swing; the swing's pose strikes with each hit.
 TEST_F(MinerBehaviour, FourHitPointsTakeFourSwingsWithTheHitsAt0_69862PlusK) {
     BuildWithFloor();
+    ParkMinecart();  // every piece thrown stays loose, to be counted
     speeds().minerDiggingTime = 1.0f;
     MineCell* cell = FloorCell(0.3f, 0.3f);
     Miner& miner = Place(cell->transform().position());

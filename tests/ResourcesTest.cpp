@@ -9,6 +9,7 @@ class Pieces : public MineWorld {
     void SetUp() override {
         MineWorld::SetUp();
         Build();
+        ParkMinecart();
         cells().GetMineCell({0, 0, 0});
         cell = cells().currentFloorCells[12];
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "core/Utilities.h"
@@ -13,6 +14,9 @@
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 #include "scene/GameScene.h"
+#include "transport/Conveyor.h"
+#include "transport/Minecart.h"
+#include "transport/PieceAudit.h"
 
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -25,8 +29,17 @@ HeadlessReport RunHeadless(const Options& options) {
         engine::Scene scene(options.seed);
         GameSceneObjects objects = BuildGameScene(scene);
         const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
-        for (long long i = 0; i < frames; ++i) scene.Step(kFixedStep);
+        std::optional<PieceAudit> audit;
+        if (options.check) audit.emplace(scene);
+        for (long long i = 0; i < frames; ++i) {
+            scene.Step(kFixedStep);
+            if (audit && !audit->Check()) break;
+        }
         scene.SendApplicationQuit();
+        if (audit) {
+            report.checked = true;
+            report.checkFailure = audit->failure();
+        }
 
         const LevelData& record = *objects.progress->currentLevelData;
         report.frames = scene.time().frameCount();
@@ -49,6 +62,11 @@ HeadlessReport RunHeadless(const Options& options) {
             report.minerLevels.push_back(miner.level);
         report.cellsBroken = objects.roster->cellsBroken;
         report.hits = objects.roster->hits;
+        report.piecesThrown = objects.mine.resources->thrownCount;
+        report.piecesCollected = objects.transport.minecart->collectedCount;
+        report.piecesStacked = objects.conveyor->stackedCount;
+        report.piecesPaid = objects.conveyor->paidCount;
+        report.income = objects.conveyor->paidIncome;
     }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
@@ -71,6 +89,10 @@ std::string HeadlessReport::ToText() const {
     for (std::size_t i = 0; i < minerLevels.size(); ++i) out << (i == 0 ? " " : ", ") << minerLevels[i];
     out << "\n"
         << "cells broken: " << cellsBroken << "\n"
-        << "hits: " << hits << "\n";
+        << "hits: " << hits << "\n"
+        << "pieces: thrown " << piecesThrown << ", collected " << piecesCollected << ", stacked "
+        << piecesStacked << ", paid " << piecesPaid << "\n"
+        << "income: " << income << "\n";
+    if (checked) out << "check: " << (checkFailure.empty() ? "passed" : checkFailure) << "\n";
     return out.str();
 }

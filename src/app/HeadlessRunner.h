@@ -21,6 +21,11 @@ struct HeadlessReport {
     std::vector<int> minerLevels;  // the crew at quit, in roster order
     long long cellsBroken = 0;     // by the crew, in this run
     long long hits = 0;
+    // The pieces' road since start-up: thrown by cells, taken by the minecart, dropped on the conveyor's
+    // stack, paid for in a bucket; and the money they brought.
+    long long piecesThrown = 0, piecesCollected = 0, piecesStacked = 0, piecesPaid = 0, income = 0;
+    bool checked = false;      // --check ran
+    std::string checkFailure;  // empty when every frame passed
 
     std::string ToText() const;
 };

@@ -15,6 +15,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir, "Folder for the save data (default: the per-user folder)");
     app.add_flag("--report", options.report,
                  "Print a summary at the end (headless, or the frame rate in a window)");
+    app.add_flag(
+        "--check", options.check,
+        "Check after every frame that each piece is in exactly one place and that the income matches "
+        "the pieces paid (headless)");
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Run --frames fixed 1/60 s steps in a window and write the last frame "
                                       "to this PNG file");

@@ -11,6 +11,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the platform's per-user folder
     bool report = false;
+    bool check = false;      // audit the pieces' road after every frame (headless)
     std::string screenshot;  // non-empty: run `frames` fixed steps in a window and write the last as PNG
     int frames = 120;
 };

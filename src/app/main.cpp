@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     if (!options.headless) return RunWindowed(options);
     HeadlessReport report = RunHeadless(options);
     if (options.report) std::fputs(report.ToText().c_str(), stdout);
+    if (!report.checkFailure.empty()) {
+        std::fprintf(stderr, "The pieces' road check failed: %s\n", report.checkFailure.c_str());
+        return 1;
+    }
     if (!report.saved) {
         std::fprintf(stderr, "The game could not be saved (see the log above).\n");
         return 1;

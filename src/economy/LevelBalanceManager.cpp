@@ -15,6 +15,7 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
+#include "transport/Conveyor.h"
 
 namespace {
 // Entry level - 1, or the nearest entry for a level outside the table; `empty` for an empty table.
@@ -50,9 +51,8 @@ void LevelBalanceManager::Awake() {
 void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     levels.assign(save.levels.begin(), save.levels.begin() + SaveObject::kMineCount);
     currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
-    // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners. The
-    // conveyor's stack joins this list with its own subsystem; until then its saved part of the record is
-    // carried unchanged.
+    // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners.
+    if (conveyor != nullptr) conveyor->LoadStackResources(currentLevelData->stackResources);
     if (resourcesHandler != nullptr) resourcesHandler->LoadResources(currentLevelData->dropedResources);
     if (levelManager != nullptr) levelManager->LoadHeight(currentLevelData->currentY);
     if (moneyHandler != nullptr) {
@@ -103,11 +103,23 @@ bool LevelBalanceManager::Save() {
         moneyHandler == nullptr && loadedMoney_ ? *loadedMoney_ : MoneyHandler::CurrentMoney();
     LevelData& record = *currentLevelData;
     if (cellsHandler != nullptr) record.cells = cellsHandler->GetSellsToSave();
-    if (resourcesHandler != nullptr) record.dropedResources = resourcesHandler->GetResourcesToSave();
-    // The conveyor's stack and heights are collected here once the conveyor keeps them.
+    // The pieces the minecart holds, or has reserved and is still flying in, would be lost with the save,
+    // and so would the one flying into a bucket before its payment: they go on top of the stack.
+    if (resourcesHandler != nullptr) {
+        record.dropedResources = resourcesHandler->GetResourcesToSave(/*reserved=*/conveyor == nullptr);
+    }
+    if (conveyor != nullptr) {
+        record.stackResources = conveyor->GetStackresourcesToSave();
+        conveyor->AppendUnpaidResources(record.stackResources);
+    }
     if (cellsHandler != nullptr) {
         record.remainingCellsOnFloor = cellsHandler->RemainingCells();
         record.foregroundY = cellsHandler->ForegroundY;
+    }
+    if (conveyor != nullptr) {
+        record.conveyorBucketsPosition = conveyor->droppedResourceParent->position().y;
+        record.conveyorRailsPosition = conveyor->startRailY;
+        record.conveyorCheckPositionsY = conveyor->positionsParent->position().y;
     }
     // Without a camera following the mine the saved height is kept as it was.
     if (CameraController::HasInstance()) record.cameraPositionY = CameraController::Instance().Y();

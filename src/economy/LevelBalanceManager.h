@@ -11,6 +11,7 @@
 #include "economy/ResourceInMergeLevels.h"
 #include "economy/SaveObject.h"
 
+class Conveyor;
 class LevelManager;
 class MineCellsHandler;
 class MineResourcesHandler;
@@ -24,6 +25,7 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     static constexpr int kPrintedLevels = 14;
 
     // Scene-configured. A reference left empty leaves that subsystem out of loading and saving.
+    Conveyor* conveyor = nullptr;
     LevelManager* levelManager = nullptr;
     MineCellsHandler* cellsHandler = nullptr;
     MineResourcesHandler* resourcesHandler = nullptr;

@@ -12,6 +12,7 @@ constexpr float kRestoredPieceScale = 0.2f;
 
 void MineResourcesHandler::AddResource(Resource* item) {
     resources.push_back(item);
+    ++thrownCount;
 }
 
 void MineResourcesHandler::RemoveResource(Resource* item) {
@@ -21,11 +22,16 @@ void MineResourcesHandler::RemoveResource(Resource* item) {
 
 std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 position) const {
     std::vector<Resource*> found;
+    GetResources(position, found);
+    return found;
+}
+
+void MineResourcesHandler::GetResources(engine::Vector3 position, std::vector<Resource*>& found) const {
+    found.clear();
     for (Resource* piece : resources) {
         if (piece->isMoveToFloor || piece->isUsed) continue;
         if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
     }
-    return found;
 }
 
 void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& data) {
@@ -48,10 +54,11 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
     }
 }
 
-std::vector<MineResourceData> MineResourcesHandler::GetResourcesToSave() const {
+std::vector<MineResourceData> MineResourcesHandler::GetResourcesToSave(bool reserved) const {
     std::vector<MineResourceData> saved;
     saved.reserve(resources.size());
     for (const Resource* piece : resources) {
+        if (!reserved && piece->isUsed) continue;
         const engine::Vector3 p = piece->transform().position();
         saved.push_back({p.x, p.y, p.z, piece->poolTag});
     }

@@ -12,7 +12,7 @@
 #include "scene/BalanceTables.h"
 #include "scene/MinerScene.h"
 #include "scene/SpeedTimings.h"
-#include "transport/Conveyor.h"
+#include "scene/TransportScene.h"
 
 GameSceneObjects BuildGameScene(engine::Scene& scene) {
     engine::Scene::BuildScope scope(scene);
@@ -35,6 +35,9 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
 
     auto& pools = scene.CreateGameObject("PoolManager", &managers.transform()).AddComponent<PoolManager>();
     pools._pools = mine_scene::PoolSettings(materials);
+    const transport_scene::Materials transportMaterials = transport_scene::MakeMaterials();
+    for (PoolSetting& setting : transport_scene::PoolSettings(transportMaterials))
+        pools._pools.push_back(std::move(setting));
 
     auto& balance =
         scene.CreateGameObject("BalanceInspector", &managers.transform()).AddComponent<BalanceInspector>();
@@ -55,10 +58,12 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
 
     auto& depth = scene.CreateGameObject("LevelManager", &managers.transform()).AddComponent<LevelManager>();
     objects.mine = mine_scene::Build(scene);
-    objects.conveyor = &scene.CreateGameObject("Conveyor").AddComponent<Conveyor>();
+    objects.transport = transport_scene::Build(scene, transportMaterials);
+    objects.conveyor = objects.transport.conveyor;
     objects.roster = miner_scene::Build(scene).roster;
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();
+    progress.conveyor = objects.conveyor;
     progress.levelManager = &depth;
     progress.cellsHandler = objects.mine.cells;
     progress.resourcesHandler = objects.mine.resources;

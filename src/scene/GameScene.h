@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "scene/MineScene.h"
+#include "scene/TransportScene.h"
 
 class Conveyor;
 class LevelBalanceManager;
@@ -18,6 +19,7 @@ struct GameSceneObjects {
     Conveyor* conveyor = nullptr;
     MinersController* roster = nullptr;
     mine_scene::Objects mine;
+    transport_scene::Objects transport;
 };
 
 GameSceneObjects BuildGameScene(engine::Scene& scene);

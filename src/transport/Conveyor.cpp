@@ -1,6 +1,296 @@
 #include "transport/Conveyor.h"
 
-void Conveyor::SpawnRails(int layersCount) {
-    // Counting only: the rail segments come with the transport issue.
-    requestedRailLayers += layersCount;
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/EventManager.h"
+#include "core/MathParabola.h"
+#include "core/PoolManager.h"
+#include "core/Utilities.h"
+#include "core/VectorExtension.h"
+#include "economy/BalanceInspector.h"
+#include "economy/LevelBalanceManager.h"
+#include "economy/MoneyHandler.h"
+#include "engine/Time.h"
+#include "mine/CameraController.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "transport/ConveyorBucket.h"
+#include "transport/Minecart.h"
+
+namespace {
+// The stack: three pieces to a row, five rows to a layer; rows run toward -z, layers up.
+constexpr int kStackRow = 3;
+constexpr int kStackRows = 5;
+constexpr float kStackStepX = 0.2f;
+constexpr float kStackStepY = 0.2f;
+constexpr float kStackStepZ = -0.2f;
+constexpr int kLayersPerRail = 3;
+constexpr float kRailStep = 0.75f;
+constexpr float kBucketsRaise = 12.5f;
+constexpr float kLoadingWindow = 0.1f;
+constexpr float kDeskFallback = 0.5f;
+constexpr float kLoadHop = 0.5f;
+constexpr float kPaymentPoint = 0.7f;
+constexpr float kSameDirection = 9.99999944e-11f;
+// Room kept ahead in the lists, so that a frame that stacks or loads a piece allocates nothing.
+constexpr std::size_t kStackReserve = 128;
+constexpr std::size_t kBucketReserve = 32;
+
+bool SameDirection(engine::Vector3 a, engine::Vector3 b) {
+    return (a - b).SqrMagnitude() < kSameDirection;
+}
+
+engine::Vector3 WithY(engine::Vector3 v, float y) {
+    return {v.x, y, v.z};
+}
+
+std::int32_t RoundedDown(float value) {
+    const double floored = std::floor(static_cast<double>(value));
+    return static_cast<std::int32_t>(
+        std::clamp(floored, 0.0, double{std::numeric_limits<std::int32_t>::max()}));
+}
+}  // namespace
+
+engine::Vector3 Conveyor::GetStackPosition() const {
+    return VectorExtension::GetStackPosition(droppedResourcePosition->localPosition(),
+                                             static_cast<int>(droppedResources.size()), kStackRow, kStackRows,
+                                             kStackStepX, kStackStepY, kStackStepZ);
+}
+
+void Conveyor::AddDroppedResource(Resource* item) {
+    droppedResources.push_back(item);
+    item->transform().SetParent(droppedResourceParent, true);
+    size += item->size;
+    ++stackedCount;
+    ShowSize();
+}
+
+void Conveyor::ShowSize() {
+    if (capacityText != nullptr) capacityText->SetText(WriteCount(capacityBuffer_, size));
+}
+
+void Conveyor::ShowLoad() {
+    if (deskText != nullptr) {
+        deskText->SetText(WriteFraction(deskBuffer_, loadBucket->currentSize, loadBucket->capacity));
+    }
+}
+
+void Conveyor::SpawnRails(int count) {
+    if (railPosition == nullptr) return;  // a conveyor without a scene has no rails to lay
+    const engine::Vector3 rails = railPosition->position();
+    if (count < kLayersPerRail) return;
+    for (int i = 0; i < count / kLayersPerRail; ++i) {
+        IPoolObj* rail = PoolManager::TakeFromPool(PoolTag::Rail);
+        if (rail != nullptr) rail->GetSceneObject().transform().SetPosition({rails.x, startRailY, rails.z});
+        startRailY -= kRailStep;
+    }
+}
+
+void Conveyor::UpgradeLevel(UpgradeButtonType type) {
+    if (type != UpgradeButtonType::CONVEYOR) return;
+    ++level;
+    const std::int32_t capacity = LevelBalanceManager::ConveyorCapacity();
+    for (ConveyorBucket* bucket : buckets) {
+        bucket->capacity = capacity;
+        bucket->UpgradeModel(level - 1);
+    }
+    if (EventManager::OnConveyorUpgrade.listenerCount() > 0) EventManager::OnConveyorUpgrade.Raise(level - 1);
+}
+
+void Conveyor::MoveStack() {
+    const float step = Utilities::HexOffsetY();
+    droppedResourceParent->SetPosition(droppedResourceParent->position() - engine::Vector3{0, step, 0});
+    if (CameraController::Instance().IsVisible(coneyorUpPosition->position().y)) return;
+    positionsParent->SetPosition(positionsParent->position() - engine::Vector3{0, step, 0});
+}
+
+std::vector<MineResourceData> Conveyor::GetStackresourcesToSave() const {
+    std::vector<MineResourceData> saved;
+    saved.reserve(droppedResources.size());
+    for (const Resource* piece : droppedResources) {
+        const engine::Vector3 p = piece->transform().position();
+        saved.push_back({p.x, p.y, p.z, piece->poolTag});
+    }
+    return saved;
+}
+
+void Conveyor::AppendUnpaidResources(std::vector<MineResourceData>& saved) const {
+    int slot = static_cast<int>(droppedResources.size());
+    auto append = [&](const Resource& piece) {
+        const engine::Vector3 local =
+            VectorExtension::GetStackPosition(droppedResourcePosition->localPosition(), slot++, kStackRow,
+                                              kStackRows, kStackStepX, kStackStepY, kStackStepZ);
+        const engine::Vector3 p = droppedResourceParent->TransformPoint(local);
+        saved.push_back({p.x, p.y, p.z, piece.poolTag});
+    };
+    for (const Minecart* cart : scene().ActiveComponents<Minecart>()) {
+        for (const Resource* piece : cart->resources) append(*piece);
+    }
+    if (isStatic && !isPlayed && loadResource != nullptr) append(*loadResource);
+}
+
+void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
+    const float y = LevelBalanceManager::Instance().currentLevelData->conveyorBucketsPosition;
+    droppedResourceParent->SetPosition(WithY(droppedResourceParent->position(), y));
+    droppedResources.reserve(droppedResources.size() + data.size());
+    for (const MineResourceData& record : data) {
+        IPoolObj* taken = PoolManager::TakeFromPool(record.PoolTag);
+        auto* piece = taken != nullptr ? taken->GetSceneObject().GetComponent<Resource>() : nullptr;
+        if (piece == nullptr) continue;  // the save check admits piece kinds only
+        piece->transform().SetParent(droppedResourceParent, true);
+        piece->transform().SetPosition({record.x, record.y, record.z});
+        droppedResources.push_back(piece);
+        size += piece->size;
+    }
+    ShowSize();
+}
+
+void Conveyor::Start() {
+    droppedResources.reserve(kStackReserve);
+    EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpgradeLevel(type); });
+    MineCellsHandler::OnFloorChange.Subscribe([this] { MoveStack(); });
+    BuildLoop();
+}
+
+void Conveyor::BuildLoop() {
+    if (coneyorUpPosition == nullptr || coneyorDownPosition == nullptr || coneyorUpBackPosition == nullptr)
+        return;  // no loop in this scene
+    const engine::Vector3 up = coneyorUpPosition->position();
+    const engine::Vector3 down = coneyorDownPosition->position();
+    const engine::Vector3 back = coneyorUpBackPosition->position();
+    const float perimeter = 2 * (up.y - down.y) + 2 * (up.z - back.z);
+    const float fraction = perimeter - static_cast<float>(static_cast<int>(std::floor(perimeter)));
+    coneyorUpPosition->SetPosition(up + engine::Vector3{0, fraction, 0});
+    coneyorUpBackPosition->SetPosition(WithY(back, coneyorUpPosition->position().y));
+    SpawnBuckets(perimeter / distanceBetweenBuckets);
+
+    level = LevelBalanceManager::Instance().CurrentConveyrLevel();
+    const std::int32_t capacity = LevelBalanceManager::ConveyorCapacity();
+    for (ConveyorBucket* bucket : buckets) {
+        bucket->capacity = capacity;
+        bucket->UpgradeModel(level - 1);
+    }
+}
+
+void Conveyor::SpawnBuckets(float count) {
+    const engine::Vector3 down = coneyorDownPosition->localPosition();
+    for (int i = 0; static_cast<float>(i) < count; ++i) {
+        IPoolObj* taken = PoolManager::TakeFromPool(PoolTag::Bucket);
+        auto* bucket = taken != nullptr ? taken->GetSceneObject().GetComponent<ConveyorBucket>() : nullptr;
+        if (bucket == nullptr) return;  // the pool has logged it
+        engine::Transform& t = bucket->transform();
+        t.SetParent(positionsParent, true);
+        buckets.push_back(bucket);
+        bucket->resources.reserve(kBucketReserve);
+        t.SetLocalPosition({down.x, down.y - static_cast<float>(i) * distanceBetweenBuckets, down.z});
+        bucket->bucketDirection = t.up();
+    }
+    for (ConveyorBucket* bucket : buckets) {
+        engine::Transform& t = bucket->transform();
+        t.SetPosition(t.position() + engine::Vector3{0, kBucketsRaise, 0});
+    }
+}
+
+void Conveyor::Update() {
+    const float dt = time().deltaTime();
+    deskTextResetTime += dt;
+    if (deskTextResetTime > kDeskFallback && deskText != nullptr && !buckets.empty()) {
+        deskText->SetText(WriteFraction(deskBuffer_, 0, buckets.front()->capacity));
+    }
+    if (isStatic) {
+        LoadingStep(dt);
+        return;
+    }
+    const float loadingHeight = unloadPosition->position().y;
+    for (ConveyorBucket* bucket : buckets) {
+        const engine::Transform& t = bucket->transform();
+        if (!IsEmpty() && !isStatic && bucket->currentSize < bucket->capacity &&
+            SameDirection(bucket->bucketDirection, t.up()) &&
+            std::abs(t.position().y - loadingHeight) < kLoadingWindow) {
+            StartLoading(*bucket);
+            isStatic = true;
+            break;  // this bucket and the ones after it stay where they are this frame
+        }
+        MoveBucket(*bucket, dt);
+    }
+}
+
+void Conveyor::MoveBucket(ConveyorBucket& bucket, float dt) {
+    engine::Transform& t = bucket.transform();
+    const engine::Vector3 up = t.up();
+    const engine::Vector3 forward = t.forward();
+    engine::Vector3& direction = bucket.bucketDirection;
+    // The four corners in order, each seeing what the one before did.
+    if (t.position().y >= coneyorUpPosition->position().y && SameDirection(direction, up)) {
+        bucket.ClearBucket();
+        t.SetPosition(coneyorUpPosition->position());
+        direction = -forward;
+    }
+    if (t.position().z <= coneyorUpBackPosition->position().z && SameDirection(direction, -forward)) {
+        t.SetPosition(coneyorUpBackPosition->position());
+        direction = -up;
+    }
+    if (t.position().y <= coneyorDownBackPosition->position().y && SameDirection(direction, -up)) {
+        t.SetPosition(WithY(t.position(), coneyorDownBackPosition->position().y));
+        direction = forward;
+    }
+    if (t.position().z >= coneyorDownPosition->position().z && SameDirection(direction, forward)) {
+        const engine::Vector3 p = t.position();
+        t.SetPosition({p.x, p.y, coneyorDownPosition->position().z});
+        direction = up;
+    }
+    const engine::Vector3 local = t.localPosition();
+    t.SetLocalPosition(engine::MoveTowards(local, local + direction, bucketsMoveSpeed * dt));
+}
+
+void Conveyor::StartLoading(ConveyorBucket& bucket) {
+    loadBucket = &bucket;
+    LoadNext(droppedResources.back());
+}
+
+// Takes the top piece of the stack into the bucket being filled and starts its flight.
+void Conveyor::LoadNext(Resource* piece) {
+    loadResource = piece;
+    loadBucket->LoadResource(piece);
+    size -= piece->size;
+    ShowSize();
+    ShowLoad();
+    deskTextResetTime = 0;
+    startResPosition = piece->transform().localPosition();
+    endResPosition = loadBucket->GetStackPosition();
+    droppedResources.pop_back();
+}
+
+void Conveyor::LoadingStep(float dt) {
+    // A piece's flight lasts the time to fill a whole bucket over its capacity, whatever the piece's size.
+    const float flight =
+        BalanceInspector::Instance().conveyorLoadTime / static_cast<float>(loadBucket->capacity);
+    elapsedTime += dt;
+    engine::Transform& piece = loadResource->transform();
+    piece.SetLocalPosition(
+        MathParabola::Parabola(startResPosition, endResPosition, kLoadHop, elapsedTime / flight));
+    if (!isPlayed && elapsedTime >= kPaymentPoint * flight) {
+        isPlayed = true;
+        const float value = LevelBalanceManager::IncomeValue() * static_cast<float>(loadResource->size);
+        loadBucket->PlayFeedback(value);
+        const std::int32_t income = RoundedDown(value);
+        ++paidCount;
+        paidIncome += income;
+        MoneyHandler::Instance().AddMoney(income);
+    }
+    if (elapsedTime < flight) return;
+    isPlayed = false;
+    elapsedTime = 0;
+    piece.SetLocalPosition(endResPosition);
+    ConveyorBucket& bucket = *loadBucket;
+    if (!IsEmpty() && bucket.currentSize < bucket.capacity &&
+        droppedResources.back()->size + bucket.currentSize <= bucket.capacity) {
+        LoadNext(droppedResources.back());
+        return;
+    }
+    deskTextResetTime = 0;
+    isStatic = false;
 }

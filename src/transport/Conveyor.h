@@ -1,14 +1,99 @@
 #pragma once
 
-#include "core/Singleton.h"
+#include <cstdint>
+#include <vector>
 
-// The bucket conveyor beside the mine. For now only what the generator needs: it is told how many new
-// layers want rails and counts them. The transport issue fills in the rails, the stack and the buckets.
+#include "core/Singleton.h"
+#include "core/UpgradeButtonType.h"
+#include "economy/MineResourceData.h"
+#include "engine/Transform.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/TextLabel.h"
+#include "transport/LabelText.h"
+
+class ConveyorBucket;
+class Resource;
+
+// The bucket conveyor beside the mine: the resource stack at its foot that the minecart fills, the bucket
+// loop that takes pieces from the top of the stack and pays for each, the rails down the shaft, and the
+// moves that follow upgrades and floor changes.
 class Conveyor : public Singleton<Conveyor> {
   public:
-    // Lengthens the rails for that many newly generated layers.
-    void SpawnRails(int layersCount);
+    // Scene-configured.
+    float distanceBetweenBuckets = 1;
+    engine::ui::TextLabel* capacityText = nullptr;  // total size waiting in the stack
+    engine::ui::TextLabel* deskText = nullptr;      // loading count of the bucket being filled
+    float bucketsMoveSpeed = 1;
+    // The loop's corners. They share the buckets' parent space, so they move with positionsParent.
+    engine::Transform* coneyorUpPosition = nullptr;
+    engine::Transform* coneyorUpBackPosition = nullptr;
+    engine::Transform* coneyorDownPosition = nullptr;
+    engine::Transform* coneyorDownBackPosition = nullptr;
+    engine::Transform* unloadPosition = nullptr;           // its height is the loading height
+    engine::Transform* cartMovePosition = nullptr;         // where the minecart stops to unload
+    engine::Transform* droppedResourcePosition = nullptr;  // a child of droppedResourceParent: slot 0
+    engine::Transform* railPosition = nullptr;             // its x and z place every rail segment
+    engine::Transform* droppedResourceParent = nullptr;    // parent of the stacked pieces
+    engine::Transform* positionsParent = nullptr;          // parent of the buckets
 
-    // Layers the rails were asked to cover so far (stand-in until the rails are laid).
-    int requestedRailLayers = 0;
+    float deskTextResetTime = 0;
+    float elapsedTime = 0;
+    int level = 1;
+    float startRailY = 4.25f;  // height of the next rail segment
+    engine::Vector3 startResPosition{};
+    engine::Vector3 endResPosition{};
+    bool isStatic = false;  // loading: the loop stands still
+    bool isPlayed = false;  // the piece in flight has been paid for
+    int size = 0;           // total size of the stacked pieces
+    std::vector<ConveyorBucket*> buckets;
+    std::vector<Resource*> droppedResources;  // bottom (oldest) first
+    ConveyorBucket* loadBucket = nullptr;
+    Resource* loadResource = nullptr;
+
+    // Counts since start-up, for reports: pieces that joined the stack, pieces paid, money paid.
+    long long stackedCount = 0;
+    long long paidCount = 0;
+    long long paidIncome = 0;
+
+    static engine::Vector3 UnloadPosition() { return Instance().unloadPosition->position(); }
+    static engine::Vector3 CartMovePosition() { return Instance().cartMovePosition->position(); }
+    static engine::Transform* ResourcesParent() { return Instance().droppedResourceParent; }
+
+    bool IsEmpty() const { return droppedResources.empty(); }
+    // The slot the next dropped piece takes, local to the stack parent.
+    engine::Vector3 GetStackPosition() const;
+    void AddDroppedResource(Resource* item);
+    // Lays a segment per three new layers; a remainder is not carried over.
+    void SpawnRails(int count);
+    void UpgradeLevel(UpgradeButtonType type);
+    // A floor was cleared: the stack moves down, and the buckets too unless the loop's top is in view.
+    void MoveStack();
+
+    void LoadStackResources(const std::vector<MineResourceData>& data);
+    // The stacked pieces, bottom first.
+    std::vector<MineResourceData> GetStackresourcesToSave() const;
+    // The pieces mined but neither loose nor stacked nor paid for: every piece of a minecart's load (also
+    // one still flying in, which the registry then leaves out of its own save) and the piece flying into a
+    // bucket before its payment. They are saved as stacked pieces on the next free slots, so that a
+    // restored game pays for them.
+    void AppendUnpaidResources(std::vector<MineResourceData>& saved) const;
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    // Builds the loop from its four corners: the perimeter's fraction raises the top, then one bucket per
+    // spacing (rounded up) starts as a vertical chain on the front column.
+    void BuildLoop();
+    void SpawnBuckets(float count);
+    void StartLoading(ConveyorBucket& bucket);
+    void LoadingStep(float dt);
+    void MoveBucket(ConveyorBucket& bucket, float dt);
+    void LoadNext(Resource* piece);
+    void ShowSize();
+    void ShowLoad();
+
+    LabelBuffer capacityBuffer_{};
+    LabelBuffer deskBuffer_{};
 };

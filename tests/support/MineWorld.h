@@ -25,6 +25,7 @@
 #include "miners/MinersController.h"
 #include "scene/GameScene.h"
 #include "support/TempDir.h"
+#include "transport/Minecart.h"
 
 // The assembled game scene with the mine in it, in a data folder of its own. Build() runs the start-up
 // (fresh, or from whatever save the test wrote first) and the start steps; Restart() quits, which saves,
@@ -63,6 +64,8 @@ class MineWorld : public ::testing::Test {
     void Frame(float dt = 1.0f / 60.0f) { scene_->Step(dt); }
     // A new game then starts with its first miner, as in play.
     void WithCrew() { crew_ = true; }
+    // The minecart stands still and takes nothing: for tests that watch the mine's own pieces.
+    void ParkMinecart() { objects_.transport.minecart->SetEnabled(false); }
 
     engine::Scene& scene() { return *scene_; }
     const GameSceneObjects& objects() const { return objects_; }

@@ -1,0 +1,22 @@
+#include "transport/ConeyorRail.h"
+
+#include "core/EventManager.h"
+#include "economy/LevelBalanceManager.h"
+#include "transport/ModelTiers.h"
+
+void ConeyorRail::UpdateModel(int level) {
+    ShowModelTier(models, level);
+}
+
+void ConeyorRail::ShowCurrentLevel() {
+    UpdateModel(LevelBalanceManager::Instance().CurrentConveyrLevel() - 1);
+}
+
+void ConeyorRail::OnTakeFromPool() {
+    ShowCurrentLevel();
+}
+
+void ConeyorRail::Start() {
+    ShowCurrentLevel();
+    EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
+}

@@ -1,0 +1,14 @@
+#include "transport/ConveyorStorage.h"
+
+#include "core/EventManager.h"
+#include "economy/LevelBalanceManager.h"
+#include "transport/ModelTiers.h"
+
+void ConveyorStorage::UpdateModel(int level) {
+    ShowModelTier(models, level);
+}
+
+void ConveyorStorage::Start() {
+    UpdateModel(LevelBalanceManager::Instance().CurrentConveyrLevel() - 1);
+    EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
+}

@@ -1,0 +1,265 @@
+#include "transport/Minecart.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/EventManager.h"
+#include "core/MathParabola.h"
+#include "core/Utilities.h"
+#include "core/VectorExtension.h"
+#include "economy/BalanceInspector.h"
+#include "economy/LevelBalanceManager.h"
+#include "engine/Log.h"
+#include "engine/ObjectRef.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/physics/Physics.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "transport/Conveyor.h"
+#include "transport/ModelTiers.h"
+
+namespace {
+constexpr float kRayLength = 10;
+constexpr float kStopDistance = 0.5f;     // passing this close with a load switches on unload mode
+constexpr float kUnloadDistance = 0.55f;  // the approach ends this close
+constexpr float kLeaveDistance = 1.0f;    // this far away, passing the spot may start an unload again
+constexpr float kResetLoadDelay = 3.5f;
+constexpr float kAngleWrap = 360;  // radians: the circuit's angle restarts from 0 here
+constexpr float kHop = 1.5f;
+constexpr float kEmptyUnloadStep = 0.1f;
+constexpr std::size_t kCarriedReserve = 64;
+
+void Carry(Resource& piece) {
+    piece.rb->SetUseGravity(false);
+    piece.rb->SetKinematic(true);
+}
+}  // namespace
+
+void Minecart::Start() {
+    // Room for the largest load, so that taking a piece allocates nothing.
+    resources.reserve(kCarriedReserve);
+    inReach_.reserve(kCarriedReserve);
+    mainCam = engine::Camera::main();
+    maxSize = LevelBalanceManager::MinecartSize();
+    EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
+    currentState = TrolleyState::MOVETOTARGET;
+    angle = kStartAngle;
+    level = LevelBalanceManager::Instance().CurrentMinecartLevel();
+    UpdateModel(level - 1);
+}
+
+void Minecart::UpdateMaxSize(UpgradeButtonType type) {
+    if (type != UpgradeButtonType::MINECART) return;
+    level = LevelBalanceManager::Instance().CurrentMinecartLevel();
+    maxSize = LevelBalanceManager::MinecartSize();
+    UpdateModel(level - 1);
+}
+
+void Minecart::UpdateModel(int zeroBasedLevel) {
+    ShowModelTier(models, zeroBasedLevel);
+}
+
+float Minecart::DistanceToUnload() const {
+    const engine::Vector3 p = transform().position();
+    const engine::Vector3 spot = Conveyor::CartMovePosition();
+    return std::hypot(p.x - spot.x, p.z - spot.z);
+}
+
+void Minecart::ResetLoad() {
+    engine::Log::Info("Reset unload state!");
+    canUnload = true;
+}
+
+void Minecart::Update() {
+    const float dt = time().deltaTime();
+    if (text != nullptr) text->SetText(WriteFraction(textBuffer_, currentSize, maxSize));
+    FollowHeight(dt);
+    if (currentState == TrolleyState::MOVETOTARGET) {
+        Drive(dt);
+    } else if (currentState == TrolleyState::UNLOAD) {
+        Unload(dt);
+    }
+}
+
+void Minecart::LateUpdate() {
+    if (canvas == nullptr || mainCam == nullptr) return;
+    const engine::Vector3 target = transform().position() + mainCam->transform().forward();
+    canvas->SetRotation(engine::Quaternion::LookRotation(target - canvas->position()));
+}
+
+void Minecart::FollowHeight(float dt) {
+    engine::Scene& world = scene();
+    engine::RaycastHit hit;
+    bool found = engine::Physics::Raycast(world, forwardRayPosition->position(), engine::Vector3::down(),
+                                          kRayLength, groundRaycastLayers, hit);
+    if (!found) {
+        found = engine::Physics::Raycast(world, downRayPosition->position(), engine::Vector3::down(),
+                                         kRayLength, groundRaycastLayers, hit);
+    }
+    engine::Transform& t = transform();
+    const engine::Vector3 p = t.position();
+    // The cart rides on top of the cell under it, whose origin is its bottom face.
+    const float height = found ? hit.transform()->position().y + Utilities::HexOffsetY() : p.y;
+    targetHeightPosition = engine::SmoothDamp(p, {p.x, height, p.z}, heightVelocity, heightChangeTime,
+                                              std::numeric_limits<float>::infinity(), dt);
+    t.SetPosition(targetHeightPosition);
+}
+
+void Minecart::Drive(float dt) {
+    const bool unloadNow = DistanceToUnload() <= kStopDistance && !IsEmpty() &&
+                           (moevToUnload || !MineResourcesHandler::HaveResources() || currentSize >= maxSize);
+    if (unloadNow) {
+        Approach(dt);
+    } else {
+        DriveCircuit(dt);
+    }
+}
+
+void Minecart::DriveCircuit(float dt) {
+    const float distance = DistanceToUnload();
+    if (distance > kLeaveDistance) canUnload = true;
+    if (!IsEmpty() && canUnload && distance <= kStopDistance) {
+        canUnload = false;
+        moevToUnload = true;
+        Invoke("ResetLoad", kResetLoadDelay, [this] { ResetLoad(); });
+    }
+    const engine::Vector3 center = rotationCenter->position();
+    posX = center.x + std::cos(angle) * rotationRaduis;
+    posZ = center.z + std::sin(angle) * rotationRaduis;
+
+    engine::Transform& t = transform();
+    const engine::Vector3 p = t.position();
+    const engine::Vector3 point{posX, p.y, posZ};
+    direction = point - p;
+    t.SetPosition(engine::MoveTowards(p, point, moveSpeed * dt));
+    angle += dt * angularSpeed;
+    if (angle >= kAngleWrap) angle = 0;
+    t.SetRotation(
+        engine::RotateTowards(t.rotation(), engine::Quaternion::LookRotation(direction), rotationSpeed * dt));
+    if (!moevToUnload) PickUp();
+}
+
+void Minecart::PickUp() {
+    MineResourcesHandler::Instance().GetResources(transform().position(), inReach_);
+    for (Resource* piece : inReach_) {
+        if (piece->isUsed) continue;
+        if (currentSize >= maxSize) {
+            moevToUnload = true;
+            break;
+        }
+        if (currentSize + piece->size > maxSize) continue;
+        Carry(*piece);
+        piece->isUsed = true;
+        resources.push_back(piece);
+        StartRoutine(MoveResourceToTrolley(piece));
+        currentSize += piece->size;
+        ++collectedCount;
+    }
+}
+
+void Minecart::Approach(float dt) {
+    moevToUnload = true;
+    targetPosition = Conveyor::CartMovePosition();
+    engine::Transform& t = transform();
+    const engine::Vector3 p = t.position();
+    rotation = engine::Quaternion::LookRotation({targetPosition.x - p.x, 0, targetPosition.z - p.z});
+    elapsedTime += dt;
+    t.SetPosition(engine::MoveTowards(p, p + t.forward(), moveSpeed * dt));
+    const engine::Quaternion turned = engine::Slerp(t.rotation(), rotation, elapsedTime / unloadRotationTime);
+    t.SetRotation(engine::Quaternion::Euler(0, turned.EulerAngles().y, 0));  // the heading only, no tilt
+
+    if (DistanceToUnload() > kUnloadDistance) return;
+    if (!IsEmpty()) StartThrow(*resources.back());
+    endResPosition = Conveyor::Instance().GetStackPosition();
+    unloadOneResoureTime =
+        IsEmpty() ? kEmptyUnloadStep
+                  : BalanceInspector::Instance().cartUnloadTime / static_cast<float>(resources.size());
+    loadDifferenceTime = 0;
+    currentState = TrolleyState::UNLOAD;
+}
+
+// The piece leaves the cart for the stack: carried, under the stack's parent, from where it lies now.
+void Minecart::StartThrow(Resource& piece) {
+    currentResource = &piece;
+    Carry(piece);
+    piece.transform().SetParent(Conveyor::ResourcesParent(), true);
+    startResPosition = piece.transform().localPosition();
+}
+
+void Minecart::Unload(float dt) {
+    elapsedTime += dt;
+    // The parameter is the time itself, not its share of the step.
+    if (currentResource != nullptr) {
+        currentResource->transform().SetLocalPosition(
+            MathParabola::Parabola(startResPosition, endResPosition, kHop, elapsedTime));
+    }
+    if (elapsedTime < unloadOneResoureTime) return;
+
+    const float steps = elapsedTime / unloadOneResoureTime;
+    int due = static_cast<int>(std::floor(steps));
+    loadDifferenceTime += steps - static_cast<float>(due);
+    if (loadDifferenceTime > 1) {
+        loadDifferenceTime -= 1;
+        ++due;
+    }
+    elapsedTime = 0;
+    Conveyor& conveyor = Conveyor::Instance();
+    for (int i = 0; i < due; ++i) {
+        if (IsEmpty()) {
+            canUnload = false;
+            currentState = TrolleyState::MOVETOTARGET;
+            return;
+        }
+        if (currentSize - currentResource->size < 0) {
+            currentSize = 0;
+            moevToUnload = false;
+            canUnload = false;
+            currentState = TrolleyState::MOVETOTARGET;
+            currentResource->transform().SetParent(Conveyor::ResourcesParent(), true);
+            return;
+        }
+        currentSize -= currentResource->size;
+        Resource* landed = currentResource;
+        landed->transform().SetLocalPosition(endResPosition);
+        MineResourcesHandler::Instance().RemoveResource(landed);
+        conveyor.AddDroppedResource(landed);
+        resources.pop_back();
+        landed->transform().SetParent(Conveyor::ResourcesParent(), true);
+        if (IsEmpty()) {
+            canUnload = false;
+            moevToUnload = false;
+            currentState = TrolleyState::MOVETOTARGET;
+            return;
+        }
+        StartThrow(*resources.back());
+        endResPosition = conveyor.GetStackPosition();
+    }
+}
+
+engine::Routine Minecart::MoveResourceToTrolley(Resource* item) {
+    // A full pool discards what it is given back: should the piece be freed during its flight, the
+    // reference reads null and the flight stops.
+    engine::ObjectRef<Resource> piece(item);
+    engine::Transform& cart = transform();
+    item->transform().SetParent(&cart, true);
+    const engine::Vector3 start = item->transform().localPosition();
+    const engine::Vector3 end = VectorExtension::GetStackPosition(
+        resPosition->localPosition(), static_cast<int>(resources.size()), xSize, zSize, positionMultipler,
+        positionMultipler, positionMultipler);
+    float t = 0;
+    while (t < collectTime) {
+        co_await engine::EndOfFrame{};
+        if (!piece) co_return;
+        piece->transform().SetLocalPosition(MathParabola::Parabola(start, end, kHop, t / collectTime));
+        t += time().deltaTime();
+    }
+    if (!piece) co_return;
+    MineResourcesHandler::Instance().RemoveResource(piece.get());
+    if (currentState == TrolleyState::UNLOAD) {
+        piece->transform().SetParent(Conveyor::ResourcesParent(), true);
+    } else {
+        piece->transform().SetParent(&cart, true);
+        piece->transform().SetLocalPosition(end);
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <vector>
+
+#include "core/UpgradeButtonType.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/LayerMask.h"
+#include "engine/Routine.h"
+#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/TextLabel.h"
+#include "transport/LabelText.h"
+#include "transport/TrolleyState.h"
+
+class Resource;
+
+// The minecart: drives round a circle on the floor, takes the loose pieces that come within reach, and
+// when it passes the conveyor's unload spot with a load, stops and throws them one by one onto the
+// conveyor's stack. Its height follows the cells under it; its capacity and look follow its upgrade level.
+class Minecart : public engine::Component {
+  public:
+    // Scene-configured.
+    float heightChangeTime = 0.1f;
+    engine::LayerMask groundRaycastLayers;
+    engine::Transform* forwardRayPosition = nullptr;
+    engine::Transform* downRayPosition = nullptr;
+    engine::Vector3 heightVelocity{};
+    engine::Vector3 targetHeightPosition{};
+    engine::Transform* canvas = nullptr;      // the load label's, turned to the viewer after the updates
+    std::vector<engine::GameObject*> models;  // one per tier, all but the first inactive
+    float unloadRotationTime = 0.3f;
+    engine::Transform* rotationCenter = nullptr;
+    float moveSpeed = 1;
+    engine::ui::TextLabel* text = nullptr;
+    engine::Transform* resPosition = nullptr;  // a child: its local position is the first slot
+    int maxSize = 0;
+    float collectTime = 0.5f;
+    float rotationRaduis = 1;
+    float angularSpeed = 1;     // radians per second
+    float rotationSpeed = 180;  // degrees per second
+    int xSize = 3;
+    int zSize = 3;
+    float positionMultipler = 0.2f;
+
+    int level = 1;
+    float loadDifferenceTime = 0;      // fraction of an unload step carried between frames
+    std::vector<Resource*> resources;  // in pick-up order
+    TrolleyState currentState = TrolleyState::MOVETOTARGET;
+    engine::Vector3 targetPosition{};
+    float elapsedTime = 0;
+    bool canUnload = true;
+    int currentSize = 0;
+    engine::Quaternion rotation = engine::Quaternion::identity();
+    float unloadOneResoureTime = 0;
+    Resource* currentResource = nullptr;  // flying from the cart to the stack
+    engine::Vector3 startResPosition{};
+    engine::Vector3 endResPosition{};
+    engine::Camera* mainCam = nullptr;
+    bool moevToUnload = false;  // unload mode: take nothing more, head for the unload spot
+    float posX = 0;
+    float posZ = 0;
+    float angle = 0;
+    engine::Vector3 direction{};
+
+    static constexpr float kStartAngle = 9.550239f;
+
+    // Pieces taken since start-up, for reports.
+    long long collectedCount = 0;
+
+    bool IsEmpty() const { return resources.empty(); }
+    bool IsFull() const { return currentSize >= maxSize; }
+    void UpdateMaxSize(UpgradeButtonType type);
+    // `level` is the minecart level minus 1.
+    void UpdateModel(int level);
+    // Horizontal distance to the unload spot.
+    float DistanceToUnload() const;
+    void ResetLoad();
+    // One piece's flight from the floor into the cart.
+    engine::Routine MoveResourceToTrolley(Resource* item);
+
+  protected:
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+
+  private:
+    void FollowHeight(float dt);
+    void Drive(float dt);
+    void DriveCircuit(float dt);
+    void Approach(float dt);
+    void Unload(float dt);
+    void PickUp();
+    void StartThrow(Resource& piece);
+
+    std::vector<Resource*> inReach_;  // reused every frame
+    LabelBuffer textBuffer_{};
+};

@@ -1,0 +1,166 @@
+#include "transport/PieceAudit.h"
+
+#include <cmath>
+
+#include "economy/LevelBalanceManager.h"
+#include "economy/MoneyHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "transport/Conveyor.h"
+#include "transport/ConveyorBucket.h"
+#include "transport/Minecart.h"
+
+namespace {
+const char* Name(PieceAudit::Place place) {
+    static const char* kNames[] = {"in its pool", "thrown",
+                                   "loose",       "flying into the cart",
+                                   "in the cart", "flying to the stack",
+                                   "stacked",     "flying into a bucket",
+                                   "in a bucket"};
+    return kNames[static_cast<int>(place)];
+}
+
+std::string Describe(const Resource& piece) {
+    const engine::Vector3 p = piece.transform().position();
+    return PoolTagName(piece.poolTag) + " piece at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+           ", " + std::to_string(p.z) + ")";
+}
+}  // namespace
+
+PieceAudit::PieceAudit(engine::Scene& scene) : scene_(&scene) {
+    startMoney_ = MoneyHandler::CurrentMoney();
+    startPaidCount_ = Conveyor::Instance().paidCount;
+    Gather();
+    for (const auto& [piece, m] : members_) {
+        Place place = Place::Pool;
+        if (!Classify(*piece, m, place)) return;
+        places_[piece] = place;
+    }
+}
+
+void PieceAudit::Gather() {
+    members_.clear();
+    for (const Resource* piece : MineResourcesHandler::Instance().resources) ++members_[piece].registry;
+    for (const Minecart* cart : scene_->ActiveComponents<Minecart>()) {
+        for (const Resource* piece : cart->resources) {
+            Membership& m = members_[piece];
+            ++m.cart;
+            if (cart->currentState == TrolleyState::UNLOAD && cart->currentResource == piece)
+                m.unloading = true;
+        }
+    }
+    const Conveyor& conveyor = Conveyor::Instance();
+    for (const Resource* piece : conveyor.droppedResources) ++members_[piece].stack;
+    for (const ConveyorBucket* bucket : conveyor.buckets) {
+        for (const Resource* piece : bucket->resources) ++members_[piece].bucket;
+    }
+    if (conveyor.isStatic && !conveyor.isPlayed && conveyor.loadResource != nullptr) {
+        auto it = members_.find(conveyor.loadResource);
+        if (it != members_.end()) it->second.unpaidFlight = true;
+    }
+}
+
+bool PieceAudit::Fail(std::string message) {
+    if (failure_.empty()) failure_ = "check " + std::to_string(checks_) + ": " + std::move(message);
+    return false;
+}
+
+bool PieceAudit::Classify(const Resource& piece, const Membership& m, Place& place) {
+    if (!piece.IsActiveAndEnabled()) return Fail(Describe(piece) + " is listed while back in its pool");
+    const int lists = m.registry + m.cart + m.stack + m.bucket;
+    if (m.registry == 1 && lists == 1) {
+        if (piece.isUsed) return Fail(Describe(piece) + " is reserved but in no cart");
+        place = piece.isMoveToFloor ? Place::Flying : Place::Loose;
+        return true;
+    }
+    if (m.registry == 1 && m.cart == 1 && lists == 2) {
+        if (!piece.isUsed) return Fail(Describe(piece) + " is in a cart without being reserved");
+        place = Place::ToCart;
+        return true;
+    }
+    if (m.cart == 1 && lists == 1) {
+        place = m.unloading ? Place::ToStack : Place::InCart;
+        return true;
+    }
+    if (m.stack == 1 && lists == 1) {
+        place = Place::Stacked;
+        return true;
+    }
+    if (m.bucket == 1 && lists == 1) {
+        place = m.unpaidFlight ? Place::ToBucket : Place::InBucket;
+        return true;
+    }
+    return Fail(Describe(piece) + " is in " + std::to_string(lists) + " places (registry " +
+                std::to_string(m.registry) + ", cart " + std::to_string(m.cart) + ", stack " +
+                std::to_string(m.stack) + ", bucket " + std::to_string(m.bucket) + ")");
+}
+
+bool PieceAudit::Advance(const Resource& piece, Place from, Place to) {
+    if (from == to) return true;
+    // A bucket emptied and a cell throwing in the same frame can hand the same object on at once.
+    const bool thrown = (from == Place::Pool || from == Place::InBucket) && to == Place::Flying;
+    const bool cleared = from == Place::InBucket && to == Place::Pool;
+    if (from == Place::Pool && !thrown) return Fail(Describe(piece) + " left its pool " + Name(to));
+    if (to == Place::Pool && !cleared)
+        return Fail("a piece went back to its pool from " + std::string(Name(from)));
+    if (!thrown && !cleared && to < from) {
+        return Fail(Describe(piece) + " went back from " + Name(from) + " to " + Name(to));
+    }
+    auto passes = [&](Place mark) { return from < mark && to >= mark && to != Place::Pool; };
+    if (thrown) ++thrown_;
+    if (from == Place::InBucket && thrown) ++returned_;
+    if (passes(Place::ToCart)) ++collected_;
+    if (passes(Place::Stacked)) ++stacked_;
+    if (passes(Place::InBucket)) {
+        ++paid_;
+        const double value = std::floor(
+            static_cast<double>(LevelBalanceManager::IncomeValue() * static_cast<float>(piece.size)));
+        expectedIncome_ += static_cast<long long>(value);
+    }
+    return true;
+}
+
+bool PieceAudit::Check() {
+    if (!failure_.empty()) return false;
+    ++checks_;
+    Gather();
+    for (const Resource* piece : scene_->ActiveComponents<Resource>()) {
+        if (members_.find(piece) == members_.end()) {
+            return Fail(Describe(*piece) + " is out of its pool but nowhere on the road");
+        }
+    }
+    for (const auto& [piece, m] : members_) {
+        Place place = Place::Pool;
+        if (!Classify(*piece, m, place)) return false;
+        Place& known = places_[piece];
+        if (!Advance(*piece, known, place)) return false;
+        known = place;
+    }
+    // Pieces seen before and in no list now are back in their pools (not dereferenced: a full pool frees
+    // what it is given back).
+    for (auto& [piece, place] : places_) {
+        if (place == Place::Pool || members_.find(piece) != members_.end()) continue;
+        if (place != Place::InBucket) {
+            return Fail(std::string("a piece ") + Name(place) + " vanished without being paid for");
+        }
+        place = Place::Pool;
+        ++returned_;
+    }
+    const long long income = static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_;
+    if (income != expectedIncome_) {
+        return Fail("the wallet gained " + std::to_string(income) + " but the paid pieces are worth " +
+                    std::to_string(expectedIncome_));
+    }
+    const long long paidByConveyor = Conveyor::Instance().paidCount - startPaidCount_;
+    if (paidByConveyor != paid_) {
+        return Fail("the conveyor paid " + std::to_string(paidByConveyor) + " pieces but " +
+                    std::to_string(paid_) + " reached a bucket paid");
+    }
+    return true;
+}
+
+long long PieceAudit::CountIn(Place place) const {
+    long long count = 0;
+    for (const auto& entry : places_) count += entry.second == place ? 1 : 0;
+    return count;
+}

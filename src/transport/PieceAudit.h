@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Scene.h"
+
+class Resource;
+
+// Follows the road of every resource piece as a conservation law, for tests and long headless runs. Call
+// Check() between frames: every piece out of its pool must be in exactly one place, pieces move only
+// forward along the road (thrown, loose, flying into the cart, in the cart, flying to the stack, stacked,
+// flying into a bucket, in a bucket, back in the pool), and the wallet's income since the audit began must
+// equal the values of the pieces paid meanwhile, each rounded down on its own. It reads the game's
+// registries and lists and changes nothing.
+class PieceAudit {
+  public:
+    enum class Place : std::uint8_t {
+        Pool,
+        Flying,
+        Loose,
+        ToCart,
+        InCart,
+        ToStack,
+        Stacked,
+        ToBucket,
+        InBucket
+    };
+
+    // Takes the scene as it is as the starting point (a restored game starts with pieces out of their
+    // pools, and with money).
+    explicit PieceAudit(engine::Scene& scene);
+
+    // False on the first fault found, which failure() then describes; later checks keep failing.
+    bool Check();
+    const std::string& failure() const { return failure_; }
+
+    // What the audit saw happen since it began.
+    long long thrown() const { return thrown_; }
+    long long collected() const { return collected_; }
+    long long stacked() const { return stacked_; }
+    long long paid() const { return paid_; }
+    long long returned() const { return returned_; }  // emptied from a bucket back into a pool
+    long long expectedIncome() const { return expectedIncome_; }
+    long long checks() const { return checks_; }
+    // Pieces now in a place (Pool counts only pieces the audit has seen out of their pools).
+    long long CountIn(Place place) const;
+
+  private:
+    struct Membership {
+        int registry = 0;
+        int cart = 0;
+        int stack = 0;
+        int bucket = 0;
+        bool unloading = false;     // the cart's piece flying to the stack
+        bool unpaidFlight = false;  // the conveyor's piece flying into a bucket, not yet paid
+    };
+    bool Classify(const Resource& piece, const Membership& m, Place& place);
+    void Gather();
+    bool Fail(std::string message);
+    bool Advance(const Resource& piece, Place from, Place to);
+
+    engine::Scene* scene_;
+    std::unordered_map<const Resource*, Membership> members_;  // rebuilt every check
+    std::unordered_map<const Resource*, Place> places_;
+    std::int64_t startMoney_ = 0;
+    long long thrown_ = 0, collected_ = 0, stacked_ = 0, paid_ = 0, returned_ = 0, expectedIncome_ = 0;
+    long long checks_ = 0;
+    long long startPaidCount_ = 0;
+    std::string failure_;
+};

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "support/PieceDriver.h"
+#include "support/TransportWorld.h"
+#include "transport/PieceAudit.h"
+
+namespace {
+
+using Place = PieceAudit::Place;
+
+class PieceRoad : public TransportWorld {
+  protected:
+    PieceDriver& AddDriver(float hitTime, int level) {
+        auto& driver = scene().CreateGameObject("driver").AddComponent<PieceDriver>();
+        driver.hitTime = hitTime;
+        driver.level = level;
+        return driver;
+    }
+    // Frames for that long, auditing after every one; false (with the fault reported) on the first fault.
+    bool RunAudited(PieceAudit& audit, float seconds) {
+        const long long frames = std::lround(seconds * 60);
+        for (long long i = 0; i < frames; ++i) {
+            Frame();
+            if (!audit.Check()) {
+                ADD_FAILURE() << audit.failure();
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// A miner of level 2 (pieces of size 1 and 2) and an income of 1.5 a unit, so that pieces are worth 1.5
+// and 3 and only the rounding of each on its own gives the wallet's sum.
+TEST_F(PieceRoad, EveryThrownPieceIsInOnePlaceAtEveryFrameAndTheWalletHoldsWhatThePaidPiecesAreWorth) {
+    Build();
+    progress().UpgradeLevel(UpgradeButtonType::INCOME);
+    AddDriver(1.0f, 2);
+    PieceAudit audit(scene());
+    ASSERT_TRUE(RunAudited(audit, 180));
+
+    EXPECT_EQ(audit.thrown(), pieces().thrownCount);
+    EXPECT_EQ(audit.collected(), cart().collectedCount);
+    EXPECT_EQ(audit.stacked(), conveyor().stackedCount);
+    EXPECT_EQ(audit.paid(), conveyor().paidCount);
+    EXPECT_EQ(audit.expectedIncome(), money());
+    // The road was really travelled: floors dug, pieces of both kinds paid, some returned to their pools.
+    EXPECT_GT(audit.thrown(), 400);
+    EXPECT_GT(audit.paid(), 50);
+    EXPECT_LT(depth().currentY, LevelSettings::startCellsY - 1.5f * h());
+    EXPECT_GT(audit.returned(), 0);
+    EXPECT_NE(audit.expectedIncome(),
+              static_cast<long long>(std::floor(1.5 * static_cast<double>(audit.paid()))))
+        << "income rounded per piece, not as a sum";
+}
+
+enum class Unpaid { IntoTheCart, OffTheCart };
+
+class SavedInFlight : public PieceRoad, public ::testing::WithParamInterface<Unpaid> {};
+
+// Quits with pieces in the cart, flying into it or out of it, and flying into a bucket before their
+// payment: the restored game pays for every one.
+TEST_P(SavedInFlight, ARestoredGamePaysForThePiecesThatWereCarriedOrFlying) {
+    Build();
+    StackedPiece();
+    ASSERT_TRUE(RunUntil([&] { return conveyor().isStatic; }, 2));
+    for (int i = 0; i < 3; ++i) PieceByCart();
+    Frame();
+    RunUntil([] { return false; }, 0.45f);
+    PieceByCart();
+    Frame();
+    if (GetParam() == Unpaid::OffTheCart) {
+        CartToUnloadSpot();
+        Frame();
+        ASSERT_EQ(cart().currentState, TrolleyState::UNLOAD);
+        RunUntil([] { return false; }, 0.42f);  // the last piece's pick-up flight has ended
+    }
+    PieceAudit audit(scene());  // the pieces were put in place by hand: this is where their road starts
+    ASSERT_TRUE(audit.Check()) << audit.failure();
+    EXPECT_EQ(audit.CountIn(Place::ToBucket), 1);
+    EXPECT_EQ(audit.CountIn(Place::InCart), 3);
+    EXPECT_EQ(audit.CountIn(GetParam() == Unpaid::OffTheCart ? Place::ToStack : Place::ToCart), 1);
+    EXPECT_EQ(money(), 0) << "nothing paid yet";
+
+    Restart();
+    EXPECT_TRUE(pieces().resources.empty()) << "nothing saved twice";
+    EXPECT_EQ(conveyor().droppedResources.size(), 5u);
+    EXPECT_EQ(record().stackResources.size(), 5u);
+    PieceAudit after(scene());
+    ASSERT_TRUE(RunAudited(after, 40));
+    EXPECT_EQ(conveyor().paidCount, 5);
+    EXPECT_EQ(money(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart));
+
+TEST_F(PieceRoad, MoneyRisesThroughTenMinutesOfPlayWithoutAnUpgrade) {
+    Build();
+    AddDriver(1.0f, 0);  // a fresh miner's pace: a piece of size 1 a second
+    int previous = money(), lastMinute = money();
+    for (int minute = 1; minute <= 10; ++minute) {
+        for (int i = 0; i < 3600; ++i) {
+            Frame();
+            ASSERT_GE(money(), previous);
+            previous = money();
+        }
+        SCOPED_TRACE(minute);
+        EXPECT_GT(money(), lastMinute + 10) << "income every minute";
+        lastMinute = money();
+    }
+    EXPECT_EQ(record().conveyorLevel, 1);
+    EXPECT_EQ(record().trolleyLevel, 1);
+    EXPECT_EQ(record().incomeLevel, 1);
+}
+
+}  // namespace

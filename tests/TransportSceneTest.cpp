@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "support/TransportWorld.h"
+
+namespace {
+
+using engine::Vector3;
+using TransportScene = TransportWorld;
+
+float Horizontal(Vector3 a, Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+TEST_F(TransportScene, TheCircuitPassesTheUnloadSpotAndItsGroundRaysHitCellsAllTheWayRound) {
+    Build();
+    ParkMinecart();
+    const Vector3 center = cart().rotationCenter->position();
+    const Vector3 spot = Conveyor::CartMovePosition();
+    float closest = 1000;
+    engine::Transform& t = cart().transform();
+    for (int i = 0; i < 72; ++i) {
+        const float a = engine::kPi * static_cast<float>(i) / 36;
+        const Vector3 point{center.x + std::cos(a) * cart().rotationRaduis, t.position().y,
+                            center.z + std::sin(a) * cart().rotationRaduis};
+        closest = std::min(closest, Horizontal(point, spot));
+        // The cart on that point, heading along the circuit either way.
+        for (float turn : {1.0f, -1.0f}) {
+            t.SetPositionAndRotation(
+                point, engine::Quaternion::LookRotation({-std::sin(a) * turn, 0, std::cos(a) * turn}));
+            for (engine::Transform* origin : {cart().forwardRayPosition, cart().downRayPosition}) {
+                engine::RaycastHit hit;
+                ASSERT_TRUE(engine::Physics::Raycast(scene(), origin->position(), Vector3::down(), 10,
+                                                     cart().groundRaycastLayers, hit))
+                    << "angle " << a;
+                EXPECT_NE(hit.gameObject()->GetComponent<MineCell>(), nullptr);
+            }
+        }
+    }
+    EXPECT_LT(closest, 0.05f) << "the spot lies on the circuit (0.5 would do)";
+    // The cart keeps up with the circuit's point.
+    EXPECT_GT(cart().moveSpeed, cart().rotationRaduis * cart().angularSpeed);
+}
+
+// Where a bucket is along the loop, from the bottom front corner up, round and back.
+float AlongLoop(const Conveyor& c, Vector3 p) {
+    const Vector3 up = c.coneyorUpPosition->position();
+    const Vector3 down = c.coneyorDownPosition->position();
+    const Vector3 back = c.coneyorUpBackPosition->position();
+    const float height = up.y - down.y, depth = up.z - back.z;
+    if (std::abs(p.z - down.z) < 1e-3f && p.y < up.y) return p.y - down.y;
+    if (std::abs(p.y - up.y) < 1e-3f) return height + (up.z - p.z);
+    if (std::abs(p.z - back.z) < 1e-3f) return height + depth + (up.y - p.y);
+    return 2 * height + depth + (p.z - back.z);
+}
+
+TEST_F(TransportScene, EveryBucketPassesTheLoadingHeightAndTheBucketsStayEvenlySpaced) {
+    Build();
+    Conveyor& c = conveyor();
+    const float period = 2 * (c.coneyorUpPosition->position().y - c.coneyorDownPosition->position().y) +
+                         2 * (c.coneyorUpPosition->position().z - c.coneyorUpBackPosition->position().z);
+    const float lap = period / c.bucketsMoveSpeed;
+    EXPECT_GT(lap, 3.0f);
+    EXPECT_LT(lap, 8.0f) << "a full loop takes a few seconds";
+
+    const float loading = Conveyor::UnloadPosition().y;
+    EXPECT_GT(loading, c.coneyorDownPosition->position().y);
+    EXPECT_LT(loading, c.coneyorUpPosition->position().y);
+    std::vector<bool> passed(c.buckets.size(), false);
+    for (float t = 0; t < 2 * lap; t += 1.0f / 60) {
+        Frame();
+        for (std::size_t i = 0; i < c.buckets.size(); ++i) {
+            const ConveyorBucket& b = *c.buckets[i];
+            if (b.bucketDirection == Vector3::up() && std::abs(b.transform().position().y - loading) < 0.1f)
+                passed[i] = true;
+        }
+    }
+    EXPECT_EQ(std::count(passed.begin(), passed.end(), true), static_cast<long>(c.buckets.size()));
+
+    std::vector<float> along;
+    for (const ConveyorBucket* b : c.buckets) along.push_back(AlongLoop(c, b->transform().position()));
+    std::sort(along.begin(), along.end());
+    // One spacing apart, less the half step a corner took from the one that turned it last.
+    const float step = c.bucketsMoveSpeed / 60;
+    for (std::size_t i = 1; i < along.size(); ++i) {
+        EXPECT_NEAR(along[i] - along[i - 1], 1.0f - step / 4, step / 4 + 1e-3f) << i;
+    }
+    EXPECT_NEAR(along.front() + period - along.back(), 1.0f - step / 4, step / 4 + 1e-3f);
+}
+
+TEST_F(TransportScene, TheStackStaysBesideTheFloorAndBothHopsAreShortAtEveryDepth) {
+    Build();
+    for (int floors = 1; floors <= 4; ++floors) {
+        TakeFloors(1);
+        for (int i = 0; i < 120; ++i) Frame();  // the camera glides down
+        SCOPED_TRACE(floors);
+        const Vector3 slot0 = Conveyor::ResourcesParent()->TransformPoint(conveyor().GetStackPosition());
+        EXPECT_NEAR(slot0.y, depth().currentY, 1e-4f) << "pieces rest level with the floor's top";
+        EXPECT_LT(slot0.z, -2.45f) << "beside the column, outside its cells";
+        EXPECT_LT(Horizontal(slot0, Conveyor::CartMovePosition()), 2.0f);
+        const Vector3 loading = Conveyor::UnloadPosition();
+        const Vector3 bucketSlot{loading.x - 0.3f, loading.y, loading.z};  // a bucket's first slot there
+        EXPECT_LT(engine::Distance(slot0, bucketSlot), 1.5f);
+        EXPECT_GT(loading.y, slot0.y);
+    }
+}
+
+}  // namespace
