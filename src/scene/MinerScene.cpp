@@ -121,8 +121,8 @@ void BuildMiner(GameObject& root, const Look& look,
         pickaxe.SetActive(i == 0);
         miner.pickaxes.push_back(&pickaxe);
     }
-    // Level 1 a hard hat, 2 a tool belt, 3 a backpack, 4 shoulder pads; the fifth (a lamp on the hat)
-    // belongs to level 5, whose look the gloves give.
+    // Level 1 a hard hat, 2 a tool belt, 3 a backpack, 4 shoulder pads. The fifth (a lamp on the hat) is
+    // level 5's own, but models show only below the last entry: level 5 shows the gloves.
     const std::array<GameObject*, kModelCount> models = {
         &AddModel(*parts.head, "HardHat", MeshKind::Cylinder, look.models[0], {0, 0.3f, 0},
                   {0.34f, 0.1f, 0.34f}),

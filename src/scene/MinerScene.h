@@ -17,8 +17,8 @@ inline constexpr int kPickaxeCount = 6;
 inline constexpr int kModelCount = 5;
 
 // The character parts stand 1.4 tall with the pickaxe meeting the ground 0.6 to 0.75 ahead; scaled up,
-// the strike lands on the middle of the cell one unit ahead, and a miner at work in a dug-out hole (a
-// layer, 2.42, deep) still shows its head and swing over the rim.
+// the strike lands on the middle of the cell one unit ahead, and a miner working in a hole it dug (a
+// layer, 2.42, deep) stands nearly as tall as the rim.
 inline constexpr float kMinerScale = 1.4f;
 
 // Merging miners meet over the floor's middle cell; its height is the floor's top at the depth, whatever
