@@ -40,6 +40,7 @@ void FeedbackPlayer::PlayFeedbacks() {
     if (floatingText.randomDriftX > 0)
         slot->direction.x += random().Range(-floatingText.randomDriftX, floatingText.randomDriftX);
     slot->startTime = time().time();
+    if (!slot->live) ++liveTexts_;
     slot->live = true;
 }
 
@@ -53,9 +54,13 @@ FeedbackPlayer::TextSample FeedbackPlayer::Sample(const LiveText& text, float no
 }
 
 void FeedbackPlayer::Update() {
+    if (liveTexts_ == 0) return;
     const float now = time().time();
     for (LiveText& t : texts_) {
-        if (t.live && now - t.startTime >= floatingText.duration) t.live = false;
+        if (t.live && now - t.startTime >= floatingText.duration) {
+            t.live = false;
+            --liveTexts_;
+        }
     }
 }
 
@@ -80,6 +85,7 @@ void FeedbackPlayer::OnDisable() {
     players[slot_]->slot_ = slot_;
     players.pop_back();
     for (LiveText& t : texts_) t.live = false;
+    liveTexts_ = 0;
 }
 
 }  // namespace engine

@@ -66,6 +66,7 @@ class FeedbackPlayer : public Component {
 
   private:
     std::array<LiveText, kMaxTexts> texts_;
+    int liveTexts_ = 0;  // every cell has a player: an idle one must cost next to nothing a frame
     bool registered_ = false;
     std::size_t slot_ = 0;  // index in the active list while registered
     int playCount_ = 0;

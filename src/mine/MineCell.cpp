@@ -11,16 +11,12 @@
 #include "mine/ResourceParabola.h"
 
 namespace {
-// Pieces land inside the floor's width: a jitter that would carry one past these world bounds is dropped.
-constexpr float kDropMin = -1.6f;
-constexpr float kDropMax = 2.2f;
+// Pieces land inside the floor's width: a jitter that would carry one past the drop bounds is dropped.
 constexpr float kJitter = 0.75f;
-constexpr float kMinPieceScale = 0.15f;
-constexpr float kMaxPieceScale = 0.25f;
 
 float KeepInside(float coordinate, float jitter) {
     const float landed = coordinate + jitter;
-    return kDropMin < landed && landed < kDropMax ? jitter : 0.0f;
+    return Resource::kDropMin < landed && landed < Resource::kDropMax ? jitter : 0.0f;
 }
 }  // namespace
 
@@ -53,7 +49,7 @@ void MineCell::SpawnResource(PoolTag tag) {
     engine::Random& rng = random();
     float dx = rng.Range(-kJitter, kJitter);
     float dz = rng.Range(-kJitter, kJitter);
-    const float s = rng.Range(kMinPieceScale, kMaxPieceScale);
+    const float s = rng.Range(Resource::kMinScale, Resource::kMaxScale);
     engine::Transform& pieceTransform = piece->transform();
     // Detached before scaling, so that a piece coming back from a scaled parent gets exactly this size.
     pieceTransform.SetParent(nullptr, true);

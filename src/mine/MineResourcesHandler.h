@@ -9,10 +9,23 @@
 class Resource;
 
 // The loose resource pieces of the mine, in the order they were registered: flying, lying and reserved
-// ones alike.
+// ones alike. A lying piece that has fallen out of the mine is put back on the floor, so that the minecart
+// can still collect it (and it never falls far enough to spoil the save).
 class MineResourcesHandler : public Singleton<MineResourcesHandler> {
   public:
     static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
+    // Out of the mine: more than this many layer heights below the depth, or outside the drop bounds.
+    static constexpr float kFallenLayers = 2.0f;
+    static constexpr float kOutsideLayers = 2.0f;
+    // Pieces looked at each frame, in registry order and round again: a registry of thousands is gone
+    // through in about a second at a constant cost.
+    static constexpr int kChecksPerFrame = 256;
+    // Pieces put back a second at most, so that a mine that lost thousands refills its floor at the pace
+    // of digging rather than in one heap; and none while this many lie in the mine already (the floor is
+    // covered, and more would only spill over its edges). The others wait where they are, out of physics
+    // (their box off: nothing falls, nothing lands on them), until their turn.
+    static constexpr float kReturnsPerSecond = 10.0f;
+    static constexpr int kFloorCapacity = 250;
 
     std::vector<Resource*> resources;
     long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
@@ -29,8 +42,23 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     static bool HaveResources() { return !Instance().isEmpty(); }
     bool isEmpty() const { return resources.empty(); }
 
+    // Restored pieces lie at rest where they were saved when something holds them up there; the others
+    // fall.
     void LoadResources(const std::vector<MineResourceData>& data);
     // With `reserved` false the pieces the minecart has reserved are left out: whoever saves the minecart's
     // load saves them.
     std::vector<MineResourceData> GetResourcesToSave(bool reserved = true) const;
+
+    // On the floor above a random floor cell, at the depth, with no speed: where a fallen piece goes back.
+    void PutBackOnTheFloor(Resource& piece);
+
+  protected:
+    void Update() override;
+
+  private:
+    std::size_t nextCheck_ = 0;
+    int lyingInMine_ = 0;  // found in the mine by the last full round of checks
+    int countedInMine_ = 0;
+    int returnedThisRound_ = 0;
+    float returns_ = 0.0f;  // put-backs due, kReturnsPerSecond over the frames
 };

@@ -11,6 +11,13 @@ class ResourceParabola;
 // and goes back to its pool when its conveyor bucket is emptied. Pooled, in three kinds.
 class Resource : public engine::Component, public IPoolObj {
   public:
+    // A dropped piece lands inside these world bounds on x and z, the floor's width.
+    static constexpr float kDropMin = -1.6f;
+    static constexpr float kDropMax = 2.2f;
+    // A dropped piece is scaled from the smaller to the larger of these.
+    static constexpr float kMinScale = 0.15f;
+    static constexpr float kMaxScale = 0.25f;
+
     // Scene-configured.
     PoolTag poolTag = PoolTag::Resource;
     engine::MeshRenderer* mesh = nullptr;
@@ -23,7 +30,7 @@ class Resource : public engine::Component, public IPoolObj {
 
     engine::MeshRenderer* Mesh() const { return mesh; }
 
-    // Back to how the pool made it (kinematic, no gravity, ready to fly), then into the pool.
+    // Back to how the pool made it (kinematic, no gravity, its box on, ready to fly), then into the pool.
     void ReturnToPool();
 
     PoolTag Tag() const override { return poolTag; }

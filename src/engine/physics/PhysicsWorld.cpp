@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btTransformUtil.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -113,7 +114,8 @@ float RayIntoBox(Vector3 origin, Vector3 direction, float maxDistance, Vector3 c
 }
 
 enum class Kind : std::uint8_t { Static, Dynamic, Kinematic };
-// Off: disabled. Parked: in the grids (rays see it) but not in Bullet. Simulated: in both.
+// Off: disabled. Parked: in the grids (rays see it) but not in Bullet (a flying body is parked too).
+// Simulated: in both.
 enum class Place : std::uint8_t { Unused, Off, Parked, Simulated };
 
 // What the step reads for every box, packed apart from the rest.
@@ -127,16 +129,24 @@ struct Entry {
     Place place = Place::Unused;
     Kind kind = Kind::Static;
     bool enabled = false;
-    bool dirty = false;       // queued for a rebuild
-    bool awake = false;       // dynamic: moving under Bullet; otherwise resting (a fixed box to Bullet)
+    bool dirty = false;   // queued for a rebuild
+    bool awake = false;   // dynamic: moving (in Bullet or flying); otherwise resting (a fixed box to Bullet)
+    bool flying = false;  // awake, out of Bullet, moved by the world itself: nothing is near it
     bool wakeQueued = false;  // in the list of bodies to wake
+    bool poseStale = false;   // Bullet's object is not where the box is (it moved while out of Bullet)
     bool fine = true;         // which grid it is in
     int slot = -1;            // index in the simulated list
+    int flySlot = -1;         // index in the flying list
     int layer = 0;
-    std::uint32_t neededStep = 0;  // last step something moving was near it, or it moved itself
-    std::uint32_t movedStep = 0;   // kinematic: last step its transform moved
+    std::uint32_t neededStep = 0;   // last step something moving was near it, or it moved itself
+    std::uint32_t movedStep = 0;    // kinematic: last step its transform moved
+    std::uint32_t crowdedStep = 0;  // awake: last step it came within reach of something it could meet
+    float slowTime = 0.0f;          // flying: how long it has been slow enough to rest
+    Vector3 velocity{};             // awake and out of Bullet: of the box centre
+    Vector3 spin{};                 // likewise, the angular velocity
     BoxCollider* collider = nullptr;
     Rigidbody* body = nullptr;
+    // Made when the box first joins Bullet: boxes far from anything moving never need them.
     btCollisionObject* object = nullptr;  // a btRigidBody unless the box is static
     btBoxShape* shape = nullptr;
     Vector3 halfExtents{};  // world size / 2
@@ -163,13 +173,34 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+// Bullet's solver grows its pools to the largest batch of islands it has solved. They start large enough
+// for a busy floor, so that a warm game does not allocate when a landing happens to wake one piece more
+// than any landing before it.
+struct Solver final : btSequentialImpulseConstraintSolver {
+    static constexpr int kBodies = 256;
+    static constexpr int kContacts = 1024;
+    Solver() {
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kContacts);
+    }
+};
+
 }  // namespace
 
 // How a step runs:
 // - Every box is in one of two grids (fine for pieces, coarse for cells), simulated or not, so rays and
-//   "what is near" see all of them. Bullet sees only the simulated ones.
+//   "what is near" see all of them. Bullet sees only the simulated ones, and has objects only for boxes that
+//   have been simulated.
 // - Moving bodies (awake dynamic ones, kinematic ones the game moved) bring everything within their reach
 //   into Bullet; what nothing needed for kIdleSteps leaves it again.
+// - An awake body with nothing within reach that it could meet flies: the world moves it as Bullet would a
+//   free body (gravity, damping, spin) without Bullet, so that pieces falling through empty space cost a
+//   grid query each. Two flying bodies count as able to meet only when their relative motion can close
+//   the gap between them within the step. A body in Bullet starts flying after kIdleSteps alone; a flying
+//   one joins Bullet as soon as something comes within its reach.
 // - A resting body is a fixed box to Bullet, so a covered floor is not one huge island that any landing
 //   wakes as a whole. It wakes when a body is about to hit it hard enough or lies deep inside it, when what
 //   holds it up goes away or moves (and then so does whatever rests on it), when a kinematic body touches
@@ -178,7 +209,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter pairFilter;
 
@@ -186,6 +217,8 @@ struct PhysicsWorld::Impl {
     std::vector<Watch> watch;  // by entry id
     std::vector<int> freeEntries;
     std::vector<int> simulated;
+    std::vector<int> flying;
+    std::vector<int> restChecks;  // bodies the game put to rest: do they lie on something?
     std::vector<int> dirty;
     std::vector<Aabb> wakeBoxes;
     std::vector<int> waking;
@@ -195,6 +228,7 @@ struct PhysicsWorld::Impl {
     SpatialGrid coarseGrid{kCoarseCell};
     std::uint32_t layerMasks[32];
     Vector3 gravity{0.0f, -9.81f, 0.0f};
+    float spinDamping = std::pow(1.0f - kAngularDamping, kFixedStep);  // per step, as Bullet damps
     double accumulator = 0.0;
     std::uint32_t step = 0;  // wraps after two years of steps; only differences are used
     std::uint64_t steps = 0;
@@ -231,6 +265,8 @@ struct PhysicsWorld::Impl {
         watch.reserve(capacity);
         freeEntries.reserve(capacity);
         simulated.reserve(capacity);
+        flying.reserve(capacity);
+        restChecks.reserve(capacity);
         dirty.reserve(capacity * 2);
         waking.reserve(capacity);
         found.reserve(capacity);
@@ -297,6 +333,7 @@ struct PhysicsWorld::Impl {
         if (e.place == Place::Off) return;
         wakeBoxes.push_back(e.box);  // what rested on it must fall
         if (e.place == Place::Simulated) Leave(id);
+        if (e.flying) Land(id);
         GridOf(e).Remove(id);
         e.place = Place::Off;
         watch[id].transform = nullptr;
@@ -322,6 +359,33 @@ struct PhysicsWorld::Impl {
             Rebuild(id);
         }
         dirty.clear();
+        // Once every box is in the grids: a body put to rest with nothing under it falls after all.
+        for (int id : restChecks) {
+            const Entry& e = entries[id];
+            if (e.kind == Kind::Dynamic && !e.awake && e.place == Place::Parked && !Supported(id))
+                RequestWake(id);
+        }
+        restChecks.clear();
+    }
+
+    // Something it does not pass through lies right under it: a box whose top is at its bottom (or a
+    // little into it), across more than a sliver of its underside, and not moving.
+    bool Supported(int id) {
+        const Entry& e = entries[id];
+        const Aabb under{{e.box.min.x + kTouch, e.box.min.y - kTouch, e.box.min.z + kTouch},
+                         {e.box.max.x - kTouch, e.box.min.y + kTouch, e.box.max.z - kTouch}};
+        const float halfHeight = 0.5f * (e.box.max.y - e.box.min.y);
+        const int layer = std::clamp(e.transform->gameObject().layer(), 0, 31);
+        Query(under, found);
+        for (int other : found) {
+            const Entry& o = entries[other];
+            if (other == id || (o.kind == Kind::Dynamic && o.awake)) continue;
+            if (o.box.max.y > e.box.min.y + halfHeight) continue;  // beside it or around it, not under it
+            const int otherLayer = std::clamp(o.transform->gameObject().layer(), 0, 31);
+            if ((layerMasks[layer] & (1u << otherLayer)) == 0) continue;
+            return true;
+        }
+        return false;
     }
 
     void ReadPose(Entry& e) {
@@ -347,8 +411,9 @@ struct PhysicsWorld::Impl {
 
     btTransform PoseOf(const Entry& e) const { return btTransform(Bt(e.rotation), Bt(e.center)); }
 
-    // Makes Bullet's object match the component: kind, shape, settings, and the pose if the game moved it.
-    // A dynamic body wakes: whatever the game changed may set it moving.
+    // Makes the record match the component: kind, size, settings, and the pose if the game moved it; Bullet's
+    // object follows when the box next joins. A dynamic body wakes (whatever the game changed may set it
+    // moving) unless the game put it to rest.
     void Rebuild(int id) {
         Entry& e = entries[id];
         if (e.place == Place::Unused || !e.enabled) return;
@@ -360,65 +425,87 @@ struct PhysicsWorld::Impl {
         const Vector3 oldOffset = e.offset;
         Rigidbody* body = e.body;
         const Kind kind = body == nullptr ? Kind::Static : body->kinematic_ ? Kind::Kinematic : Kind::Dynamic;
-        if (e.place == Place::Simulated) Leave(id);
+        if (e.place == Place::Simulated) Leave(id);  // an awake body's speed stays in the record
+        if (e.flying) Land(id);
 
         const std::uint64_t change = e.transform->worldChangeCount();
         ReadPose(e);
-        bool moved = !wasPlaced || change != watch[id].seenChange || !(e.offset == oldOffset);
+        const bool moved = !wasPlaced || change != watch[id].seenChange || !(e.offset == oldOffset);
         watch[id] = {e.transform, change};
-        const bool reshaped = e.shape == nullptr || !(e.halfExtents == oldHalf);
-        if (reshaped) {
-            btBoxShape* old = e.shape;
-            e.shape = new btBoxShape(Bt(e.halfExtents));
-            e.shape->setMargin(std::min(0.04f, 0.25f * MinOf(e.halfExtents)));
-            if (e.object != nullptr) e.object->setCollisionShape(e.shape);
-            delete old;
+        if (moved) e.poseStale = true;
+        const bool reshaped = !(e.halfExtents == oldHalf);
+        if (reshaped && e.shape != nullptr) {
+            delete e.shape;
+            e.shape = nullptr;
+            if (e.object != nullptr) {
+                e.shape = NewShape(e);
+                e.object->setCollisionShape(e.shape);
+            }
         }
         const bool rigid = kind != Kind::Static;
-        if (e.object == nullptr || rigid != (oldKind != Kind::Static)) {
+        if (e.object != nullptr && rigid != (btRigidBody::upcast(e.object) != nullptr)) {
             delete e.object;
-            if (rigid) {
-                btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, e.shape);
-                info.m_friction = kFriction;
-                info.m_restitution = kRestitution;
-                info.m_angularDamping = kAngularDamping;
-                info.m_linearSleepingThreshold = kRestLinearSpeed;
-                info.m_angularSleepingThreshold = kRestAngularSpeed;
-                e.object = new btRigidBody(info);
-            } else {
-                e.object = new btCollisionObject();
-                e.object->setCollisionShape(e.shape);
-                e.object->setFriction(kFriction);
-                e.object->setRestitution(kRestitution);
-            }
-            e.object->setUserIndex(id);
-            moved = true;
+            e.object = nullptr;
         }
         e.kind = kind;
-        if (moved) {
-            e.object->setWorldTransform(PoseOf(e));
-            e.object->setInterpolationWorldTransform(PoseOf(e));
-        }
         PlaceInGrid(id);
         e.neededStep = step;
         e.movedStep = step;
         e.previousBox = e.box;
         if (kind == Kind::Dynamic) {
             // A body the game moved, or one that was resting, has no speed of its own.
-            if (!(wasAwake && oldKind == Kind::Dynamic && !moved)) {
-                RigidOf(e)->setLinearVelocity(btVector3(0, 0, 0));
-                RigidOf(e)->setAngularVelocity(btVector3(0, 0, 0));
+            if (!(wasAwake && oldKind == Kind::Dynamic && !moved)) e.velocity = e.spin = Vector3::zero();
+            if (body->velocityPending_) e.velocity = body->velocity_;
+            if (body->sleepPending_) {
+                e.awake = false;
+                e.velocity = e.spin = Vector3::zero();
+                restChecks.push_back(id);
+            } else {
+                e.awake = true;
+                Fly(id);          // into Bullet in the step's gathering if anything is near
+                RequestWake(id);  // and what rests on it
             }
-            if (body->velocityPending_) RigidOf(e)->setLinearVelocity(Bt(body->velocity_));
-            e.awake = true;
-            Join(id);
-            RequestWake(id);  // and what rests on it
         } else {
             e.awake = false;
             if (kind == Kind::Kinematic) Join(id);
         }
-        if (body != nullptr) body->velocityPending_ = false;
+        if (body != nullptr) {
+            body->velocityPending_ = false;
+            body->sleepPending_ = false;
+        }
         if (wasPlaced && (moved || reshaped || kind != oldKind)) wakeBoxes.push_back(oldBox);
+    }
+
+    btBoxShape* NewShape(const Entry& e) const {
+        auto* shape = new btBoxShape(Bt(e.halfExtents));
+        shape->setMargin(std::min(0.04f, 0.25f * MinOf(e.halfExtents)));
+        return shape;
+    }
+
+    // Bullet's object for a box about to join, made the first time.
+    void EnsureObject(int id) {
+        Entry& e = entries[id];
+        if (e.shape == nullptr) {
+            e.shape = NewShape(e);
+            if (e.object != nullptr) e.object->setCollisionShape(e.shape);
+        }
+        if (e.object != nullptr) return;
+        if (e.kind != Kind::Static) {
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, e.shape);
+            info.m_friction = kFriction;
+            info.m_restitution = kRestitution;
+            info.m_angularDamping = kAngularDamping;
+            info.m_linearSleepingThreshold = kRestLinearSpeed;
+            info.m_angularSleepingThreshold = kRestAngularSpeed;
+            e.object = new btRigidBody(info);
+        } else {
+            e.object = new btCollisionObject();
+            e.object->setCollisionShape(e.shape);
+            e.object->setFriction(kFriction);
+            e.object->setRestitution(kRestitution);
+        }
+        e.object->setUserIndex(id);
+        e.poseStale = true;
     }
 
     // --- In and out of Bullet ---
@@ -478,21 +565,39 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Into the step's work, as what it is now (awake, resting, kinematic or static).
+    // Into Bullet, as what it is now (awake, resting, kinematic or static). An awake body takes its speed
+    // from the record.
     void Join(int id) {
         Entry& e = entries[id];
         e.neededStep = step;
         if (e.place == Place::Simulated) return;
+        if (e.flying) Land(id);
+        EnsureObject(id);
+        if (e.poseStale) {
+            const btTransform pose = PoseOf(e);
+            e.object->setWorldTransform(pose);
+            e.object->setInterpolationWorldTransform(pose);
+            e.poseStale = false;
+        }
         if (e.kind != Kind::Static) Configure(e);
+        if (e.kind == Kind::Dynamic && e.awake) {
+            RigidOf(e)->setLinearVelocity(Bt(e.velocity));
+            RigidOf(e)->setAngularVelocity(Bt(e.spin));
+            e.crowdedStep = step;
+        }
         AddToBullet(e);
         e.place = Place::Simulated;
         e.slot = static_cast<int>(simulated.size());
         simulated.push_back(id);
     }
 
-    // Out of the step's work; the grids keep it for rays and for coming back.
+    // Out of Bullet; the grids keep it for rays and for coming back, the record an awake body's speed.
     void Leave(int id) {
         Entry& e = entries[id];
+        if (e.kind == Kind::Dynamic && e.awake) {
+            e.velocity = FromBt(RigidOf(e)->getLinearVelocity());
+            e.spin = FromBt(RigidOf(e)->getAngularVelocity());
+        }
         RemoveFromBullet(e);
         const int last = simulated.back();
         simulated[e.slot] = last;
@@ -500,6 +605,26 @@ struct PhysicsWorld::Impl {
         simulated.pop_back();
         e.slot = -1;
         e.place = Place::Parked;
+    }
+
+    // An awake body out of Bullet: the world moves it until something comes near.
+    void Fly(int id) {
+        Entry& e = entries[id];
+        if (e.flying) return;
+        e.flying = true;
+        e.slowTime = 0.0f;
+        e.flySlot = static_cast<int>(flying.size());
+        flying.push_back(id);
+    }
+
+    void Land(int id) {
+        Entry& e = entries[id];
+        const int last = flying.back();
+        flying[e.flySlot] = last;
+        entries[last].flySlot = e.flySlot;
+        flying.pop_back();
+        e.flySlot = -1;
+        e.flying = false;
     }
 
     // --- Waking and resting ---
@@ -512,21 +637,26 @@ struct PhysicsWorld::Impl {
     }
 
     // Wakes the requested bodies, and then whatever rests on them, and so on up a stack. Side neighbours
-    // stay at rest: a push wakes them if it comes.
-    void ApplyWakes() {
+    // stay at rest: a push wakes them if it comes. A body that was a fixed box in Bullet stays there; the
+    // others fly until the step's gathering (or, once it is done, `settle`) finds something near them.
+    void ApplyWakes(bool settle = false) {
         for (std::size_t i = 0; i < waking.size(); ++i) {
             const int id = waking[i];
             Entry& e = entries[id];
             e.wakeQueued = false;
             if (e.kind != Kind::Dynamic || e.place < Place::Parked) continue;
             if (!e.awake) {
-                if (e.place == Place::Simulated) Leave(id);
+                const bool inBullet = e.place == Place::Simulated;
+                if (inBullet) Leave(id);
                 e.awake = true;
-                Join(id);
+                e.velocity = e.spin = Vector3::zero();
+                if (inBullet || (settle && PathCrowded(id))) {
+                    Join(id);
+                } else {
+                    Fly(id);
+                }
             } else if (e.place == Place::Simulated) {
                 e.object->activate(true);
-            } else {
-                Join(id);
             }
             e.neededStep = step;
             const Aabb above{{e.box.min.x - kTouch, e.box.max.y - kTouch, e.box.min.z - kTouch},
@@ -624,12 +754,16 @@ struct PhysicsWorld::Impl {
             return;
         }
         watch[id].seenChange = change;
-        const btTransform pose = PoseOf(e);
-        e.object->setWorldTransform(pose);
-        // Bullet would take a kinematic move as a speed; the game's moves are teleports.
-        e.object->setInterpolationWorldTransform(pose);
+        if (e.place == Place::Simulated) {
+            const btTransform pose = PoseOf(e);
+            e.object->setWorldTransform(pose);
+            // Bullet would take a kinematic move as a speed; the game's moves are teleports.
+            e.object->setInterpolationWorldTransform(pose);
+            world.updateSingleAabb(e.object);
+        } else {
+            e.poseStale = true;
+        }
         GridOf(e).Move(id, e.box);
-        if (e.place == Place::Simulated) world.updateSingleAabb(e.object);
         switch (e.kind) {
             case Kind::Static:
                 wakeBoxes.push_back(oldBox);
@@ -647,28 +781,82 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    bool IsAwake(const Entry& e) const { return e.kind == Kind::Dynamic && e.awake; }
+
+    // Two awake bodies cannot touch within the step: on some axis the gap between their boxes is wider than
+    // their relative motion can close.
+    bool Apart(const Entry& a, const Entry& b) const {
+        const Vector3 closing = Abs(a.velocity - b.velocity) * kFixedStep;
+        const float turning =
+            (a.spin.Magnitude() * MaxOf(a.halfExtents) + b.spin.Magnitude() * MaxOf(b.halfExtents)) *
+            kFixedStep;
+        const Vector3 gap{std::max(b.box.min.x - a.box.max.x, a.box.min.x - b.box.max.x),
+                          std::max(b.box.min.y - a.box.max.y, a.box.min.y - b.box.max.y),
+                          std::max(b.box.min.z - a.box.max.z, a.box.min.z - b.box.max.z)};
+        const float margin = 2.0f * kTouch + turning;
+        return gap.x > closing.x + margin || gap.y > closing.y + margin || gap.z > closing.z + margin;
+    }
+
+    // The speeds of the awake bodies in Bullet, into their records, for Apart.
+    void ReadSpeeds() {
+        for (int id : simulated) {
+            Entry& e = entries[id];
+            if (!IsAwake(e)) continue;
+            e.velocity = FromBt(RigidOf(e)->getLinearVelocity());
+            e.spin = FromBt(RigidOf(e)->getAngularVelocity());
+        }
+    }
+
+    // Something an awake body out of Bullet could meet lies within reach of its path through the step.
+    bool PathCrowded(int id) {
+        const Entry& e = entries[id];
+        const Vector3 ahead = e.velocity * kFixedStep;
+        const float turning = e.spin.Magnitude() * MaxOf(e.halfExtents) * kFixedStep;
+        const Aabb path =
+            Aabb::Union(e.box, {e.box.min + ahead, e.box.max + ahead}).Expanded(kReach + turning);
+        Query(path, found);
+        for (int other : found) {
+            if (other == id) continue;
+            const Entry& o = entries[other];
+            if (!IsAwake(o) || !Apart(e, o)) return true;
+        }
+        return false;
+    }
+
+    // A flying body joins Bullet when something it could meet comes near.
+    void LandFlyers() {
+        for (std::size_t k = 0; k < flying.size();) {
+            if (PathCrowded(flying[k])) {
+                Join(flying[k]);  // takes it out of the flying list
+            } else {
+                ++k;
+            }
+        }
+    }
+
     // Everything a moving body may reach within the step joins it (as what it is: a resting body joins as
-    // a fixed box). A body about to hit a resting one fast enough wakes it first, so that the hit moves it;
-    // a kinematic body wakes what it touches, so that it can push it.
+    // a fixed box), save awake bodies it cannot meet. A body about to hit a resting one fast enough wakes
+    // it first, so that the hit moves it; a kinematic body wakes what it touches, so that it can push it.
     void GatherWork() {
-        int moving = 0;
-        const std::size_t count = simulated.size();
-        for (std::size_t k = 0; k < count; ++k) {
+        ReadSpeeds();
+        LandFlyers();
+        int moving = static_cast<int>(flying.size());
+        // Bodies joining here are visited too: a flying one brought in must bring in what is near it.
+        for (std::size_t k = 0; k < simulated.size(); ++k) {
             const int id = simulated[k];
             Entry& e = entries[id];
             Aabb reach;
             Aabb touch;  // a resting body overlapping it wakes
             bool pushes = false;
+            const bool awake = IsAwake(e);
             float momentum = std::numeric_limits<float>::infinity();  // a kinematic body pushes anything
-            if (e.kind == Kind::Dynamic && e.awake) {
-                const btRigidBody* rb = RigidOf(e);
-                const Vector3 velocity = FromBt(rb->getLinearVelocity());
-                const float turning = rb->getAngularVelocity().length() * MaxOf(e.halfExtents);
-                const float speed = velocity.Magnitude() + turning;
+            if (awake) {
+                const float turning = e.spin.Magnitude() * MaxOf(e.halfExtents);
+                const float speed = e.velocity.Magnitude() + turning;
                 reach = e.box.Expanded(kReach + speed * kFixedStep);
                 momentum = speed * e.body->mass_;
                 if (speed > 0.0f) {
-                    const Vector3 ahead = velocity * kFixedStep;
+                    const Vector3 ahead = e.velocity * kFixedStep;
                     touch = Aabb::Union(e.box, {e.box.min + ahead, e.box.max + ahead})
                                 .Expanded(kTouch + turning * kFixedStep);
                     pushes = true;
@@ -685,14 +873,16 @@ struct PhysicsWorld::Impl {
             Query(reach, found);
             for (int other : found) {
                 if (other == id) continue;
-                Join(other);  // only adds to the simulated list, past `count`
                 const Entry& o = entries[other];
+                if (awake && IsAwake(o) && Apart(e, o)) continue;
+                if (awake) e.crowdedStep = step;
+                Join(other);  // only adds to the simulated list
                 if (!pushes || o.kind != Kind::Dynamic || o.awake || !o.box.Overlaps(touch)) continue;
                 if (momentum > kWakeSpeed * (o.body != nullptr ? o.body->mass_ : 1.0f)) RequestWake(other);
             }
         }
         counts.moving = moving;
-        ApplyWakes();
+        ApplyWakes(/*settle=*/true);
     }
 
     void WriteBack() {
@@ -709,16 +899,51 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Whatever nothing moving has needed for a while leaves the work; an awake body never does.
+    // The world's own step for flying bodies, as Bullet moves a free body: damping, then gravity, then the
+    // move. A flying body slow for long enough comes to rest where it is.
+    void MoveFlyers() {
+        scratch.clear();
+        for (int id : flying) {
+            Entry& e = entries[id];
+            e.spin *= spinDamping;
+            if (e.body->useGravity_) e.velocity += gravity * kFixedStep;
+            const btTransform from = PoseOf(e);
+            btTransform to;
+            btTransformUtil::integrateTransform(from, Bt(e.velocity), Bt(e.spin), kFixedStep, to);
+            e.center = FromBt(to.getOrigin());
+            e.rotation = FromBt(to.getRotation());
+            e.box = BoundsOf(e.center, e.rotation, e.halfExtents);
+            e.transform->SetPositionAndRotation(e.center - e.rotation * e.offset, e.rotation);
+            watch[id].seenChange = e.transform->worldChangeCount();
+            GridOf(e).Move(id, e.box);
+            e.poseStale = true;
+            const bool slow = e.velocity.SqrMagnitude() < kRestLinearSpeed * kRestLinearSpeed &&
+                              e.spin.SqrMagnitude() < kRestAngularSpeed * kRestAngularSpeed;
+            e.slowTime = slow ? e.slowTime + kFixedStep : 0.0f;
+            if (e.slowTime > kRestSeconds) scratch.push_back(id);
+        }
+        for (int id : scratch) {
+            Land(id);
+            Entry& e = entries[id];
+            e.awake = false;
+            e.velocity = e.spin = Vector3::zero();
+        }
+    }
+
+    // Whatever nothing moving has needed for a while leaves the work; an awake body leaves it to fly once
+    // it has been alone for as long.
     void ParkIdle() {
         scratch.clear();
         for (int id : simulated) {
             const Entry& e = entries[id];
-            if (step - e.neededStep <= kIdleSteps) continue;
-            if (e.kind == Kind::Dynamic && e.awake) continue;
+            if (IsAwake(e) ? step - e.crowdedStep <= kIdleSteps : step - e.neededStep <= kIdleSteps) continue;
             scratch.push_back(id);
         }
-        for (int id : scratch) Leave(id);
+        for (int id : scratch) {
+            const bool awake = IsAwake(entries[id]);
+            Leave(id);
+            if (awake) Fly(id);
+        }
     }
 
     void StepOnce() {
@@ -732,10 +957,12 @@ struct PhysicsWorld::Impl {
         GatherWork();
         world.stepSimulation(kFixedStep, 0);
         WriteBack();
+        MoveFlyers();
         WakeOverlapped();
         RestSleepers();
         ParkIdle();
-        counts.simulated = static_cast<int>(simulated.size());
+        counts.simulated = static_cast<int>(simulated.size() + flying.size());
+        counts.flying = static_cast<int>(flying.size());
     }
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, RaycastHit& hit) {
@@ -845,8 +1072,9 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
 }
 
 bool PhysicsWorld::IsSimulated(const BoxCollider& collider) const {
-    return collider.world_ == this && collider.entry_ >= 0 &&
-           impl_->entries[collider.entry_].place == Place::Simulated;
+    if (collider.world_ != this || collider.entry_ < 0) return false;
+    const Entry& e = impl_->entries[collider.entry_];
+    return e.place == Place::Simulated || e.flying;
 }
 
 std::uint64_t PhysicsWorld::stepCount() const {
@@ -899,8 +1127,8 @@ void PhysicsWorld::DetachBody(Rigidbody& body) {
 
 Vector3 PhysicsWorld::Velocity(int entry) const {
     const Entry& e = impl_->entries[entry];
-    if (e.place != Place::Simulated || e.kind != Kind::Dynamic || !e.awake) return Vector3::zero();
-    return FromBt(RigidOf(e)->getLinearVelocity());
+    if (e.kind != Kind::Dynamic || !e.awake || e.place < Place::Parked) return Vector3::zero();
+    return e.place == Place::Simulated ? FromBt(RigidOf(e)->getLinearVelocity()) : e.velocity;
 }
 
 bool PhysicsWorld::Sleeping(int entry) const {

@@ -19,7 +19,8 @@ struct RaycastHit;
 // Only what can move takes part in a step. A body that comes to rest, and a static box with nothing
 // moving near it, leave the step and cost nothing until something can move them: a moving body comes
 // near, the box under a resting body goes away or moves, or the game changes the body (kinematic, velocity,
-// position, gravity, mass). They come back exactly where they were.
+// position, gravity, mass). They come back exactly where they were. A body falling with nothing near it
+// costs little more: the world moves it as Bullet would, until something comes near.
 class PhysicsWorld final : public FrameSystem {
   public:
     static constexpr float kFixedStep = 1.0f / 60.0f;
@@ -48,6 +49,7 @@ class PhysicsWorld final : public FrameSystem {
         int colliders = 0;  // enabled boxes
         int simulated = 0;  // in the step's work
         int moving = 0;     // awake dynamic bodies and kinematic bodies that moved
+        int flying = 0;     // awake bodies with nothing near, which the world moves without Bullet
     };
     Counts counts() const;
     bool IsSimulated(const BoxCollider& collider) const;

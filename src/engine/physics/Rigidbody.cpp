@@ -40,6 +40,7 @@ Vector3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(Vector3 velocity) {
     velocity_ = velocity;
     velocityPending_ = true;
+    sleepPending_ = false;
     Changed();
 }
 
@@ -48,7 +49,14 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
+    sleepPending_ = false;
     Changed();  // the world wakes a dynamic body it rebuilds
+}
+
+void Rigidbody::Sleep() {
+    sleepPending_ = true;
+    velocityPending_ = false;
+    Changed();
 }
 
 void Rigidbody::OnEnable() {

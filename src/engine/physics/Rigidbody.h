@@ -28,6 +28,9 @@ class Rigidbody : public Component {
     // A resting body costs nothing per step until something can move it.
     bool IsSleeping() const;
     void WakeUp();
+    // Rests where it lies from the next physics step on, as if it had come to rest there (a velocity set
+    // before is dropped), provided something under it holds it up; with nothing there it falls.
+    void Sleep();
 
   protected:
     void OnEnable() override;
@@ -42,6 +45,7 @@ class Rigidbody : public Component {
     bool kinematic_ = false;
     float mass_ = 1.0f;
     bool velocityPending_ = false;  // set by the game, applied at the next physics step
+    bool sleepPending_ = false;     // likewise
     Vector3 velocity_{};
     PhysicsWorld* world_ = nullptr;  // set while enabled (a box on its object can then attach)
     int entry_ = -1;                 // the record of the box it moves

@@ -75,8 +75,16 @@ int SpatialGrid::BucketOf(const Aabb& box) const {
     return Bucket(cell[0], cell[1], cell[2]);
 }
 
+void SpatialGrid::Cover(const Aabb& box) {
+    // A box with a NaN overlaps nothing: it must not spoil the bounds either.
+    if (!(box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z)) return;
+    const bool empty = everywhere_.min.x > everywhere_.max.x;
+    everywhere_ = empty ? box : Aabb::Union(everywhere_, box);
+}
+
 void SpatialGrid::Link(int id, int bucket) {
     Node& n = nodes_[id];
+    Cover(n.box);
     n.bucket = bucket;
     n.prev = -1;
     int& head = bucket == kLarge ? largeHead_ : heads_[bucket];
@@ -114,6 +122,7 @@ void SpatialGrid::Move(int id, const Aabb& box) {
     }
     Node& n = nodes_[id];
     n.box = box;
+    Cover(box);
     const int bucket = BucketOf(box);
     if (bucket == n.bucket) return;
     Unlink(id);

@@ -38,6 +38,7 @@ class SpatialGrid {
     // must not change the grid.
     template <class Visit>
     void Query(const Aabb& box, Visit&& visit) {
+        if (!everywhere_.Overlaps(box)) return;  // far from all (a piece falling beside the column of cells)
         NextStamp();
         for (int id = largeHead_; id >= 0; id = nodes_[id].next) VisitIfOverlapping(id, box, visit);
         if (smallCount_ == 0) return;
@@ -86,12 +87,15 @@ class SpatialGrid {
     void CellOf(Vector3 p, int out[3]) const;
     int Bucket(int x, int y, int z) const;
     int BucketOf(const Aabb& box) const;
+    void Cover(const Aabb& box);
     void Link(int id, int bucket);
     void Unlink(int id);
 
     float cellSize_;
     float inverseCell_;
     Vector3 reach_{};  // largest half extent of the small boxes ever inserted
+    // Holds every box ever inserted or moved to (empty until the first).
+    Aabb everywhere_{{1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, -1.0f}};
     std::vector<Node> nodes_;
     std::vector<int> heads_;
     int largeHead_ = -1;
