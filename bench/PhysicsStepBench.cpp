@@ -1,6 +1,6 @@
 // Cost of one physics step in a deep mine: 1,000 waiting cells (40 layers of 5 x 5), 500 pieces resting on
-// the floor and 10 pieces falling above it, against the same 10 falling pieces alone; and the same mine with
-// pieces landing on its covered floor, as dug pieces do.
+// the floor and 10 pieces falling above it, against the same 10 falling pieces alone; the same mine with
+// pieces landing on its covered floor, as dug pieces do; and with a thousand pieces falling far beside it.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -150,6 +150,44 @@ void BM_PhysicsStep_HandedToPhysicsOnTheFloor(benchmark::State& state) {
     RunLandings(state, 0.0f, 0.02f);
 }
 BENCHMARK(BM_PhysicsStep_HandedToPhysicsOnTheFloor);
+
+// A thousand pieces falling far beside the same mine, apart from one another, as a save's pieces that fell
+// out of it do: the world moves them itself, out of Bullet.
+void BM_PhysicsStep_FallingFarFromTheMine(benchmark::State& state) {
+    engine::ResetClassState();
+    {
+        Mine mine(true);
+        std::vector<GameObject*> far;
+        for (int i = 0; i < 1000; ++i) {
+            far.push_back(&mine.Piece(
+                {30.0f + 0.5f * static_cast<float>(i % 32), 0.0f, 0.5f * static_cast<float>(i / 32)}));
+        }
+        auto recycle = [&] {
+            for (GameObject* piece : far) {
+                Vector3 p = piece->transform().position();
+                if (p.y > -60.0f) continue;
+                p.y = 0.0f;
+                piece->transform().SetPosition(p);
+                piece->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
+            }
+        };
+        engine::PhysicsWorld& physics = mine.scene.physics();
+        for (int i = 0; i < 120; ++i) {
+            recycle();
+            mine.Recycle();
+            physics.StepOnce();
+        }
+        for (auto _ : state) {
+            recycle();
+            mine.Recycle();
+            physics.StepOnce();
+        }
+        state.counters["flying"] = physics.counts().flying;
+        state.counters["simulated"] = physics.counts().simulated;
+    }
+    engine::ResetClassState();
+}
+BENCHMARK(BM_PhysicsStep_FallingFarFromTheMine);
 
 void BM_PhysicsStep_DeepMine(benchmark::State& state) {
     RunSteps(state, true);

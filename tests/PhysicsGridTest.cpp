@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/Random.h"
@@ -79,6 +80,30 @@ TEST(PhysicsGrid, FarAndInvalidCoordinatesStayInTheGrid) {
     found.clear();
     grid.Query({{-1, -1, -1}, {1, 1, 1}}, [&](int id) { found.push_back(id); });
     EXPECT_EQ(found, std::vector<int>{2});
+}
+
+// A query far from every box is answered without a walk; a box at NaN (which overlaps nothing) must not
+// make the grid think every query is far.
+TEST(PhysicsGrid, ABoxAtNaNLeavesTheOthersFound) {
+    SpatialGrid grid(1.0f);
+    grid.Reserve(3);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    grid.Insert(0, {{nan, nan, nan}, {nan, nan, nan}});
+    grid.Insert(1, {{0, 0, 0}, {0.1f, 0.1f, 0.1f}});
+    grid.Insert(2, {{5, 0, 0}, {8, 1, 1}});  // a large box
+    std::vector<int> found;
+    const auto query = [&](const Aabb& box) {
+        found.clear();
+        grid.Query(box, [&](int id) { found.push_back(id); });
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(query({{-1, -1, -1}, {1, 1, 1}}), std::vector<int>{1});
+    EXPECT_EQ(query({{-1, -1, -1}, {6, 1, 1}}), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(query({{100, 0, 0}, {101, 1, 1}}).empty());
+    grid.Move(1, {{100, 0, 0}, {100.1f, 0.1f, 0.1f}});  // far out, and found there
+    EXPECT_EQ(query({{100, 0, 0}, {101, 1, 1}}), std::vector<int>{1});
+    EXPECT_TRUE(query({{-1, -1, -1}, {1, 1, 1}}).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -168,18 +169,21 @@ TEST_F(PhysicsTest, RaysHitTheBoxesOnTheirMaskAndReportTheHitObject) {
 
     // The game's height rule: the hit object's own position, not the point hit.
     RaycastHit hit;
-    ASSERT_TRUE(
-        Physics::Raycast(scene(), {0.3f, 6, 0.3f}, Vector3::down(), 10, LayerMask::FromLayers({kCellLayer}), hit));
+    ASSERT_TRUE(Physics::Raycast(scene(), {0.3f, 6, 0.3f}, Vector3::down(), 10,
+                                 LayerMask::FromLayers({kCellLayer}), hit));
     EXPECT_EQ(hit.transform()->position().y, 0.0f);
     EXPECT_EQ(hit.rigidbody(), nullptr);
-    ASSERT_TRUE(Physics::Raycast(scene(), {0, 6, 0}, Vector3::down(), 10, LayerMask::FromLayers({kPieceLayer}), hit));
+    ASSERT_TRUE(
+        Physics::Raycast(scene(), {0, 6, 0}, Vector3::down(), 10, LayerMask::FromLayers({kPieceLayer}), hit));
     EXPECT_EQ(hit.rigidbody(), &BodyOf(piece));
 
     // An inactive cell is out of the world, for rays too, at once.
     cell.SetActive(false);
-    EXPECT_FALSE(Physics::Raycast(scene(), {0.4f, 5, 0.4f}, Vector3::down(), 10, LayerMask::Everything(), hit));
+    EXPECT_FALSE(
+        Physics::Raycast(scene(), {0.4f, 5, 0.4f}, Vector3::down(), 10, LayerMask::Everything(), hit));
     cell.SetActive(true);
-    EXPECT_TRUE(Physics::Raycast(scene(), {0.4f, 5, 0.4f}, Vector3::down(), 10, LayerMask::Everything(), hit));
+    EXPECT_TRUE(
+        Physics::Raycast(scene(), {0.4f, 5, 0.4f}, Vector3::down(), 10, LayerMask::Everything(), hit));
 }
 
 TEST_F(PhysicsTest, AKinematicPieceMovedByAScriptIsNotPulledByGravity) {
@@ -480,6 +484,91 @@ TEST_F(PhysicsTest, FixedStepsFollowTheFrameTime) {
         EXPECT_GE(steps + 1, c.steps);
         EXPECT_LE(steps, c.steps);
     }
+}
+
+// A restored piece is put to rest where it was saved: it stays there, costing nothing, only if something
+// holds it up; otherwise it falls as any piece would.
+TEST_F(PhysicsTest, ABodyPutToSleepRestsOnlyWhereSomethingHoldsItUp) {
+    struct Case {
+        std::string name;
+        std::vector<float> heights;  // of the pieces' centres above the cell's top, all put to sleep
+        bool ignoreCells;            // pieces pass through cells
+        std::vector<float> endHeights;
+    };
+    const float half = kPieceSize / 2;
+    const Case cases[] = {
+        {"on the cell", {half}, false, {half}},
+        {"a hair above it", {half + 0.01f}, false, {half + 0.01f}},
+        {"in the air", {1.0f}, false, {half}},
+        {"on a piece lying on the cell", {half, 3 * half}, false, {half, 3 * half}},
+        {"on a piece in the air", {1.0f, 1.0f + kPieceSize}, false, {half, 3 * half}},
+        {"on a cell it passes through", {half}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Scene scene(3);
+        if (c.ignoreCells) scene.physics().IgnoreLayerCollision(kPieceLayer, kCellLayer);
+        MakeCell(scene, {});
+        std::vector<GameObject*> pieces;
+        for (float h : c.heights) {
+            pieces.push_back(&MakePiece(scene, {0.1f, kTop + h, 0}));
+            BodyOf(*pieces.back()).Sleep();
+        }
+        scene.Step(1.0f / 60);
+        const bool rests = c.heights == c.endHeights;
+        for (GameObject* piece : pieces) EXPECT_EQ(BodyOf(*piece).IsSleeping(), rests);
+        if (rests) {
+            EXPECT_EQ(scene.physics().counts().simulated, 0) << "nothing to do";
+        }
+        for (int i = 0; i < 300; ++i) scene.Step(1.0f / 60);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const float y = pieces[i]->transform().position().y;
+            if (c.endHeights.empty()) {
+                EXPECT_LT(y, 0.0f) << "fell through";
+            } else {
+                EXPECT_TRUE(BodyOf(*pieces[i]).IsSleeping());
+                EXPECT_NEAR(y, kTop + c.endHeights[i], rests ? 0.0f : 0.01f) << "piece " << i;
+            }
+        }
+    }
+}
+
+// Pieces falling through empty space leave Bullet and the world moves them itself, as Bullet would: they
+// fall at the same pace, rays see them, and they land on what lies below as any piece does.
+TEST_F(PhysicsTest, BodiesFallingWithNothingNearFlyAndLandAsBefore) {
+    MakeCell(scene(), {});
+    constexpr float kDrop = 8.0f;
+    // Side by side, 0.1 apart: falling alike they cannot meet, and neither holds the other in Bullet.
+    GameObject& left = MakePiece(scene(), {-0.15f, kTop + kDrop, 0});
+    GameObject& right = MakePiece(scene(), {0.15f, kTop + kDrop, 0});
+    const float g = -physics().gravity().y;
+    constexpr float dt = engine::PhysicsWorld::kFixedStep;
+    int flyingFrames = 0;
+    for (int n = 1; n <= 60; ++n) {
+        Frame();
+        flyingFrames += physics().counts().flying == 2 ? 1 : 0;
+        // Semi-implicit steps from rest: v = -g dt n, y = y0 - g dt^2 n (n + 1) / 2.
+        const float fallen = g * dt * dt * static_cast<float>(n * (n + 1)) / 2;
+        ASSERT_NEAR(left.transform().position().y, kTop + kDrop - fallen, 1e-3f) << "step " << n;
+        ASSERT_NEAR(BodyOf(right).velocity().y, -g * dt * static_cast<float>(n), 1e-3f) << "step " << n;
+        ASSERT_TRUE(Simulated(left));
+    }
+    EXPECT_GE(flyingFrames, 20) << "out of Bullet once alone for a while";
+    EXPECT_EQ(left.transform().position().x, -0.15f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(scene(), {0.15f, kTop + kDrop + 1, 0}, Vector3::down(), kDrop + 1,
+                                 LayerMask::FromLayers({kPieceLayer}), hit));
+    EXPECT_EQ(hit.gameObject(), &right);
+    EXPECT_NEAR(hit.point.y, right.transform().position().y + kPieceSize / 2, 1e-4f);
+
+    ASSERT_TRUE(RunUntilResting(left));
+    ASSERT_TRUE(RunUntilResting(right));
+    for (GameObject* piece : {&left, &right}) {
+        EXPECT_NEAR(piece->transform().position().y, kTop + kPieceSize / 2, 0.005f);
+    }
+    EXPECT_LT(left.transform().position().x, right.transform().position().x - kPieceSize + 0.01f);
+    Run(40);
+    EXPECT_EQ(physics().counts().simulated, 0);
 }
 
 }  // namespace

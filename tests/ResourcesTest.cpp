@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
 
 namespace {
@@ -150,6 +155,158 @@ TEST_F(Pieces, SavedPiecesComeBackWhereTheyWereAsPhysicalBodies) {
         EXPECT_TRUE(s >= 0.15f && s <= 0.25f) << "a thrown piece's size, not " << s;
     }
     EXPECT_EQ(pieces().GetResources(air).size(), 3u) << "restored pieces can be picked up at once";
+}
+
+TEST_F(Pieces, RestoredPiecesLieAtRestWhereSomethingHoldsThemUpAndAtADroppedPiecesSize) {
+    const engine::Vector3 middle = cell->transform().position();
+    const float floorTop = depth().currentY;
+    const engine::Vector3 onFloor{middle.x, floorTop, middle.z};
+    const engine::Vector3 inAir{middle.x + 0.5f, floorTop + 2.0f, middle.z};
+    LyingAt(onFloor);
+    LyingAt(inAir);
+    Restart(/*start=*/false);
+    ASSERT_EQ(pieces().resources.size(), 2u);
+    Resource& lying = *pieces().resources[0];
+    Resource& hanging = *pieces().resources[1];
+    for (Resource* piece : pieces().resources) {
+        EXPECT_EQ(piece->transform().localScale(), (engine::Vector3{0.2f, 0.2f, 0.2f}));
+        EXPECT_FALSE(piece->parabolaMovement->enabled()) << "physics has it, as a landed piece";
+    }
+    Frame();
+    EXPECT_TRUE(lying.rb->IsSleeping());
+    EXPECT_FALSE(hanging.rb->IsSleeping());
+    LandPieces();
+    EXPECT_EQ(lying.transform().position(), onFloor) << "never moved";
+    EXPECT_TRUE(hanging.rb->IsSleeping());
+    EXPECT_NEAR(hanging.transform().position().y, floorTop, 0.01f) << "fell onto the floor";
+    EXPECT_NEAR(hanging.transform().position().x, inAir.x, 0.01f);
+}
+
+// Fallen out of the mine: put back on the floor over one of its cells, with no speed, so that the minecart
+// can still collect it; one at a time, the others waiting out of physics meanwhile.
+TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
+    enum class State { Lying, Flying, Reserved };
+    struct Case {
+        const char* name;
+        engine::Vector3 at;
+        State state;
+        bool putBack;
+    };
+    const float top = depth().currentY;
+    const float far = MineResourcesHandler::kOutsideLayers * h();
+    const float deep = MineResourcesHandler::kFallenLayers * h();
+    const Case cases[] = {
+        {"fallen two layers and a bit", {0.3f, top - deep - 0.05f, 0.3f}, State::Lying, true},
+        {"fallen not quite two layers", {3.5f, top - deep + 0.05f, 0.3f}, State::Lying, false},
+        {"past the drop bounds on x", {Resource::kDropMax + far + 0.05f, top, 0.3f}, State::Lying, true},
+        {"not quite that far on x", {Resource::kDropMax + far - 0.05f, top, 0.3f}, State::Lying, false},
+        {"past the drop bounds on z",
+         {0.3f, top + 3.0f, Resource::kDropMin - far - 0.05f},
+         State::Lying,
+         true},
+        {"flying, far below", {0.3f, top - 3 * deep, 0.3f}, State::Flying, false},
+        {"reserved, far below", {0.3f, top - 3 * deep, 0.3f}, State::Reserved, false},
+    };
+    std::vector<Resource*> placed;
+    for (const Case& c : cases) {
+        Resource& piece = LyingAt(c.at);  // held still (kinematic), so that only the rule moves it
+        piece.isMoveToFloor = c.state == State::Flying;
+        piece.isUsed = c.state == State::Reserved;
+        placed.push_back(&piece);
+    }
+    // The first frame puts one back; the two others wait where they are, out of physics and out of reach.
+    Frame(0.1f);
+    std::vector<std::size_t> waiting;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i]->isWaiting) waiting.push_back(i);
+    }
+    ASSERT_EQ(waiting, (std::vector<std::size_t>{2, 4}));
+    for (std::size_t i : waiting) {
+        EXPECT_EQ(placed[i]->transform().position(), cases[i].at);
+        const std::vector<Resource*> near = pieces().GetResources(cases[i].at);
+        EXPECT_EQ(std::find(near.begin(), near.end(), placed[i]), near.end());
+        engine::RaycastHit hit;
+        EXPECT_FALSE(engine::Physics::Raycast(scene(), cases[i].at + engine::Vector3{0, 1, 0},
+                                              engine::Vector3::down(), 2, engine::LayerMask::Everything(),
+                                              hit));
+    }
+    // Ten a second: the next frames of a tenth put back one each.
+    Frame(0.1f);
+    Frame(0.1f);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Resource& piece = *placed[i];
+        const engine::Vector3 p = piece.transform().position();
+        EXPECT_FALSE(piece.isWaiting);
+        if (!cases[i].putBack) {
+            EXPECT_EQ(p, cases[i].at);
+            continue;
+        }
+        EXPECT_GT(p.x, Resource::kDropMin);
+        EXPECT_LT(p.x, Resource::kDropMax);
+        EXPECT_GT(p.z, Resource::kDropMin);
+        EXPECT_LT(p.z, Resource::kDropMax);
+        EXPECT_NEAR(p.y, top, 0.2f) << "at the depth, settling onto the floor";
+        const bool overACell = std::any_of(
+            cells().currentFloorCells.begin(), cells().currentFloorCells.end(), [&](const MineCell* c) {
+                const engine::Vector3 q = c->transform().position();
+                return std::abs(q.x - p.x) <= 0.55f && std::abs(q.z - p.z) <= 0.55f;
+            });
+        EXPECT_TRUE(overACell);
+        EXPECT_FALSE(piece.rb->isKinematic());
+        EXPECT_TRUE(piece.rb->useGravity());
+        EXPECT_LT(piece.rb->velocity().Magnitude(), 2.0f);
+    }
+    LandPieces();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!cases[i].putBack) continue;
+        EXPECT_TRUE(placed[i]->rb->IsSleeping()) << cases[i].name;
+        EXPECT_NEAR(placed[i]->transform().position().y, top, 0.01f) << cases[i].name;
+    }
+    EXPECT_EQ(pieces().resources.size(), placed.size()) << "none lost";
+}
+
+// A floor that holds many pieces takes no more fallen ones (they would spill over its edges) until the
+// minecart has taken some; all the while nothing is lost and no frame allocates.
+TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
+    const float top = depth().currentY;
+    std::vector<Resource*> lying;
+    for (int i = 0; i < MineResourcesHandler::kFloorCapacity; ++i) {
+        const float x = Resource::kDropMin + 0.12f + 0.237f * static_cast<float>(i % 16);
+        const float z = Resource::kDropMin + 0.12f + 0.237f * static_cast<float>(i / 16);
+        Resource& piece = LyingAt({x, top, z});
+        piece.transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+        piece.rb->SetKinematic(false);
+        piece.rb->SetUseGravity(true);
+        piece.rb->Sleep();
+        lying.push_back(&piece);
+    }
+    std::vector<Resource*> fallen;
+    for (int i = 0; i < 5; ++i)
+        fallen.push_back(&LyingAt({0.3f + 0.5f * static_cast<float>(i), top - 20, 0.3f}));
+    const auto waitingCount = [&] {
+        return std::count_if(fallen.begin(), fallen.end(), [](const Resource* p) { return p->isWaiting; });
+    };
+    Frame(0.1f);  // one goes back before the first round of checks has counted the floor
+    EXPECT_EQ(waitingCount(), 4);
+    for (int i = 0; i < 20; ++i) Frame(0.1f);
+    EXPECT_EQ(waitingCount(), 4) << "the floor is full";
+
+    // The minecart takes ten lying pieces away.
+    for (int i = 0; i < 10; ++i) {
+        pieces().RemoveResource(lying[static_cast<std::size_t>(i)]);
+        lying[static_cast<std::size_t>(i)]->ReturnToPool();
+    }
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 6; ++i) Frame(0.1f);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(waitingCount(), 0);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(pieces().resources.size(),
+              static_cast<std::size_t>(MineResourcesHandler::kFloorCapacity) - 10 + 5);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 positi
 void MineResourcesHandler::GetResources(engine::Vector3 position, std::vector<Resource*>& found) const {
     found.clear();
     for (Resource* piece : resources) {
-        if (piece->isMoveToFloor || piece->isUsed) continue;
+        if (piece->isMoveToFloor || piece->isUsed || piece->isWaiting) continue;
         if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
     }
 }
@@ -86,19 +86,20 @@ void MineResourcesHandler::Update() {
         Resource& piece = *resources[nextCheck_++];
         // Flying pieces are the flight's, reserved ones the minecart's.
         if (piece.isMoveToFloor || piece.isUsed) continue;
-        const engine::Vector3 p = piece.transform().position();
-        const bool inMine = p.y >= lowest && p.x >= low && p.x <= high && p.z >= low && p.z <= high;
-        if (inMine) {
-            ++countedInMine_;
-            continue;
+        if (!piece.isWaiting) {
+            const engine::Vector3 p = piece.transform().position();
+            if (p.y >= lowest && p.x >= low && p.x <= high && p.z >= low && p.z <= high) {
+                ++countedInMine_;
+                continue;
+            }
         }
         if (returns_ >= 1.0f && lyingInMine_ + returnedThisRound_ < kFloorCapacity) {
             PutBackOnTheFloor(piece);
             returns_ -= 1.0f;
             ++returnedThisRound_;
-        } else if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>();
-                   box != nullptr && box->enabled()) {
-            box->SetEnabled(false);  // no further fall, no cost
+        } else if (!piece.isWaiting) {
+            piece.isWaiting = true;  // no further fall, no cost
+            if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
         }
     }
 }
@@ -121,7 +122,12 @@ void MineResourcesHandler::PutBackOnTheFloor(Resource& piece) {
     const float z = std::clamp(spot.z + rng.Range(-half, half), Resource::kDropMin + kInside,
                                Resource::kDropMax - kInside);
     piece.transform().SetPosition({x, LevelManager::CurrentY(), z});
-    if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+    if (piece.isWaiting) {
+        piece.isWaiting = false;
+        if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+    }
+    piece.rb->SetUseGravity(true);
+    piece.rb->SetKinematic(false);
     piece.rb->SetVelocity(engine::Vector3::zero());
 }
 

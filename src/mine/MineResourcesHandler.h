@@ -14,7 +14,8 @@ class Resource;
 class MineResourcesHandler : public Singleton<MineResourcesHandler> {
   public:
     static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
-    // Out of the mine: more than this many layer heights below the depth, or outside the drop bounds.
+    // Out of the mine: more than this many layer heights below the depth, or farther than this many
+    // outside the drop bounds on x or z.
     static constexpr float kFallenLayers = 2.0f;
     static constexpr float kOutsideLayers = 2.0f;
     // Pieces looked at each frame, in registry order and round again: a registry of thousands is gone
@@ -33,7 +34,7 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void AddResource(Resource* item);
     // Removes the first occurrence; a piece that is not registered changes nothing.
     void RemoveResource(Resource* item);
-    // A new list of the pieces that have landed, are not reserved and lie closer than kReach.
+    // A new list of the pieces that have landed, are not reserved or waiting, and lie closer than kReach.
     std::vector<Resource*> GetResources(engine::Vector3 position) const;
     // The same into a list of the caller's, emptied first: a query every frame allocates nothing.
     void GetResources(engine::Vector3 position, std::vector<Resource*>& found) const;
@@ -49,7 +50,8 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // load saves them.
     std::vector<MineResourceData> GetResourcesToSave(bool reserved = true) const;
 
-    // On the floor above a random floor cell, at the depth, with no speed: where a fallen piece goes back.
+    // On the floor above a random floor cell, at the depth, a physical body with no speed: where a fallen
+    // piece goes back.
     void PutBackOnTheFloor(Resource& piece);
 
   protected:
@@ -60,5 +62,5 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     int lyingInMine_ = 0;  // found in the mine by the last full round of checks
     int countedInMine_ = 0;
     int returnedThisRound_ = 0;
-    float returns_ = 0.0f;  // put-backs due, kReturnsPerSecond over the frames
+    float returns_ = 1.0f;  // put-backs due, kReturnsPerSecond over the frames
 };

@@ -5,8 +5,10 @@
 #include "mine/ResourceParabola.h"
 
 void Resource::ReturnToPool() {
-    // A piece waiting to be put back on the floor has its box off.
-    if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+    if (isWaiting) {
+        if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+        isWaiting = false;
+    }
     rb->SetKinematic(true);
     rb->SetUseGravity(false);
     parabolaMovement->SetEnabled(true);

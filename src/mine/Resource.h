@@ -27,6 +27,8 @@ class Resource : public engine::Component, public IPoolObj {
 
     bool isMoveToFloor = false;  // still flying from its cell
     bool isUsed = false;         // reserved by the minecart
+    // Fell out of the mine and waits to be put back on the floor, out of physics (its box off).
+    bool isWaiting = false;
 
     engine::MeshRenderer* Mesh() const { return mesh; }
 

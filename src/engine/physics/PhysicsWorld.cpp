@@ -907,11 +907,15 @@ struct PhysicsWorld::Impl {
             Entry& e = entries[id];
             e.spin *= spinDamping;
             if (e.body->useGravity_) e.velocity += gravity * kFixedStep;
-            const btTransform from = PoseOf(e);
-            btTransform to;
-            btTransformUtil::integrateTransform(from, Bt(e.velocity), Bt(e.spin), kFixedStep, to);
-            e.center = FromBt(to.getOrigin());
-            e.rotation = FromBt(to.getRotation());
+            if (e.spin == Vector3::zero()) {  // a fall without a turn
+                e.center += e.velocity * kFixedStep;
+            } else {
+                const btTransform from = PoseOf(e);
+                btTransform to;
+                btTransformUtil::integrateTransform(from, Bt(e.velocity), Bt(e.spin), kFixedStep, to);
+                e.center = FromBt(to.getOrigin());
+                e.rotation = FromBt(to.getRotation());
+            }
             e.box = BoundsOf(e.center, e.rotation, e.halfExtents);
             e.transform->SetPositionAndRotation(e.center - e.rotation * e.offset, e.rotation);
             watch[id].seenChange = e.transform->worldChangeCount();
