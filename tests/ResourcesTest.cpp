@@ -165,6 +165,7 @@ TEST_F(Pieces, RestoredPiecesLieAtRestWhereSomethingHoldsThemUpAndAtADroppedPiec
     LyingAt(onFloor);
     LyingAt(inAir);
     Restart(/*start=*/false);
+    ParkMinecart();  // it would collect them
     ASSERT_EQ(pieces().resources.size(), 2u);
     Resource& lying = *pieces().resources[0];
     Resource& hanging = *pieces().resources[1];
