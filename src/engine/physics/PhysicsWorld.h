@@ -47,11 +47,12 @@ class PhysicsWorld final : public FrameSystem {
     // What the last step worked on.
     struct Counts {
         int colliders = 0;  // enabled boxes
-        int simulated = 0;  // in the step's work
+        int simulated = 0;  // in the step's work, in Bullet or flying
         int moving = 0;     // awake dynamic bodies and kinematic bodies that moved
         int flying = 0;     // awake bodies with nothing near, which the world moves without Bullet
     };
     Counts counts() const;
+    // In the step's work: in Bullet (a resting body brought in as a fixed box too), or flying.
     bool IsSimulated(const BoxCollider& collider) const;
     std::uint64_t stepCount() const;
     // Heap allocations Bullet has made (its memory does not go through operator new).
