@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/CrewWorld.h"
+#include "support/WarmFrames.h"
 
 namespace {
 
@@ -37,21 +38,8 @@ TEST_F(MinerAllocations, AWarmCrewDigsWithoutAllocating) {
 
     const long long brokenBefore = roster().cellsBroken;
     const float depthBefore = depth().currentY;
-    int framesWithNewObjects = 0;
-    for (int i = 0; i < 3600; ++i) {
-        const std::size_t objectsBefore = scene().objectCount();
-        std::size_t allocations = 0;
-        {
-            AllocationCounter counter;
-            Frame();
-            allocations = counter.count();
-        }
-        if (scene().objectCount() != objectsBefore) {
-            ++framesWithNewObjects;
-            continue;
-        }
-        ASSERT_EQ(allocations, 0u) << "frame " << i;
-    }
+    const int framesWithNewObjects = FramesWithNewObjects(scene(), 3600, [&] { Frame(); });
+    ASSERT_FALSE(HasFailure());
     EXPECT_LT(framesWithNewObjects, 20);
     EXPECT_GT(roster().cellsBroken - brokenBefore, 50);
     EXPECT_LT(depth().currentY, depthBefore - 2 * h()) << "floors were taken meanwhile";

@@ -8,6 +8,7 @@
 #include "support/AllocationCounter.h"
 #include "support/PieceDriver.h"
 #include "support/TempDir.h"
+#include "support/WarmFrames.h"
 #include "support/WorldTest.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
@@ -45,21 +46,8 @@ TEST_F(TransportAllocations, AWarmFrameOfTheWholeRoadAllocatesNothing) {
     const Minecart& cart = *objects.transport.minecart;
     const long long paidBefore = conveyor.paidCount, collectedBefore = cart.collectedCount;
 
-    int framesWithNewObjects = 0;
-    for (int i = 0; i < 3600; ++i) {
-        const std::size_t objectsBefore = scene().objectCount();
-        std::size_t allocations = 0;
-        {
-            AllocationCounter counter;
-            Frame();
-            allocations = counter.count();
-        }
-        if (scene().objectCount() != objectsBefore) {
-            ++framesWithNewObjects;  // more pieces out at once than ever before
-            continue;
-        }
-        ASSERT_EQ(allocations, 0u) << "frame " << i;
-    }
+    const int framesWithNewObjects = FramesWithNewObjects(scene(), 3600, [&] { Frame(); });
+    ASSERT_FALSE(HasFailure());
     EXPECT_LE(framesWithNewObjects, 2);
     EXPECT_GT(cart.collectedCount - collectedBefore, 10) << "the cart kept collecting";
     EXPECT_GT(conveyor.paidCount - paidBefore, 10) << "and the conveyor kept paying";
