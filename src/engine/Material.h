@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -17,5 +18,9 @@ struct Material {
 };
 
 using MaterialRef = std::shared_ptr<Material>;
+
+inline MaterialRef NewMaterial(std::string name, Color color) {
+    return std::make_shared<Material>(Material{std::move(name), color});
+}
 
 }  // namespace engine

@@ -35,9 +35,7 @@ constexpr float kBackgroundStrip = 0.75f;
 // (right to left); the column's middle lies at z = 0.42 from their origin.
 constexpr float kColumnAcross = 0.42f;
 
-MaterialRef NewMaterial(std::string name, engine::Color color) {
-    return std::make_shared<engine::Material>(engine::Material{std::move(name), color});
-}
+using engine::NewMaterial;
 
 // A child that draws a box or rock of that size with its centre at `center`.
 engine::MeshRenderer& AddModel(GameObject& parent, const char* name, MeshKind mesh, Vector3 center,

@@ -23,9 +23,7 @@ using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
 
-MaterialRef NewMaterial(std::string name, engine::Color color) {
-    return std::make_shared<engine::Material>(engine::Material{std::move(name), color});
-}
+using engine::NewMaterial;
 
 struct Look {
     MaterialRef skin, shirt, trousers, boots, handle, glove;

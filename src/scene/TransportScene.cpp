@@ -21,9 +21,7 @@ using engine::MeshKind;
 using engine::Transform;
 using engine::Vector3;
 
-MaterialRef NewMaterial(std::string name, engine::Color color) {
-    return std::make_shared<engine::Material>(engine::Material{std::move(name), color});
-}
+using engine::NewMaterial;
 
 GameObject& Child(GameObject& parent, const char* name, Vector3 localPosition) {
     GameObject& child = parent.scene().CreateGameObject(name, &parent.transform());
