@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "PieceCollector.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Log.h"
@@ -16,19 +17,6 @@
 
 namespace {
 
-class Collector : public engine::Component {
-  protected:
-    void Update() override {
-        MineResourcesHandler& loose = MineResourcesHandler::Instance();
-        for (std::size_t i = loose.resources.size(); i-- > 0;) {
-            Resource* piece = loose.resources[i];
-            if (piece->isMoveToFloor) continue;
-            loose.RemoveResource(piece);
-            piece->ReturnToPool();
-        }
-    }
-};
-
 void BM_CrewDigFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-crew";
     std::filesystem::remove_all(dir);
@@ -39,7 +27,7 @@ void BM_CrewDigFrame(benchmark::State& state) {
     {
         engine::Scene scene(1);
         GameSceneObjects objects = BuildGameScene(scene);
-        scene.CreateGameObject("collector").AddComponent<Collector>();
+        scene.CreateGameObject("collector").AddComponent<PieceCollector>();
         scene.Step(1.0f / 60);
         while (static_cast<long long>(objects.roster->miners.size()) < state.range(0)) {
             scene.input().FeedKeyDown(engine::Key::A);

@@ -1,24 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "PieceCollector.h"
 #include "support/AllocationCounter.h"
 #include "support/CrewWorld.h"
 #include "support/WarmFrames.h"
 
 namespace {
-
-// Takes every landed piece away, as the minecart and conveyor do, so that the pieces' pool feeds the hits.
-class Collector : public engine::Component {
-  protected:
-    void Update() override {
-        MineResourcesHandler& loose = MineResourcesHandler::Instance();
-        for (std::size_t i = loose.resources.size(); i-- > 0;) {
-            Resource* piece = loose.resources[i];
-            if (piece->isMoveToFloor) continue;
-            loose.RemoveResource(piece);
-            piece->ReturnToPool();
-        }
-    }
-};
 
 using MinerAllocations = CrewWorld;
 
@@ -33,7 +20,7 @@ TEST_F(MinerAllocations, AWarmCrewDigsWithoutAllocating) {
         Frame();
     }
     ASSERT_EQ(roster().miners.size(), 7u);
-    scene().CreateGameObject("collector").AddComponent<Collector>();
+    scene().CreateGameObject("collector").AddComponent<PieceCollector>();
     for (int i = 0; i < 1200; ++i) Frame();
 
     const long long brokenBefore = roster().cellsBroken;
