@@ -1,0 +1,62 @@
+#include "economy/UIManager.h"
+
+#include <cstdint>
+
+#include "core/EventManager.h"
+#include "economy/ButtonStarsHandler.h"
+#include "economy/LevelBalanceManager.h"
+#include "economy/MoneyHandler.h"
+#include "economy/UnavailablePrice.h"
+#include "economy/UpgradeButton.h"
+#include "miners/MinersController.h"
+
+namespace {
+std::int32_t PriceOf(UpgradeButtonType type) {
+    switch (type) {
+        case UpgradeButtonType::ADDMINER:
+            return LevelBalanceManager::AddMinerPrice();
+        case UpgradeButtonType::MINECART:
+            return LevelBalanceManager::MineCartPrice();
+        case UpgradeButtonType::CONVEYOR:
+            return LevelBalanceManager::ConveyorPrice();
+        case UpgradeButtonType::MERGE:
+            return LevelBalanceManager::MergePrice();
+        case UpgradeButtonType::INCOME:
+            return LevelBalanceManager::IncomePrice();
+    }
+    return kUnavailablePrice;
+}
+}  // namespace
+
+void UIManager::Start() {
+    EventManager::OnUpgradeClick.Subscribe([this](UpgradeButtonType type) { OnUpgradeClick(type); });
+    const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
+    // An indicator shows the level minus 1: a fresh minecart (level 1) has no star lit.
+    if (minecartStars != nullptr) minecartStars->UpgradeStars(record.trolleyLevel - 1);
+    if (conveyorStars != nullptr) conveyorStars->UpgradeStars(record.conveyorLevel - 1);
+}
+
+void UIManager::OnUpgradeClick(UpgradeButtonType type) {
+    // The price travels as a float, as the buttons see it.
+    const std::int32_t price = UpgradeButton::PriceFromFloat(static_cast<float>(PriceOf(type)));
+    if (price == kUnavailablePrice) return;
+    if (!MoneyHandler::Instance().TrySpendMoney(price)) return;
+    const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
+    switch (type) {
+        case UpgradeButtonType::ADDMINER:
+            MinersController::Instance().AddMiner();
+            break;
+        case UpgradeButtonType::MINECART:
+            if (minecartStars != nullptr) minecartStars->UpgradeStars(record.trolleyLevel);
+            break;
+        case UpgradeButtonType::CONVEYOR:
+            if (conveyorStars != nullptr) conveyorStars->UpgradeStars(record.conveyorLevel);
+            break;
+        case UpgradeButtonType::MERGE:
+            MinersController::Instance().MergeMiners();
+            break;
+        case UpgradeButtonType::INCOME:
+            break;
+    }
+    LevelBalanceManager::Instance().UpgradeLevel(type);
+}

@@ -1,0 +1,53 @@
+#include "economy/UpgradeButton.h"
+
+#include <cmath>
+
+#include "core/EventManager.h"
+#include "economy/MoneyHandler.h"
+#include "economy/NumberFormatter.h"
+#include "economy/UnavailablePrice.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "miners/MinersController.h"
+
+std::int32_t UpgradeButton::PriceFromFloat(float price) {
+    // [-2^31, 2^31): the floats that truncate into an int32.
+    constexpr float kLow = -2147483648.0f, kHigh = 2147483648.0f;
+    if (!(price >= kLow && price < kHigh)) return kUnavailablePrice;
+    return static_cast<std::int32_t>(price);
+}
+
+void UpgradeButton::Awake() {
+    // Subscribed in the creation step so that the progress keeper's first announcement, made in its start
+    // step, reaches every button.
+    EventManager::UpdatePrice.Subscribe(
+        [this](UpgradeButtonType type, float price) { UpdatePrice(type, price); });
+    if (upgradeType == UpgradeButtonType::MERGE) {
+        MinersController::MergeActivity.Subscribe([this](bool flag) { MergeActivity(flag); });
+    }
+}
+
+void UpgradeButton::UpgradeClick() {
+    EventManager::OnUpgradeClick.Raise(upgradeType);
+}
+
+void UpgradeButton::UpdatePrice(UpgradeButtonType type, float price) {
+    if (type != upgradeType) return;
+    if (price == static_cast<float>(kUnavailablePrice)) {
+        if (priceText != nullptr) priceText->SetText("MAX");
+        SetActivity(false);
+        return;
+    }
+    if (priceText != nullptr) priceText->SetText(NumberFormatter::ToKMB(price));
+    SetActivity(MoneyHandler::Instance().isEnoughMoney(PriceFromFloat(price)));
+}
+
+void UpgradeButton::MergeActivity(bool flag) {
+    SetActivity(flag);
+}
+
+void UpgradeButton::SetActivity(bool activity) {
+    if (buttonObject != nullptr) buttonObject->interactable = activity;
+    if (image != nullptr) image->color.a = activity ? kEnabledOpacity : kDisabledOpacity;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/UpgradeButtonType.h"
+#include "engine/Component.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class TextLabel;
+}  // namespace engine::ui
+
+// One upgrade of the panel: shows its price (or "MAX") and is pressable only while it can be bought.
+class UpgradeButton : public engine::Component {
+  public:
+    static constexpr float kEnabledOpacity = 1.0f;
+    static constexpr float kDisabledOpacity = 0.5f;
+
+    // Scene-configured. The scene binds the button's press to UpgradeClick.
+    engine::ui::Button* buttonObject = nullptr;
+    engine::ui::Image* image = nullptr;
+    engine::ui::TextLabel* priceText = nullptr;
+    UpgradeButtonType upgradeType = UpgradeButtonType::ADDMINER;
+
+    void UpgradeClick();
+    void UpdatePrice(UpgradeButtonType type, float price);
+    void MergeActivity(bool flag);
+    void SetActivity(bool activity);
+
+    // A price that came through a float, back as an integer. Out of the int32 range (or NaN) it becomes
+    // the unavailable marker, as the hardware conversion of the original platform gives.
+    static std::int32_t PriceFromFloat(float price);
+
+  protected:
+    void Awake() override;
+};
