@@ -173,6 +173,18 @@ TEST_F(SceneLifecycle, PauseAndQuitReachEveryLiveComponent) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause", "a.Resume", "a.Quit"}));
 }
 
+// A run that quits before its first frame (the headless --seconds 0) must still have started up.
+TEST_F(SceneLifecycle, PendingStartsRunOutsideAFrameOnceAndNotAgain) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+    scene().RunPendingStarts();
+    scene().SendApplicationQuit();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.Start", "a.Quit"}));
+    journal.clear();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
 // Stands for physics: it must see the frame after every component has updated.
 class JournalSystem : public engine::FrameSystem {
   public:

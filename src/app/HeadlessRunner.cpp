@@ -2,13 +2,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <sstream>
 
+#include "app/Bot.h"
+#include "app/Timeline.h"
+#include "core/EventManager.h"
 #include "core/Utilities.h"
 #include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Scene.h"
+#include "mine/CameraController.h"
 #include "mine/LevelSettings.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
@@ -20,25 +26,94 @@
 
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr long long kFramesPerMinute = 3600;
+
+// The layers the depth has come down since the mine was fresh.
+int FloorsTaken(const LevelData& record) {
+    return static_cast<int>(
+        std::lround((LevelSettings::startCellsY - record.currentY) / Utilities::HexOffsetY()));
 }
+
+// Levels bought, heard on OnLevelUpgrade whoever bought them. Channels keep their listeners for good, so the
+// listener holds this by shared pointer and stops reading the clock when the run is over.
+struct PurchaseMinutes {
+    const engine::Time* clock = nullptr;
+    std::array<std::vector<double>, 5> minutes;
+};
+
+Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incomePerMinute) {
+    const LevelData& record = *objects.progress->currentLevelData;
+    Timeline::Row row;
+    row.minute = minute;
+    row.money = objects.wallet->currentMoney;
+    row.incomePerMinute = incomePerMinute;
+    row.depth = record.currentY;
+    row.floors = FloorsTaken(record);
+    row.miners = record.minersCount;
+    row.levels = {record.addMinerLevel, record.trolleyLevel, record.conveyorLevel, record.mergeLevel,
+                  record.incomeLevel};
+    return row;
+}
+}  // namespace
 
 HeadlessReport RunHeadless(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     HeadlessReport report;
+    std::optional<Timeline> timeline;
+    if (!options.timeline.empty()) {
+        timeline.emplace();
+        // Before the game starts: a bad path costs no run and leaves the save as it was.
+        if (!timeline->Open(options.timeline, report.timelineError)) return report;
+    }
+    report.ran = true;
     {
         engine::Scene scene(options.seed);
         GameSceneObjects objects = BuildGameScene(scene);
+        // Start-up ends with the start steps (the first miner, the first prices), also for a run of no
+        // frames.
+        scene.RunPendingStarts();
+        report.moneyAtStart = objects.wallet->currentMoney;
+
+        auto purchases = std::make_shared<PurchaseMinutes>();
+        purchases->clock = &scene.time();
+        EventManager::OnLevelUpgrade.Subscribe([purchases](UpgradeButtonType type) {
+            const auto kind = static_cast<std::size_t>(type);
+            if (purchases->clock == nullptr || kind >= purchases->minutes.size()) return;
+            purchases->minutes[kind].push_back(purchases->clock->time() / 60.0);
+        });
+
+        std::optional<Bot> bot;
+        if (options.bot) bot.emplace(scene, kFixedStep);
+        long long incomeBefore = objects.conveyor->paidIncome;
+        if (timeline) timeline->Add(RowOf(0, objects, 0));
+
         const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
         std::optional<PieceAudit> audit;
         if (options.check) audit.emplace(scene);
         for (long long i = 0; i < frames; ++i) {
+            if (bot) bot->BeforeFrame();
             scene.Step(kFixedStep);
             if (audit && !audit->Check()) break;
+            const long long frame = scene.time().frameCount();
+            if (timeline && frame % kFramesPerMinute == 0) {
+                const long long income = objects.conveyor->paidIncome;
+                timeline->Add(
+                    RowOf(static_cast<int>(frame / kFramesPerMinute), objects, income - incomeBefore));
+                incomeBefore = income;
+            }
         }
         scene.SendApplicationQuit();
+        purchases->clock = nullptr;
+        report.purchaseMinutes = purchases->minutes;
         if (audit) {
             report.checked = true;
             report.checkFailure = audit->failure();
+        }
+        if (bot) {
+            report.botPlayed = true;
+            report.botTaps = bot->taps();
+            report.botPurchases = bot->purchases();
+            report.botPaid = bot->paid();
         }
 
         const LevelData& record = *objects.progress->currentLevelData;
@@ -46,9 +121,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
         report.money = objects.wallet->currentMoney;
         report.depth = record.currentY;
-        // The depth starts at the fresh value and drops one layer per floor taken.
-        report.floorsTaken = static_cast<int>(
-            std::lround((LevelSettings::startCellsY - record.currentY) / Utilities::HexOffsetY()));
+        report.floorsTaken = FloorsTaken(record);
         report.cellsWaiting = static_cast<long long>(objects.mine.cells->cells.size());
         report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
         report.mergeLevel = record.mergeLevel;
@@ -67,7 +140,14 @@ HeadlessReport RunHeadless(const Options& options) {
         report.piecesStacked = objects.conveyor->stackedCount;
         report.piecesPaid = objects.conveyor->paidCount;
         report.income = objects.conveyor->paidIncome;
+        report.cameraHeight = CameraController::Instance().Y();
+        report.floorCells = objects.mine.cells->RemainingCells();
+        report.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
+        // The quit's save has just collected them into the record.
+        report.savedLoose = static_cast<long long>(record.dropedResources.size());
+        report.savedStack = static_cast<long long>(record.stackResources.size());
     }
+    if (timeline) timeline->Write(report.timelineError);
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }
@@ -93,6 +173,24 @@ std::string HeadlessReport::ToText() const {
         << "pieces: thrown " << piecesThrown << ", collected " << piecesCollected << ", stacked "
         << piecesStacked << ", paid " << piecesPaid << "\n"
         << "income: " << income << "\n";
+    out << "money at start: " << moneyAtStart << "\n"
+        << "camera height: " << cameraHeight << "\n"
+        << "floor cells: " << floorCells << "\n"
+        << "stack: " << stack << "\n"
+        << "saved pieces: loose " << savedLoose << ", stack " << savedStack << "\n";
+    static constexpr const char* kKinds[] = {"hire", "minecart", "conveyor", "merge", "income"};
+    char minute[32];
+    for (std::size_t kind = 0; kind < purchaseMinutes.size(); ++kind) {
+        out << kKinds[kind] << " bought at minutes:";
+        if (purchaseMinutes[kind].empty()) out << " none";
+        for (std::size_t i = 0; i < purchaseMinutes[kind].size(); ++i) {
+            std::snprintf(minute, sizeof minute, "%.2f", purchaseMinutes[kind][i]);
+            out << (i == 0 ? " " : ", ") << minute;
+        }
+        out << "\n";
+    }
+    if (botPlayed)
+        out << "bot: taps " << botTaps << ", purchases " << botPurchases << ", paid " << botPaid << "\n";
     if (checked) out << "check: " << (checkFailure.empty() ? "passed" : checkFailure) << "\n";
     return out.str();
 }

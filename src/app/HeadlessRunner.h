@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 // Runs the game without a window: fixed 1/60 s steps from a fixed seed, so every run is reproducible.
 struct HeadlessReport {
+    bool ran = false;  // false when the run could not begin (a timeline that cannot be written)
     long long frames = 0;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
@@ -26,6 +28,21 @@ struct HeadlessReport {
     long long piecesThrown = 0, piecesCollected = 0, piecesStacked = 0, piecesPaid = 0, income = 0;
     bool checked = false;      // --check ran
     std::string checkFailure;  // empty when every frame passed
+
+    int moneyAtStart = 0;    // after start-up, before the first frame
+    float cameraHeight = 0;  // the camera's target height, as saved
+    int floorCells = 0;      // cells of the floor not yet broken
+    long long stack = 0;     // pieces in the conveyor's stack
+    // What the save at quit holds: the minecart's load and a piece flying into a bucket go on the stack.
+    long long savedLoose = 0, savedStack = 0;
+    // The simulated minute of every level bought in this run, by kind in the order of UpgradeButtonType
+    // (hire, minecart, conveyor, merge, income).
+    std::array<std::vector<double>, 5> purchaseMinutes;
+    bool botPlayed = false;  // --bot
+    long long botTaps = 0;
+    int botPurchases = 0;
+    long long botPaid = 0;
+    std::string timelineError;  // empty unless --timeline could not be written
 
     std::string ToText() const;
 };

@@ -7,7 +7,8 @@
 ParseResult ParseOptions(int argc, char** argv) {
     CLI::App app{"Dig Deep - an idle mining game", "digdeep"};
     Options options;
-    app.add_flag("--headless", options.headless, "Run without a window at a fixed 1/60 s step");
+    auto* headless =
+        app.add_flag("--headless", options.headless, "Run without a window at a fixed 1/60 s step");
     app.add_option("--seconds", options.seconds,
                    "Simulated seconds to run (headless); 0 runs start-up and quit")
         ->check(CLI::Range(0.0, 1.0e7));
@@ -19,6 +20,14 @@ ParseResult ParseOptions(int argc, char** argv) {
         "--check", options.check,
         "Check after every frame that each piece is in exactly one place and that the income matches "
         "the pieces paid (headless)");
+    app.add_flag(
+           "--bot", options.bot,
+           "A player that taps every few seconds and buys the cheapest upgrade it can afford (headless)")
+        ->needs(headless);
+    app.add_option("--timeline", options.timeline,
+                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels) to "
+                   "this file (headless)")
+        ->needs(headless);
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Run --frames fixed 1/60 s steps in a window and write the last frame "
                                       "to this PNG file");

@@ -29,7 +29,17 @@ int main(int argc, char** argv) {
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (!options.headless) return RunWindowed(options);
     HeadlessReport report = RunHeadless(options);
+    if (!report.ran) {
+        std::fprintf(stderr, "digdeep: cannot write the timeline %s: %s\n", options.timeline.c_str(),
+                     report.timelineError.c_str());
+        return 1;
+    }
     if (options.report) std::fputs(report.ToText().c_str(), stdout);
+    if (!report.timelineError.empty()) {
+        std::fprintf(stderr, "digdeep: the timeline %s could not be written: %s\n", options.timeline.c_str(),
+                     report.timelineError.c_str());
+        return 1;
+    }
     if (!report.checkFailure.empty()) {
         std::fprintf(stderr, "The pieces' road check failed: %s\n", report.checkFailure.c_str());
         return 1;

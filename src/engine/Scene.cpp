@@ -129,6 +129,11 @@ void Scene::Step(float deltaTime) {
     inFrame_ = false;
 }
 
+void Scene::RunPendingStarts() {
+    assert(!inFrame_ && "a frame runs its own pending start steps");
+    activation_->RunPendingStarts();
+}
+
 void Scene::DropIdleUpdaters() {
     idleUpdatersFound_ = false;
     std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });

@@ -69,6 +69,8 @@ class Scene {
     bool inFrame() const { return inFrame_; }
 
     void Step(float deltaTime);
+    // The start steps still waiting, run outside a frame: start-up is complete even if no frame follows.
+    void RunPendingStarts();
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
 

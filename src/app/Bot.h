@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+
+namespace engine {
+class Scene;
+}
+class UpgradeButton;
+
+// A player for headless runs: taps the mine every few seconds and buys the cheapest upgrade it can afford,
+// by pressing that upgrade's button on the panel as the player's finger would. It decides from the scene
+// alone (frame count, prices, wallet), so a run with the same seed and save is the same run.
+class Bot {
+  public:
+    static constexpr double kSecondsBetweenTaps = 3.0;
+
+    // After the scene is built and started: the panel's buttons are looked up once.
+    Bot(engine::Scene& scene, float fixedStep);
+
+    // Before every frame: a tap for the frame when one is due, and at most one purchase.
+    void BeforeFrame();
+
+    // Where the bot taps: the upper middle of the screen, above the panel and clear of its buttons.
+    static engine::Vector2 TapPosition();
+
+    long long taps() const { return taps_; }
+    int purchases() const { return purchases_; }
+    // What the purchases took from the wallet.
+    long long paid() const { return paid_; }
+    std::size_t buttonCount() const { return buttons_.size(); }
+
+  private:
+    void BuyCheapest();
+
+    engine::Scene& scene_;
+    std::vector<UpgradeButton*> buttons_;
+    long long framesBetweenTaps_;
+    long long taps_ = 0;
+    int purchases_ = 0;
+    long long paid_ = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The course of a headless run, one CSV row per simulated minute, for plotting the balance curve.
+class Timeline {
+  public:
+    static constexpr const char* kHeader =
+        "minute,money,income_per_minute,depth,floors,miners,hire,minecart,conveyor,merge,income";
+
+    struct Row {
+        int minute = 0;
+        int money = 0;
+        long long incomePerMinute = 0;  // paid during the minute that ends here
+        float depth = 0;
+        int floors = 0;
+        int miners = 0;
+        std::array<int, 5> levels{};  // hire, minecart, conveyor, merge, income
+    };
+
+    // Writes the header to the file, so that a path that cannot be written fails before the run; false
+    // with the reason.
+    bool Open(const std::string& path, std::string& error);
+    void Add(const Row& row);
+    // Replaces the file with the header and every row; false with the reason.
+    bool Write(std::string& error) const;
+
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string path_;
+    std::string text_;
+};
