@@ -5,6 +5,7 @@
 
 #include "core/UpgradeButtonType.h"
 #include "economy/ButtonStarsHandler.h"
+#include "economy/SaveNotice.h"
 #include "economy/UIManager.h"
 #include "economy/UpgradeButton.h"
 #include "engine/GameObject.h"
@@ -137,7 +138,8 @@ Objects Build(engine::Scene& scene) {
     objects.moneyLabel = &AddLabel(money, {{0.5f, 1}, {0, -70}, {600, 90}}, "0", 72);
 
     auto& notice = Child(scene, canvas, "SaveNotice");
-    objects.noticeLine = &AddLabel(notice, {{0.5f, 1}, {0, -140}, {700, 40}}, "", 26, {1, 0.55f, 0.45f, 1});
+    objects.noticeLine = &AddLabel(notice, {{0.5f, 1}, {0, -138}, {700, 40}}, "", 28, {1, 0.55f, 0.45f, 1});
+    notice.AddComponent<SaveNotice>().label = objects.noticeLine;
 
     auto& panelObject = Child(scene, canvas, "UpgradePanel");
     AddImage(panelObject, {{0.5f, 0}, {0, kPanelHeight * 0.5f}, {720, kPanelHeight}}, kPanelColor);
