@@ -21,6 +21,14 @@ constexpr std::uintmax_t kMaxSaveBytes = 256u * 1024u * 1024u;
 // be overwritten by a later save in this session.
 bool g_saveBlocked = false;
 
+std::string g_notice;
+std::uint64_t g_noticeCount = 0;
+
+void Notify(std::string line) {
+    g_notice = std::move(line);
+    ++g_noticeCount;
+}
+
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -32,6 +40,7 @@ std::string UtcStamp() {
 
 void BlockSaving(const std::string& path, const std::string& why) {
     g_saveBlocked = true;
+    Notify("Save could not be read: it is kept, not saved over.");
     engine::Log::Error("Filed to load save file!");
     engine::Log::Error("The save file " + path + " could not be read (" + why +
                        "); it is left in place and this session will not save over it.");
@@ -60,11 +69,13 @@ bool SaveManager::Save(const SaveObject& so) {
     if (g_saveBlocked) {
         engine::Log::Error("Save skipped: the save at " + path +
                            " could not be read or set aside, and it is not overwritten.");
+        Notify("Not saved: your old save is kept as it was.");
         return false;
     }
     std::string error;
     if (!files::CreateFolders(GetDirectoryPath(), error)) {
         engine::Log::Error("Could not create the save folder " + GetDirectoryPath() + ": " + error);
+        Notify("Could not save: your last save is kept.");
         return false;
     }
     std::vector<std::uint8_t> bytes;
@@ -73,11 +84,13 @@ bool SaveManager::Save(const SaveObject& so) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Could not encode the save: ") + e.what() +
                            "; the previous save is kept.");
+        Notify("Could not save: your last save is kept.");
         return false;
     }
     if (!files::ReplaceAtomically(path, bytes, error)) {
         engine::Log::Error("Could not write the save file " + path + ": " + error +
                            "; the previous save is kept.");
+        Notify("Could not save: your last save is kept.");
         return false;
     }
     return true;
@@ -119,10 +132,12 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
     const auto aside = files::RenameAside(path, path + ".unreadable-" + UtcStamp(), error, vanished);
     if (aside) {
         engine::Log::Warning("The unreadable save file was kept as " + *aside + "; a new game starts.");
+        Notify("Save unreadable: kept aside, a new game started.");
         return;
     }
     if (vanished) return;  // it went away meanwhile: nothing left to protect
     g_saveBlocked = true;
+    Notify("Save unreadable and left in place: it is not saved over.");
     engine::Log::Error("The unreadable save file could not be set aside (" + error +
                        "); it is left in place and this session will not save over it.");
 }
@@ -237,7 +252,21 @@ void SaveManager::FailWritesAfterBytesForTesting(std::optional<std::size_t> byte
     files::FailWritesAfterBytesForTesting(bytes);
 }
 
+const std::string& SaveManager::PlayerNotice() {
+    return g_notice;
+}
+
+std::uint64_t SaveManager::NoticeCount() {
+    return g_noticeCount;
+}
+
+bool SaveManager::SavingBlocked() {
+    return g_saveBlocked;
+}
+
 void SaveManager::ResetForTesting() {
     files::FailWritesAfterBytesForTesting(std::nullopt);
     g_saveBlocked = false;
+    g_notice.clear();
+    g_noticeCount = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,13 @@ class SaveManager {
     // heights within +-1e6, and loose and stacked pieces of the three piece kinds. Anything else cannot be
     // played; `why`, when given, is set to the first reason found.
     static bool IsUsableSave(const SaveObject& save, std::string* why = nullptr);
+
+    // The last save problem in words for the player (one short line), and how many there have been: a
+    // screen label shows a new one when the count changes.
+    static const std::string& PlayerNotice();
+    static std::uint64_t NoticeCount();
+    // True when this session will not write the save (the file there could not be read or set aside).
+    static bool SavingBlocked();
 
     // Tests: make the next writes fail after this many bytes, as a full disk or a crash would.
     static void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);

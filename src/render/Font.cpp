@@ -15,8 +15,10 @@ constexpr unsigned char kOnEdge = 128;
 constexpr float kDistanceScale = 128.0f / kPadding;
 constexpr std::uint32_t kFirstAscii = 32, kLastAscii = 126;
 constexpr std::uint32_t kAsciiCount = kLastAscii - kFirstAscii + 1;
-// Stars for upgrade levels, a times sign, a middle dot, an ellipsis, currency signs.
-constexpr std::uint32_t kExtraCodePoints[] = {0x2605, 0x2606, 0x00D7, 0x00B7, 0x2026, 0x20AC, 0xFFFD};
+// Stars for upgrade levels, a times sign, a middle dot, an ellipsis, currency signs; the upgrade icons'
+// hammer and pick, arrow and coin.
+constexpr std::uint32_t kExtraCodePoints[] = {0x2605, 0x2606, 0x00D7, 0x00B7, 0x2026,
+                                              0x20AC, 0xFFFD, 0x2692, 0x2191, 0x25CF};
 }  // namespace
 
 std::uint32_t NextCodePoint(std::string_view text, std::size_t& pos) {

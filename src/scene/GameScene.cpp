@@ -7,10 +7,10 @@
 #include "economy/MoneyHandler.h"
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"
-#include "engine/ui/TextLabel.h"
 #include "mine/LevelManager.h"
 #include "scene/BalanceTables.h"
 #include "scene/MinerScene.h"
+#include "scene/PanelScene.h"
 #include "scene/SpeedTimings.h"
 #include "scene/TransportScene.h"
 
@@ -43,12 +43,9 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
         scene.CreateGameObject("BalanceInspector", &managers.transform()).AddComponent<BalanceInspector>();
     ApplyBalanceTables(balance);
 
-    auto& moneyLabel = scene.CreateGameObject("MoneyText").AddComponent<engine::ui::TextLabel>();
-    moneyLabel.SetText("0");
-    moneyLabel.rect = {{0.5f, 1}, {0, -70}, {600, 90}};  // along the top
-    moneyLabel.fontSize = 72;
+    objects.panel = panel_scene::Build(scene);
     auto& wallet = scene.CreateGameObject("MoneyHandler", &managers.transform()).AddComponent<MoneyHandler>();
-    wallet.moneyText = &moneyLabel;
+    wallet.moneyText = objects.panel.moneyLabel;
     wallet.currentMoney = 0;
 
     auto& tap = scene.CreateGameObject("TapHandler", &managers.transform()).AddComponent<TapHandler>();

@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "scene/MineScene.h"
+#include "scene/PanelScene.h"
 #include "scene/TransportScene.h"
 
 class Conveyor;
@@ -20,6 +21,7 @@ struct GameSceneObjects {
     MinersController* roster = nullptr;
     mine_scene::Objects mine;
     transport_scene::Objects transport;
+    panel_scene::Objects panel;
 };
 
 GameSceneObjects BuildGameScene(engine::Scene& scene);

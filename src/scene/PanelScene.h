@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+#include "engine/Scene.h"
+
+class ButtonStarsHandler;
+class UIManager;
+class UpgradeButton;
+
+namespace engine::ui {
+class TextLabel;
+}
+
+// The screen's overlay: the money along the top, the upgrade panel along the bottom (five buttons with
+// icon, name and price; star rows on the minecart and conveyor buttons) and a line for save problems.
+namespace panel_scene {
+
+struct Objects {
+    UIManager* panel = nullptr;
+    std::array<UpgradeButton*, 5> buttons{};  // by UpgradeButtonType
+    ButtonStarsHandler* minecartStars = nullptr;
+    ButtonStarsHandler* conveyorStars = nullptr;
+    engine::ui::TextLabel* moneyLabel = nullptr;
+    engine::ui::TextLabel* noticeLine = nullptr;
+};
+
+Objects Build(engine::Scene& scene);
+
+}  // namespace panel_scene

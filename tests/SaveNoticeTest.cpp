@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "economy/SaveManager.h"
+#include "economy/SaveNotice.h"
+#include "engine/Application.h"
+#include "engine/ui/TextLabel.h"
+#include "support/MineWorld.h"
+#include "support/TempDir.h"
+#include "support/TestBytes.h"
+#include "support/WorldTest.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class SaveNoticeLine : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        UseDataFolder(dir_.path());
+        auto& object = scene().CreateGameObject("notice");
+        label = &object.AddComponent<engine::ui::TextLabel>();
+        notice = &object.AddComponent<SaveNotice>();
+        notice->label = label;
+        notice->showSeconds = 2;
+    }
+    void UseDataFolder(const fs::path& folder) {
+        engine::Application::SetPersistentDataPath(folder.string());
+        fs::create_directories(folder / "SaveData");
+        savePath = folder / "SaveData" / "GameSave.comp3";
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10); ++i) Frame(0.1f);
+    }
+
+    TempDir dir_;
+    fs::path savePath;
+    engine::ui::TextLabel* label = nullptr;
+    SaveNotice* notice = nullptr;
+};
+
+struct NoticeCase {
+    const char* what;
+    std::function<void()> cause;
+    const char* line;
+    bool lasts;  // stays while this session cannot save
+};
+
+TEST_F(SaveNoticeLine, EachSaveProblemIsToldInOneLine) {
+    const NoticeCase cases[] = {
+        {"unreadable, kept aside",
+         [this] {
+             WriteBytes(savePath, {1, 2, 3});
+             EXPECT_FALSE(SaveManager::Load());
+         },
+         "Save unreadable: kept aside, a new game started.", false},
+        {"write failed",
+         [] {
+             SaveManager::FailWritesAfterBytesForTesting(10);
+             EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+         },
+         "Could not save: your last save is kept.", false},
+        {"unreadable and cannot be set aside",
+         [this] {
+             // So deep that the save's path fits the system's limit but the aside name does not.
+             fs::path deep = dir_.path();
+             while (deep.string().size() < 4060 - 201) deep /= std::string(200, 'd');
+             deep /= std::string(4060 - deep.string().size() - 1, 'e');
+             UseDataFolder(deep);
+             WriteBytes(savePath, {1, 2, 3});
+             EXPECT_FALSE(SaveManager::Load());
+         },
+         "Save unreadable and left in place: it is not saved over.", true},
+    };
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::ResetForTesting();
+        Frame(0.1f);
+        ASSERT_EQ(label->text(), "");
+        c.cause();
+        Frame(0.1f);
+        EXPECT_EQ(label->text(), c.line);
+        Seconds(3);
+        EXPECT_EQ(label->text(), c.lasts ? c.line : "");
+        label->SetText("");
+    }
+}
+
+TEST_F(SaveNoticeLine, ASkippedSaveIsToldAgainWhileNothingCanBeSaved) {
+    fs::path deep = dir_.path();
+    while (deep.string().size() < 4060 - 201) deep /= std::string(200, 'd');
+    deep /= std::string(4060 - deep.string().size() - 1, 'e');
+    UseDataFolder(deep);
+    WriteBytes(savePath, {1, 2, 3});
+    EXPECT_FALSE(SaveManager::Load());
+    Frame(0.1f);
+    EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+    Frame(0.1f);
+    EXPECT_EQ(label->text(), "Not saved: your old save is kept as it was.");
+    EXPECT_EQ(ReadBytes(savePath), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// The assembled game shows a problem of its own start-up, which happens before any frame.
+class GameNotice : public MineWorld {};
+
+TEST_F(GameNotice, AnUnreadableSaveAtStartShowsOnScreenAndTheGameGoesOn) {
+    const fs::path folder = engine::Application::PersistentDataPath();
+    fs::create_directories(folder / "SaveData");
+    WriteBytes(folder / "SaveData" / "GameSave.comp3", {0, 1, 0, 0, 0});
+    Build();
+    EXPECT_EQ(objects().panel.noticeLine->text(), "Save unreadable: kept aside, a new game started.");
+    EXPECT_EQ(record().mineIndex, 1);
+    EXPECT_TRUE(SaveManager::Load().has_value()) << "the fresh game saved";
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/EventManager.h"
+#include "economy/ButtonStarsHandler.h"
+#include "economy/UIManager.h"
+#include "economy/UnavailablePrice.h"
+#include "economy/UpgradeButton.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "support/EconomyWorld.h"
+#include "support/MineWorld.h"
+
+namespace {
+
+// ---- star rows ----
+
+// Four rows of 3 to 6 stars, all stars off, only the first row shown, as the scene starts them.
+class StarRows : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        stars = &scene().CreateGameObject("stars").AddComponent<ButtonStarsHandler>();
+        engine::GameObject** rows[] = {&stars->stars3, &stars->stars4, &stars->stars5, &stars->stars6};
+        std::vector<engine::GameObject*>* parts[] = {&stars->stars3parts, &stars->stars4parts,
+                                                     &stars->stars5parts, &stars->stars6parts};
+        for (int row = 0; row < 4; ++row) {
+            *rows[row] = &scene().CreateGameObject("row");
+            for (int i = 0; i < row + 3; ++i) {
+                auto& star = scene().CreateGameObject("star", &(*rows[row])->transform());
+                star.SetActive(false);
+                parts[row]->push_back(&star);
+            }
+            (*rows[row])->SetActive(row == 0);
+        }
+    }
+
+    // The row length shown (0 for none) and how many of its stars are lit.
+    std::pair<int, int> Shown() const {
+        const std::pair<engine::GameObject*, const std::vector<engine::GameObject*>*> rows[] = {
+            {stars->stars3, &stars->stars3parts},
+            {stars->stars4, &stars->stars4parts},
+            {stars->stars5, &stars->stars5parts},
+            {stars->stars6, &stars->stars6parts}};
+        std::pair<int, int> shown{0, 0};
+        for (int row = 0; row < 4; ++row) {
+            if (!rows[row].first->activeSelf()) continue;
+            EXPECT_EQ(shown.first, 0) << "two rows shown";
+            shown.first = row + 3;
+            for (engine::GameObject* star : *rows[row].second) shown.second += star->activeSelf() ? 1 : 0;
+        }
+        return shown;
+    }
+
+    ButtonStarsHandler* stars = nullptr;
+};
+
+struct StarCase {
+    int level;
+    int row;  // stars in the row shown, 0 for none
+    int lit;
+};
+
+class StarLevels : public StarRows, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarLevels, ShowOneRowWithTheLevelsStarsLit) {
+    const StarCase c = GetParam();
+    stars->UpgradeStars(c.level);
+    EXPECT_EQ(Shown(), std::make_pair(c.row, c.lit)) << "level " << c.level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StarLevels,
+                         ::testing::Values(StarCase{-1, 3, 0}, StarCase{0, 3, 0}, StarCase{1, 3, 1},
+                                           StarCase{3, 3, 3}, StarCase{4, 4, 1}, StarCase{7, 4, 4},
+                                           StarCase{8, 5, 1}, StarCase{12, 5, 5}, StarCase{13, 6, 1},
+                                           StarCase{18, 6, 6}, StarCase{19, 0, 0},
+                                           StarCase{std::numeric_limits<int>::max(), 0, 0}));
+
+TEST_F(StarRows, LitStarsStayLitWhenALowerLevelOfTheRowIsShown) {
+    stars->UpgradeStars(6);
+    stars->UpgradeStars(4);
+    EXPECT_EQ(Shown(), std::make_pair(4, 3)) << "stars are only ever switched on";
+}
+
+// ---- price buttons ----
+
+class PriceButtons : public EconomyWorld {
+  protected:
+    UpgradeButton& AddButton(UpgradeButtonType type) {
+        engine::Scene::BuildScope scope(scene());
+        auto& object = scene().CreateGameObject("button");
+        auto& button = object.AddComponent<UpgradeButton>();
+        button.buttonObject = &object.AddComponent<engine::ui::Button>();
+        button.image = &object.AddComponent<engine::ui::Image>(engine::Color{0.2f, 0.4f, 0.6f, 1});
+        button.priceText = &scene().CreateGameObject("price").AddComponent<engine::ui::TextLabel>();
+        button.upgradeType = type;
+        return button;
+    }
+    static bool Enabled(const UpgradeButton& b) { return b.buttonObject->interactable; }
+    static float Opacity(const UpgradeButton& b) { return b.image->color.a; }
+};
+
+TEST_F(PriceButtons, ShowThePriceAndEnableOnceTheBalanceCoversIt) {
+    BuildScene(/*startingMoney=*/1499);
+    balance->incomePrice = {1500};
+    UpgradeButton& income = AddButton(UpgradeButtonType::INCOME);
+    Frame();  // the first announcement
+    EXPECT_EQ(income.priceText->text(), "1.5K");
+    EXPECT_FALSE(Enabled(income));
+    EXPECT_EQ(Opacity(income), 0.5f);
+    EXPECT_EQ(income.image->color.b, 0.6f) << "the image keeps its colour";
+
+    wallet->AddMoney(1);  // income re-announces the prices
+    EXPECT_TRUE(Enabled(income));
+    EXPECT_EQ(Opacity(income), 1.0f);
+}
+
+TEST_F(PriceButtons, TheUnavailableMarkerShowsMaxAndDisables) {
+    BuildScene(/*startingMoney=*/1000000);
+    UpgradeButton& merge = AddButton(UpgradeButtonType::MERGE);
+    UpgradeButton& hire = AddButton(UpgradeButtonType::ADDMINER);
+    Frame();
+    EXPECT_EQ(merge.priceText->text(), "MAX") << "one miner: nothing to merge";
+    EXPECT_FALSE(Enabled(merge));
+    EXPECT_EQ(hire.priceText->text(), "50") << "each button shows its own price only";
+    EXPECT_TRUE(Enabled(hire));
+}
+
+TEST_F(PriceButtons, TheMergeCheckEnablesTheMergeButtonBeforeItsPriceComes) {
+    BuildScene(/*startingMoney=*/0);
+    UpgradeButton& merge = AddButton(UpgradeButtonType::MERGE);
+    UpgradeButton& hire = AddButton(UpgradeButtonType::ADDMINER);
+    Frame();
+    ASSERT_FALSE(Enabled(merge));
+    MinersController::MergeActivity.Raise(true);
+    EXPECT_TRUE(Enabled(merge)) << "whatever the balance";
+    EXPECT_FALSE(Enabled(hire)) << "only the merge button listens to the merge check";
+    EXPECT_EQ(merge.priceText->text(), "MAX") << "its label waits for the next announcement";
+}
+
+TEST(PriceFromFloat, TruncatesAndTurnsWhatNoInt32HoldsIntoTheMarker) {
+    const struct {
+        float price;
+        std::int32_t expected;
+    } cases[] = {
+        {1499.9f, 1499},
+        {-2.5f, -2},
+        {16777217.0f, 16777216},  // the float on the way rounds it
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, kUnavailablePrice},  // what INT32_MAX becomes as a float
+        {-2147483648.0f, kUnavailablePrice},
+        {std::numeric_limits<float>::infinity(), kUnavailablePrice},
+        {std::nanf(""), kUnavailablePrice},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UpgradeButton::PriceFromFloat(c.price), c.expected) << c.price;
+}
+
+// ---- purchases in the assembled game ----
+
+class Purchases : public MineWorld {
+  protected:
+    void SetUp() override {
+        MineWorld::SetUp();
+        WithCrew();
+        Build();
+    }
+    UpgradeButton& Button(UpgradeButtonType type) {
+        return *objects().panel.buttons[static_cast<std::size_t>(type)];
+    }
+    // Money set and shown to the buttons, as income would.
+    void SetMoney(std::int32_t money) {
+        objects().wallet->LoadMoney(money);
+        progress().CastPricesUpgrade();
+    }
+    bool Press(UpgradeButtonType type) { return Button(type).buttonObject->Press(); }
+    std::int32_t Money() const { return objects().wallet->currentMoney; }
+};
+
+TEST_F(Purchases, APressOnHireBuysAMinerAndShowsTheNextPrice) {
+    SetMoney(70);
+    ASSERT_EQ(roster().miners.size(), 1u);
+    ASSERT_EQ(Button(UpgradeButtonType::ADDMINER).priceText->text(), "50");
+    ASSERT_TRUE(Press(UpgradeButtonType::ADDMINER));
+    EXPECT_EQ(roster().miners.size(), 2u);
+    EXPECT_EQ(Money(), 20);
+    EXPECT_EQ(record().addMinerLevel, 2);
+    EXPECT_EQ(record().minersCount, 2);
+    EXPECT_EQ(Button(UpgradeButtonType::ADDMINER).priceText->text(), "120");
+    EXPECT_FALSE(Button(UpgradeButtonType::ADDMINER).buttonObject->interactable) << "20 left of 120";
+    EXPECT_FALSE(Press(UpgradeButtonType::ADDMINER)) << "a disabled button does not press";
+    EXPECT_EQ(roster().miners.size(), 2u);
+}
+
+TEST_F(Purchases, WithoutEnoughMoneyNothingChanges) {
+    SetMoney(49);
+    // Enabled by hand, as the merge check can enable a button the balance does not cover.
+    Button(UpgradeButtonType::ADDMINER).SetActivity(true);
+    const LevelData before = record();
+    ASSERT_TRUE(Press(UpgradeButtonType::ADDMINER));
+    EXPECT_EQ(Money(), 49);
+    EXPECT_EQ(roster().miners.size(), 1u);
+    EXPECT_EQ(record().addMinerLevel, before.addMinerLevel);
+    EXPECT_EQ(record().minersCount, before.minersCount);
+}
+
+TEST_F(Purchases, AnUnavailableUpgradeCostsNothing) {
+    SetMoney(1000000);
+    EventManager::OnUpgradeClick.Raise(UpgradeButtonType::MERGE);  // one miner: no merge
+    EXPECT_EQ(Money(), 1000000);
+    EXPECT_EQ(record().mergeLevel, 1);
+}
+
+TEST_F(Purchases, StarIndicatorsShowTheLevelMinusOne) {
+    ButtonStarsHandler& minecart = *objects().panel.minecartStars;
+    ButtonStarsHandler& conveyor = *objects().panel.conveyorStars;
+    EXPECT_TRUE(minecart.stars3->activeSelf());
+    EXPECT_FALSE(minecart.stars3parts[0]->activeSelf()) << "level 1: no star lit";
+
+    SetMoney(100000);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Press(UpgradeButtonType::CONVEYOR));
+    ASSERT_EQ(record().conveyorLevel, 5);
+    EXPECT_FALSE(conveyor.stars3->activeSelf());
+    EXPECT_TRUE(conveyor.stars4->activeSelf());
+    EXPECT_TRUE(conveyor.stars4parts[0]->activeSelf());
+    EXPECT_FALSE(conveyor.stars4parts[1]->activeSelf());
+    EXPECT_EQ(Money(), 100000 - 80 - 170 - 350 - 720);
+
+    ASSERT_TRUE(Press(UpgradeButtonType::MINECART));
+    EXPECT_TRUE(minecart.stars3parts[0]->activeSelf());
+    EXPECT_FALSE(minecart.stars3parts[1]->activeSelf());
+}
+
+TEST_F(Purchases, MergeBecomesBuyableWithTwoMinersOfALevelAndMergesThem) {
+    SetMoney(1000000);
+    ASSERT_TRUE(Press(UpgradeButtonType::ADDMINER));
+    UpgradeButton& merge = Button(UpgradeButtonType::MERGE);
+    EXPECT_TRUE(merge.buttonObject->interactable);
+    EXPECT_NE(merge.priceText->text(), "MAX");
+    ASSERT_TRUE(Press(UpgradeButtonType::MERGE));
+    EXPECT_EQ(record().mergeLevel, 2);
+    EXPECT_EQ(record().minersCount, 1);
+    EXPECT_EQ(merge.priceText->text(), "MAX") << "both miners are on their way to merge";
+}
+
+TEST_F(Purchases, TheSixthMinerMakesHiringMax) {
+    SetMoney(1000000);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Press(UpgradeButtonType::ADDMINER)) << i;
+    EXPECT_EQ(roster().miners.size(), 6u);
+    EXPECT_EQ(Button(UpgradeButtonType::ADDMINER).priceText->text(), "MAX");
+    EXPECT_FALSE(Press(UpgradeButtonType::ADDMINER));
+}
+
+}  // namespace
