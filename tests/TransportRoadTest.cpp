@@ -95,6 +95,22 @@ TEST_P(SavedInFlight, ARestoredGamePaysForThePiecesThatWereCarriedOrFlying) {
     EXPECT_EQ(money(), 5);
 }
 
+// A purchase takes money out of the wallet that the pieces paid in: told, it is no fault; untold, it is.
+TEST_F(PieceRoad, MoneySpentOnAPurchaseIsToldToTheAudit) {
+    Build();
+    AddDriver(1.0f, 1);
+    PieceAudit audit(scene());
+    ASSERT_TRUE(RunAudited(audit, 60));
+    ASSERT_GE(money(), 5);
+    ASSERT_TRUE(MoneyHandler::Instance().TrySpendMoney(5));
+    PieceAudit untold = audit;
+    EXPECT_FALSE(untold.Check());
+    EXPECT_NE(untold.failure().find("the wallet gained"), std::string::npos) << untold.failure();
+    audit.Spent(5);
+    ASSERT_TRUE(RunAudited(audit, 30));
+    EXPECT_EQ(audit.expectedIncome(), money() + 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart));
 
 TEST_F(PieceRoad, MoneyRisesThroughTenMinutesOfPlayWithoutAnUpgrade) {

@@ -41,8 +41,8 @@ engine::Vector2 Bot::TapPosition() {
 }
 
 void Bot::BeforeFrame() {
-    // The first tap comes with the first frame: the player starts by tapping.
-    if (scene_.time().frameCount() % framesBetweenTaps_ == 0) {
+    // The first tap comes with the bot's first frame: the player starts by tapping.
+    if (frames_++ % framesBetweenTaps_ == 0) {
         scene_.input().FeedPointerUp(TapPosition());
         ++taps_;
     }

@@ -11,8 +11,8 @@ class Scene;
 class UpgradeButton;
 
 // A player for headless runs: taps the mine every few seconds and buys the cheapest upgrade it can afford,
-// by pressing that upgrade's button on the panel as the player's finger would. It decides from the scene
-// alone (frame count, prices, wallet), so a run with the same seed and save is the same run.
+// by pressing that upgrade's button on the panel as the player's finger would. It decides from the frames it
+// has played, the prices and the wallet alone, so a run with the same seed and save is the same run.
 class Bot {
   public:
     static constexpr double kSecondsBetweenTaps = 3.0;
@@ -38,6 +38,7 @@ class Bot {
     engine::Scene& scene_;
     std::vector<UpgradeButton*> buttons_;
     long long framesBetweenTaps_;
+    long long frames_ = 0;  // frames the bot has played
     long long taps_ = 0;
     int purchases_ = 0;
     long long paid_ = 0;

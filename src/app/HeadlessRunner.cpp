@@ -91,7 +91,11 @@ HeadlessReport RunHeadless(const Options& options) {
         std::optional<PieceAudit> audit;
         if (options.check) audit.emplace(scene);
         for (long long i = 0; i < frames; ++i) {
-            if (bot) bot->BeforeFrame();
+            if (bot) {
+                const long long paidBefore = bot->paid();
+                bot->BeforeFrame();
+                if (audit) audit->Spent(bot->paid() - paidBefore);
+            }
             scene.Step(kFixedStep);
             if (audit && !audit->Check()) break;
             const long long frame = scene.time().frameCount();

@@ -146,7 +146,7 @@ bool PieceAudit::Check() {
         place = Place::Pool;
         ++returned_;
     }
-    const long long income = static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_;
+    const long long income = static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_ + spent_;
     if (income != expectedIncome_) {
         return Fail("the wallet gained " + std::to_string(income) + " but the paid pieces are worth " +
                     std::to_string(expectedIncome_));

@@ -12,8 +12,8 @@ class Resource;
 // Check() between frames: every piece out of its pool must be in exactly one place, pieces move only
 // forward along the road (thrown, loose, flying into the cart, in the cart, flying to the stack, stacked,
 // flying into a bucket, in a bucket, back in the pool), and the wallet's income since the audit began must
-// equal the values of the pieces paid meanwhile, each rounded down on its own. It reads the game's
-// registries and lists and changes nothing.
+// equal the values of the pieces paid meanwhile, each rounded down on its own, less what was spent on
+// upgrades (told with Spent). It reads the game's registries and lists and changes nothing.
 class PieceAudit {
   public:
     enum class Place : std::uint8_t {
@@ -35,6 +35,8 @@ class PieceAudit {
     // False on the first fault found, which failure() then describes; later checks keep failing.
     bool Check();
     const std::string& failure() const { return failure_; }
+    // Money the wallet paid out since the audit began (purchases): income is what the wallet gained plus it.
+    void Spent(std::int64_t amount) { spent_ += amount; }
 
     // What the audit saw happen since it began.
     long long thrown() const { return thrown_; }
@@ -65,6 +67,7 @@ class PieceAudit {
     std::unordered_map<const Resource*, Membership> members_;  // rebuilt every check
     std::unordered_map<const Resource*, Place> places_;
     std::int64_t startMoney_ = 0;
+    std::int64_t spent_ = 0;
     long long thrown_ = 0, collected_ = 0, stacked_ = 0, paid_ = 0, returned_ = 0, expectedIncome_ = 0;
     long long checks_ = 0;
     long long startPaidCount_ = 0;
