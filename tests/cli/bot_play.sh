@@ -18,10 +18,11 @@ save="$work/data/SaveData/GameSave.comp3"
 # Earned, spent, and the wallet adds up: start + income - what the purchases took = the balance at quit.
 income=$(value income "$work/first")
 money=$(value money "$work/first")
-set -- "$1" "$2" $(value bot "$work/first" | tr -d ',')  # taps T purchases P paid X
-[ "$4" -ge $((minutes * 20 - 1)) ] || fail "the bot tapped $4 times in $minutes minutes:" "$work/first"
-purchases=$6
-paid=$8
+bot=$(value bot "$work/first")  # taps T, purchases P, paid X
+taps=$(echo "$bot" | sed 's/^taps \([0-9]*\),.*/\1/')
+purchases=$(echo "$bot" | sed 's/.* purchases \([0-9]*\),.*/\1/')
+paid=$(echo "$bot" | sed 's/.* paid \([0-9]*\)$/\1/')
+[ "$taps" -eq $((minutes * 20)) ] || fail "the bot tapped $taps times in $minutes minutes, not every 3 s:" "$work/first"
 [ "$income" -gt 0 ] && [ "$purchases" -gt 0 ] && [ "$paid" -gt 0 ] || fail "nothing earned or spent:" "$work/first"
 [ $(($(value 'money at start' "$work/first") + income - paid)) -eq "$money" ] || fail "the wallet does not add up:" "$work/first"
 bought=0
