@@ -63,10 +63,18 @@ done
 # were saved on top of the stack.
 [ "$(value 'loose pieces' "$work/second"), stack $(value stack "$work/second")" = "$(value 'saved pieces' "$work/first" | sed 's/^loose //')" ] ||
     fail "loose pieces or the stack did not come back:" "$work/first" "$work/second"
-# The restart saves again at quit: the same save, to the bit, but for the rails' next height and the bucket
-# loop's height, which are written but never read (the conveyor starts from its scene values each time).
+# The restart saves again at quit: the same save, to the bit, but for what a restore makes anew. The rails'
+# next height and the bucket loop's height are written but never read (the conveyor starts from its scene
+# values each time). The layers below the floor are generated again from the depth, so their heights may
+# differ in the last bit from the ones the mine reached layer by layer: their number, places across and
+# kinds come back exactly, and the floor's cells entirely.
 "$2" "$save" >"$work/second.dump" || fail "the second save does not read back" "$work/second.log"
-grep -v '^conveyorRailsPosition \|^conveyorCheckPositionsY ' "$work/first.dump" >"$work/first.kept"
-grep -v '^conveyorRailsPosition \|^conveyorCheckPositionsY ' "$work/second.dump" >"$work/second.kept"
+kept() {
+    grep -v '^conveyorRailsPosition \|^conveyorCheckPositionsY ' "$1" |
+        awk '/^remainingCellsOnFloor /{ floor = $2 } /^cells /{ left = $2; i = 0; print; next }
+             left > 0 && /^MineCellData /{ if (i >= floor) $3 = "-"; i++; left-- } { print }'
+}
+kept "$work/first.dump" >"$work/first.kept"
+kept "$work/second.dump" >"$work/second.kept"
 diff "$work/first.kept" "$work/second.kept" >"$work/dump.diff" || fail "the restored game saved something else:" "$work/dump.diff"
 exit 0
