@@ -57,18 +57,18 @@ button() { echo "$2" | sed -n "s/.*; $1 \(level [0-9]* \"[^\"]*\" [a-z]*\).*/\1/
 # the money alone enables).
 bought() { echo "$1" | sed 's/^panel: taps [0-9]*, //; s/ enabled//g; s/ disabled//g'; }
 
-# A save with money for a hire (50) and then a minecart (60), less than the income upgrade (100) after the
-# hire: about four minutes of play with nothing bought.
-"$digdeep" --headless --seconds 240 --report --data-dir "$work/data" >"$work/prep" 2>/dev/null ||
+# A save with money for a hire (30) and then a minecart (60), less than the income upgrade (100) after the
+# hire: one to two minutes of play with nothing bought.
+"$digdeep" --headless --seconds 45 --report --data-dir "$work/data" >"$work/prep" 2>/dev/null ||
     fail "the headless run that prepares the save failed"
 rounds=0
-while [ "$(value money "$work/prep")" -lt 110 ]; do
+while [ "$(value money "$work/prep")" -lt 90 ]; do
     rounds=$((rounds + 1))
-    [ "$rounds" -le 20 ] || fail "the headless game earns no money: $(value money "$work/prep")"
-    "$digdeep" --headless --seconds 30 --report --data-dir "$work/data" >"$work/prep" 2>/dev/null ||
+    [ "$rounds" -le 40 ] || fail "the headless game earns no money: $(value money "$work/prep")"
+    "$digdeep" --headless --seconds 5 --report --data-dir "$work/data" >"$work/prep" 2>/dev/null ||
         fail "the headless run that prepares the save failed"
 done
-[ "$(value money "$work/prep")" -lt 150 ] || fail "the prepared save has too much money: $(value money "$work/prep")"
+[ "$(value money "$work/prep")" -lt 130 ] || fail "the prepared save has too much money: $(value money "$work/prep")"
 
 "$digdeep" --report --data-dir "$work/data" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -90,7 +90,7 @@ click() {
 
 panel_after 0
 start=$line
-[ "$(button hire "$start")" = 'level 1 "50" enabled' ] || fail "hire should show 50, enabled: $start"
+[ "$(button hire "$start")" = 'level 1 "30" enabled' ] || fail "hire should show 30, enabled: $start"
 [ "$(button merge "$start")" = 'level 1 "MAX" disabled' ] || fail "merge should show MAX, disabled: $start"
 case $start in *"taps 0, miners 1;"*) ;; *) fail "expected one miner at start: $start" ;; esac
 
@@ -105,7 +105,7 @@ click 0
 panel_after 2
 hired=$line
 case $hired in *"taps 2, miners 2;"*) ;; *) fail "the hire click did not add a miner: $hired" ;; esac
-case $(button hire "$hired") in 'level 2 "50"'*) fail "the hire price label did not change: $hired" ;;
+case $(button hire "$hired") in 'level 2 "30"'*) fail "the hire price label did not change: $hired" ;;
     'level 2 '*) ;; *) fail "the hire click did not raise the hire level: $hired" ;; esac
 [ "$(button minecart "$hired")" = "$(button minecart "$start" | sed 's/ [a-z]*$//') enabled" ] ||
     fail "after the hire the minecart should still be affordable: $hired"
