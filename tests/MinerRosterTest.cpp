@@ -47,12 +47,17 @@ TEST_F(MinerRoster, ARestoredCrewComesBackInOrderOnCellsOfTheFloor) {
     EXPECT_EQ(roster().miners.size(), 3u) << "no first miner for a restored game";
 }
 
-TEST_F(MinerRoster, ASavedEmptyCrewStaysEmpty) {
-    StartWithCrew({});
+// The file a new game writes at once holds no miners: a game killed before it saved again must not come
+// back without anyone to dig.
+TEST_F(MinerRoster, ASavedEmptyCrewStartsWithOneMinerAsANewGameDoes) {
+    WithCrew();
+    Build(/*start=*/false);  // the fresh start writes its save before the start steps hire
+    StartOver();
     Frame();
-    Frame();
-    EXPECT_TRUE(roster().miners.empty());
-    EXPECT_TRUE(scene().ActiveComponents<Miner>().empty());
+    ASSERT_EQ(roster().miners.size(), 1u);
+    EXPECT_EQ(roster().miners[0]->level, 0);
+    EXPECT_EQ(record().minersCount, 1);
+    EXPECT_EQ(scene().ActiveComponents<Miner>().size(), 1u);
 }
 
 // Which two miners a merge takes: the first two of the lowest level held twice, the first one staying.

@@ -124,6 +124,19 @@ TEST_F(ButtonTest, AChildIsPlacedInsideItsParentWidget) {
     EXPECT_EQ(r.max, (Vector2{400, 200}));
 }
 
+TEST_F(ButtonTest, ADisabledButtonDimsWhatIsDrawnInsideIt) {
+    auto& button = MakeButton({{0.5f, 0.5f}, {0, 0}, {200, 200}});
+    auto& icon = scene().CreateGameObject("Icon", &button.transform());
+    auto& glyph = scene().CreateGameObject("Glyph", &icon.transform()).AddComponent<engine::ui::TextLabel>();
+    glyph.color = {1, 0.8f, 0.2f, 1};
+    auto& outside = scene().CreateGameObject("Money").AddComponent<engine::ui::TextLabel>();
+    EXPECT_EQ(glyph.displayColor(), glyph.color);
+    button.interactable = false;
+    const engine::Color t = button.disabledTint;
+    EXPECT_EQ(glyph.displayColor(), (engine::Color{t.r, 0.8f * t.g, 0.2f * t.b, t.a})) << "two levels down";
+    EXPECT_EQ(outside.displayColor(), outside.color) << "a label outside every button keeps its colour";
+}
+
 TEST_F(ButtonTest, AWorldLabelSitsWhereTheCameraSeesItsObject) {
     engine::Screen::SetSize(540, 960);
     auto& camera = scene().CreateGameObject("Camera").AddComponent<engine::Camera>();

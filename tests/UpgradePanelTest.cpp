@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/EventManager.h"
+#include "economy/BalanceInspector.h"
 #include "economy/ButtonStarsHandler.h"
 #include "economy/UIManager.h"
 #include "economy/UnavailablePrice.h"
@@ -163,6 +164,9 @@ TEST(PriceFromFloat, TruncatesAndTurnsWhatNoInt32HoldsIntoTheMarker) {
 
 class Purchases : public MineWorld {
   protected:
+    void BeforeStart() override {
+        BalanceInspector::Instance().addMinerPrice = {50, 120, 260, 520, 1000, 1900};
+    }
     void SetUp() override {
         MineWorld::SetUp();
         WithCrew();

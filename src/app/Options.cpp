@@ -15,7 +15,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Random seed");
     app.add_option("--data-dir", options.dataDir, "Folder for the save data (default: the per-user folder)");
     app.add_flag("--report", options.report,
-                 "Print a summary at the end (headless, or the frame rate in a window)");
+                 "Print a summary at the end (headless), or in a window a line at each change of the upgrade "
+                 "panel and the frame rate at the end");
     app.add_flag(
         "--check", options.check,
         "Check after every frame that each piece is in exactly one place and that the income matches "

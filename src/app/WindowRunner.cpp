@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/PanelWatch.h"
 #include "economy/LevelBalanceManager.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
@@ -57,6 +59,8 @@ int RunWindowed(const Options& options) {
     GameSceneObjects objects = BuildGameScene(scene);
     render::FramePacer pacer;
     bool minimised = false;
+    std::optional<PanelWatch> panelWatch;
+    if (options.report) panelWatch.emplace(objects);
     const auto wallStart = std::chrono::steady_clock::now();
 
     while (true) {
@@ -68,10 +72,12 @@ int RunWindowed(const Options& options) {
         }
         if (events.quit) break;
         engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
+        if (panelWatch) panelWatch->CountTap(scene.input().GetPointerUp());
 
         // Frame: updates, late updates, routines, physics
         const int fps = FramesPerSecond();
         scene.Step(pacer.BeginFrame(fps));
+        if (panelWatch) panelWatch->PrintIfChanged(stdout);
 
         // Draw, present, wait for the next frame
         const bool swapWaits = !minimised && window.PaceWithSwap(fps);

@@ -32,6 +32,9 @@ class Routine {
         // warm.
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size);
+        // Frames taken from the heap so far: it grows only while more routines run at once than ever
+        // before (the free list warming up).
+        static std::size_t HeapFrameCount();
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -30,7 +30,13 @@ FrameFreeList& FreeList() {
     static FrameFreeList list;
     return list;
 }
+
+std::size_t g_heapFrames = 0;
 }  // namespace
+
+std::size_t Routine::promise_type::HeapFrameCount() {
+    return g_heapFrames;
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
     auto& list = FreeList().ListFor(size);
@@ -39,6 +45,9 @@ void* Routine::promise_type::operator new(std::size_t size) {
         list.pop_back();
         return p;
     }
+    ++g_heapFrames;
+    // Room for every frame of this size to come back, so that a return never grows the list.
+    list.reserve(list.capacity() + 1);
     return ::operator new(size);
 }
 

@@ -65,6 +65,8 @@ class Transform {
     void SetParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for this many more children, so that adding them in play allocates nothing.
+    void ReserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
     Transform& GetChild(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
     Transform& root();
     bool IsChildOf(const Transform& other) const;

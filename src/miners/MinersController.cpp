@@ -30,7 +30,10 @@ Miner* MinersController::Create(engine::Vector3 position) {
 }
 
 void MinersController::LoadMiners(const std::vector<MinerData>& data) {
-    isLoaded = true;
+    // A record without miners is a new game's first save, written before its first miner was hired (the
+    // game was killed before it could save again): it starts like a new game, with one miner, or the
+    // mine could never earn the price of a hire.
+    isLoaded = !data.empty();
     if (!minerPrefab) return;
     for (const MinerData& saved : data) {
         const engine::Vector3 position = MineCellsHandler::Instance().GetRandomCellPosition();

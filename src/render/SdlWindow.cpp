@@ -166,6 +166,10 @@ WindowEvents Window::PollEvents(engine::Input& input) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         impl_->SetPaused(false, events);
                         break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        // The close button: quit even where SDL_QUIT_ON_LAST_WINDOW_CLOSE=0 keeps SDL quiet.
+                        events.quit = true;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         events.resized = true;
                         impl_->Size(ww, wh, dw, dh);

@@ -78,7 +78,7 @@ void UiBatcher::Build(const engine::ui::Canvas& canvas) {
             AddRect(*r, static_cast<const engine::ui::Image&>(w).displayColor());
         } else if (w.kind() == WidgetKind::Text) {
             const auto& label = static_cast<const engine::ui::TextLabel&>(w);
-            AddText(label.text(), *r, label.fontSize * canvas.scale, label.alignment, label.color,
+            AddText(label.text(), *r, label.fontSize * canvas.scale, label.alignment, label.displayColor(),
                     label.shadow);
         }
     };

@@ -1,10 +1,10 @@
 #include "scene/BalanceTables.h"
 
 void ApplyBalanceTables(BalanceInspector& inspector) {
-    // Prices grow about 2x per level (hire 1.75x, so the crew fills first), capacities grow by steps and
-    // income per unit about 1.4x: each purchase pays for itself within a few minutes of the income it adds.
-    // The first hire (50) takes about a minute of play with one miner.
-    inspector.addMinerPrice = {50,     120,    260,    520,     1000,    1900,   3500,
+    // Prices grow about 2x per level (hire 1.75x, so the crew fills first) and income per unit about 1.4x:
+    // each purchase pays for itself within a few minutes of the income it adds. The first hire (30) takes
+    // well under a minute of play with one miner.
+    inspector.addMinerPrice = {30,     120,    260,    520,     1000,    1900,   3500,
                                6400,   11500,  20500,  36000,   63000,   110000, 190000,
                                330000, 570000, 980000, 1700000, 2900000, 5000000};
     inspector.mergePrice = {200,     450,      1000,     2200,     4800,      10000,    21000,
@@ -21,8 +21,15 @@ void ApplyBalanceTables(BalanceInspector& inspector) {
                              4400000, 9200000, 19300000, 40500000, 85000000, 178000000};
     inspector.incomeValue = {1.0f,  1.5f,  2.2f,  3.2f,   4.6f,   6.6f,   9.5f,   13.5f,  19.0f,  27.0f,
                              38.0f, 54.0f, 76.0f, 107.0f, 150.0f, 210.0f, 295.0f, 415.0f, 580.0f, 810.0f};
-    inspector.mineCartSize = {4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40, 44, 48, 52};
-    inspector.conveyorBucketSize = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32};
+    // The transport must carry what the crew digs, or the pile at the conveyor's foot and the loose pieces
+    // on the floor grow without end: the minecart and the buckets grow about 1.25x a level, as the
+    // crew's pieces per second do with hires and merges. A bucket fills in 1.5 s, so the first conveyor
+    // (4 a bucket) carries about twice what one miner digs.
+    inspector.mineCartSize = {6,  8,  10,  13,  17,  22,  28,  35,  44,  55,
+                              68, 84, 104, 128, 156, 190, 230, 280, 340, 410};
+    inspector.conveyorBucketSize = {4,  5,  7,  9,  12,  15,  19,  24,  30,  38,
+                                    47, 58, 72, 88, 108, 130, 155, 185, 220, 260};
+    inspector.conveyorLoadTime = 1.5f;
 }
 
 std::vector<ResourceInMergeLevels> ResourcesInMergeTable() {

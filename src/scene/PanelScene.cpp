@@ -26,10 +26,10 @@ using engine::ui::TextLabel;
 constexpr float kPanelHeight = 250;
 constexpr float kButtonWidth = 134, kButtonHeight = 226, kButtonStep = 144;
 
-constexpr Color kPanelColor{0.07f, 0.06f, 0.05f, 0.82f};
+constexpr Color kPanelColor{0.07f, 0.06f, 0.05f, 1};  // opaque: a dimmed tile shows the panel, not the mine
 constexpr Color kPriceColor{0.05f, 0.04f, 0.03f, 0.85f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kDimStar{0.25f, 0.22f, 0.18f, 1};
+constexpr Color kDimStar{0.42f, 0.38f, 0.32f, 1};
 
 struct ButtonLook {
     UpgradeButtonType type;
@@ -69,7 +69,8 @@ void BuildIcon(engine::Scene& scene, GameObject& button, UpgradeButtonType type)
     auto& icon = Child(scene, button, "Icon");
     AddImage(icon, {{0.5f, 1}, {0, -54}, {84, 76}}, {0, 0, 0, 0.22f});
     auto glyph = [&](const char* text, Vector2 at, float size, Color color) {
-        AddLabel(Child(scene, icon, "Glyph"), {{0.5f, 0.5f}, at, {84, 76}}, text, size, color);
+        // No shadow: glyphs drawn on glyphs (the coin's sign) would smear.
+        AddLabel(Child(scene, icon, "Glyph"), {{0.5f, 0.5f}, at, {84, 76}}, text, size, color).shadow = false;
     };
     auto box = [&](Vector2 at, Vector2 size, Color color) {
         AddImage(Child(scene, icon, "Box"), {{0.5f, 0.5f}, at, size}, color);
@@ -142,7 +143,8 @@ Objects Build(engine::Scene& scene) {
     notice.AddComponent<SaveNotice>().label = objects.noticeLine;
 
     auto& panelObject = Child(scene, canvas, "UpgradePanel");
-    AddImage(panelObject, {{0.5f, 0}, {0, kPanelHeight * 0.5f}, {720, kPanelHeight}}, kPanelColor);
+    // Wider than any screen, so that a wide window shows no bare sides; the buttons stay centred.
+    AddImage(panelObject, {{0.5f, 0}, {0, kPanelHeight * 0.5f}, {4000, kPanelHeight}}, kPanelColor);
     auto& panel = panelObject.AddComponent<UIManager>();
     objects.panel = &panel;
 

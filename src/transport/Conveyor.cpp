@@ -94,7 +94,7 @@ void Conveyor::UpgradeLevel(UpgradeButtonType type) {
     ++level;
     const std::int32_t capacity = LevelBalanceManager::ConveyorCapacity();
     for (ConveyorBucket* bucket : buckets) {
-        bucket->capacity = capacity;
+        bucket->SetCapacity(capacity);
         bucket->UpgradeModel(level - 1);
     }
     if (EventManager::OnConveyorUpgrade.listenerCount() > 0) EventManager::OnConveyorUpgrade.Raise(level - 1);
@@ -170,7 +170,7 @@ void Conveyor::BuildLoop() {
     level = LevelBalanceManager::Instance().CurrentConveyrLevel();
     const std::int32_t capacity = LevelBalanceManager::ConveyorCapacity();
     for (ConveyorBucket* bucket : buckets) {
-        bucket->capacity = capacity;
+        bucket->SetCapacity(capacity);
         bucket->UpgradeModel(level - 1);
     }
 }

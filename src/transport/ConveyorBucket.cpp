@@ -13,6 +13,15 @@ constexpr float kStep = 0.2f;
 constexpr float kDrift = 1.5f;
 }  // namespace
 
+void ConveyorBucket::SetCapacity(int value) {
+    capacity = value;
+    if (value <= 0) return;
+    // Every piece is at least one unit of load: a full bucket holds at most `value` of them.
+    const auto room = static_cast<std::size_t>(value);
+    resources.reserve(room);
+    transform().ReserveChildren(room > resources.size() ? room - resources.size() : 0);
+}
+
 void ConveyorBucket::LoadResource(Resource* item) {
     currentSize += item->size;
     item->transform().SetParent(&transform(), true);

@@ -27,6 +27,8 @@ class ConveyorBucket : public engine::Component, public IPoolObj {
     std::vector<Resource*> resources;  // in loading order
 
     bool IsFull() const { return currentSize >= capacity; }
+    // Also makes room for a full load, so that loading allocates nothing.
+    void SetCapacity(int value);
     // Takes the piece without checking the capacity: the conveyor decides what fits.
     void LoadResource(Resource* item);
     // The slot of the piece loaded last, local to the bucket.

@@ -37,11 +37,11 @@ void Carry(Resource& piece) {
 }  // namespace
 
 void Minecart::Start() {
-    // Room for the largest load, so that taking a piece allocates nothing.
     resources.reserve(kCarriedReserve);
     inReach_.reserve(kCarriedReserve);
     mainCam = engine::Camera::main();
     maxSize = LevelBalanceManager::MinecartSize();
+    ReserveForLoad();
     EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
     currentState = TrolleyState::MOVETOTARGET;
     angle = kStartAngle;
@@ -53,7 +53,17 @@ void Minecart::UpdateMaxSize(UpgradeButtonType type) {
     if (type != UpgradeButtonType::MINECART) return;
     level = LevelBalanceManager::Instance().CurrentMinecartLevel();
     maxSize = LevelBalanceManager::MinecartSize();
+    ReserveForLoad();
     UpdateModel(level - 1);
+}
+
+void Minecart::ReserveForLoad() {
+    // Room for a full load (every piece is at least one unit), so that taking a piece allocates nothing.
+    if (maxSize <= 0) return;
+    const auto room = static_cast<std::size_t>(maxSize);
+    resources.reserve(room);
+    inReach_.reserve(room);
+    transform().ReserveChildren(room);
 }
 
 void Minecart::UpdateModel(int zeroBasedLevel) {

@@ -86,6 +86,7 @@ class Minecart : public engine::Component {
     void LateUpdate() override;
 
   private:
+    void ReserveForLoad();
     void FollowHeight(float dt);
     void Drive(float dt);
     void DriveCircuit(float dt);

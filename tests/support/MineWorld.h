@@ -47,6 +47,7 @@ class MineWorld : public ::testing::Test {
     void Build(bool start = true) {
         objects_ = BuildGameScene(*scene_);
         if (!crew_) objects_.roster->isLoaded = true;
+        BeforeStart();
         if (start) Frame();  // start steps: depth and camera take their heights from the record
     }
     // Quits (which saves) and starts again from that save.
@@ -62,6 +63,9 @@ class MineWorld : public ::testing::Test {
         Build(start);
     }
     void Frame(float dt = 1.0f / 60.0f) { scene_->Step(dt); }
+    // Runs after the scene is built, before its start steps read the balance: fixtures whose tests are
+    // written around numbers of their own set them here, so that tuning the game does not change them.
+    virtual void BeforeStart() {}
     // A new game then starts with its first miner, as in play.
     void WithCrew() { crew_ = true; }
     // The minecart stands still and takes nothing: for tests that watch the mine's own pieces.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "economy/BalanceInspector.h"
 #include "economy/MoneyHandler.h"
 #include "engine/math/Mathf.h"
 #include "scene/TransportScene.h"
@@ -15,6 +16,13 @@
 // The assembled game, with a hand on the transport: pieces put where the road needs them.
 class TransportWorld : public MineWorld {
   protected:
+    // The transport's rules are tested with carts of 4, buckets of 2 and 4 s a bucket.
+    void BeforeStart() override {
+        BalanceInspector& balance = BalanceInspector::Instance();
+        balance.mineCartSize = {4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40, 44, 48, 52};
+        balance.conveyorBucketSize = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32};
+        balance.conveyorLoadTime = 4;
+    }
     Conveyor& conveyor() { return *objects().transport.conveyor; }
     Minecart& cart() { return *objects().transport.minecart; }
     int money() const { return MoneyHandler::CurrentMoney(); }

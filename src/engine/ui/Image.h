@@ -13,7 +13,7 @@ class Image : public Widget {
 
     Color color{1, 1, 1, 1};
 
-    // The colour as drawn: dimmed while a button on the same object is not interactable.
+    // The colour as drawn: dimmed while the button it belongs to is not interactable.
     Color displayColor() const;
 };
 

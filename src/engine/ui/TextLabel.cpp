@@ -7,4 +7,9 @@ void TextLabel::SetText(std::string_view text) {
     if (text_ != text) text_.assign(text);
 }
 
+Color TextLabel::displayColor() const {
+    const Color tint = ButtonTint();
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
+
 }  // namespace engine::ui

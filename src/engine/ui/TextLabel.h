@@ -26,6 +26,9 @@ class TextLabel : public Widget {
     // A darker copy drawn under the text, a little down and right, so it reads on any background.
     bool shadow = true;
 
+    // The colour as drawn: dimmed while the button it belongs to is not interactable.
+    Color displayColor() const;
+
   private:
     std::string text_;
 };

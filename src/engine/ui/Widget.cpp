@@ -5,8 +5,16 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/ui/Button.h"
 
 namespace engine::ui {
+
+Color Widget::ButtonTint() const {
+    for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
+        if (const Button* button = t->gameObject().GetComponent<Button>()) return button->currentTint();
+    }
+    return {1, 1, 1, 1};
+}
 namespace {
 std::vector<Widget*>& Registry() {
     static std::vector<Widget*> widgets;

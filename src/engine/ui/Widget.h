@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Material.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
@@ -30,6 +31,9 @@ class Widget : public Component {
     void SetSortingOrder(int order);
 
     std::optional<Rect> CanvasRect(const Canvas& canvas) const;
+    // The tint of the nearest button on this object or above it (white without one): a disabled button
+    // dims everything drawn inside it, icon and labels too.
+    Color ButtonTint() const;
     std::optional<Rect> ScreenRect(const Canvas& canvas) const;
 
     // Active and enabled widgets in drawing order (bottom first).

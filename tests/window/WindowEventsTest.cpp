@@ -1,0 +1,62 @@
+// What the window tells the game loop: a close request quits; being hidden or minimised pauses (the game
+// saves then), once; being shown or restored resumes, once; losing the focus alone changes nothing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "window/WindowFixture.h"
+
+namespace {
+
+void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    SDL_PushEvent(&e);
+}
+
+class WindowEventsTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        Frames(3);  // the window's own first events (shown, exposed, focus) are out of the way
+    }
+};
+
+TEST_F(WindowEventsTest, TheCloseButtonQuits) {
+    // SDL adds a quit of its own only while SDL_QUIT_ON_LAST_WINDOW_CLOSE is left on: the close request alone
+    // must do.
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(window().PollEvents(scene().input()).quit);
+    EXPECT_FALSE(window().PollEvents(scene().input()).quit);
+}
+
+TEST_F(WindowEventsTest, HiddenOrMinimisedPausesOnceAndShownOrRestoredResumesOnce) {
+    struct Step {
+        std::vector<SDL_WindowEventID> events;  // in one poll
+        std::optional<bool> pause;
+    };
+    const Step steps[] = {
+        // An iconifying window manager unmaps the window: SDL reports it hidden, then minimised.
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}, true},
+        {{SDL_WINDOWEVENT_MINIMIZED}, std::nullopt},
+        {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED}, false},
+        {{SDL_WINDOWEVENT_SHOWN}, std::nullopt},
+        // Another window in front: the game plays on.
+        {{SDL_WINDOWEVENT_FOCUS_LOST}, std::nullopt},
+        // A window manager that only marks the window hidden, and one that restores it maximised.
+        {{SDL_WINDOWEVENT_MINIMIZED}, true},
+        {{SDL_WINDOWEVENT_MAXIMIZED}, false},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        for (SDL_WindowEventID id : step.events) PushWindowEvent(id);
+        EXPECT_EQ(window().PollEvents(scene().input()).pause, step.pause) << "step " << index;
+        ++index;
+    }
+}
+
+}  // namespace
