@@ -3,12 +3,12 @@
 # it earns and spends, the floors go by, the wallet adds up, the timeline agrees with the report, and the
 # run quits and saves. From 30 minutes on every kind of upgrade must have been bought.
 # Then the game restarts on that save and quits at once: everything comes back as it was saved.
-# Usage: bot_play.sh DIGDEEP SAVEDUMP MINUTES
+# Usage: bot_play.sh DIGDEEP SAVEDUMP MINUTES   (DIGDEEP_BOT_MINUTES in the environment overrides MINUTES)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
 value() { sed -n "s/^$1: //p" "$2"; }
-minutes=$3
+minutes=${DIGDEEP_BOT_MINUTES:-$3}
 save="$work/data/SaveData/GameSave.comp3"
 
 "$1" --headless --bot --check --report --seconds $((minutes * 60)) --timeline "$work/timeline.csv" \
