@@ -31,6 +31,14 @@ class SaveNoticeLine : public WorldTest {
         fs::create_directories(folder / "SaveData");
         savePath = folder / "SaveData" / "GameSave.comp3";
     }
+    // A save folder so deep that the save's path fits the system's limit but the set-aside name does not:
+    // an unreadable file there stays in place and blocks saving.
+    void UseFolderTooDeepToSetAside() {
+        fs::path deep = dir_.path();
+        while (deep.string().size() < 4060 - 201) deep /= std::string(200, 'd');
+        deep /= std::string(4060 - deep.string().size() - 1, 'e');
+        UseDataFolder(deep);
+    }
     void Seconds(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 10); ++i) Frame(0.1f);
     }
@@ -64,11 +72,7 @@ TEST_F(SaveNoticeLine, EachSaveProblemIsToldInOneLine) {
          "Could not save: your last save is kept.", false},
         {"unreadable and cannot be set aside",
          [this] {
-             // So deep that the save's path fits the system's limit but the aside name does not.
-             fs::path deep = dir_.path();
-             while (deep.string().size() < 4060 - 201) deep /= std::string(200, 'd');
-             deep /= std::string(4060 - deep.string().size() - 1, 'e');
-             UseDataFolder(deep);
+             UseFolderTooDeepToSetAside();
              WriteBytes(savePath, {1, 2, 3});
              EXPECT_FALSE(SaveManager::Load());
          },
@@ -89,10 +93,7 @@ TEST_F(SaveNoticeLine, EachSaveProblemIsToldInOneLine) {
 }
 
 TEST_F(SaveNoticeLine, ASkippedSaveIsToldAgainWhileNothingCanBeSaved) {
-    fs::path deep = dir_.path();
-    while (deep.string().size() < 4060 - 201) deep /= std::string(200, 'd');
-    deep /= std::string(4060 - deep.string().size() - 1, 'e');
-    UseDataFolder(deep);
+    UseFolderTooDeepToSetAside();
     WriteBytes(savePath, {1, 2, 3});
     EXPECT_FALSE(SaveManager::Load());
     Frame(0.1f);

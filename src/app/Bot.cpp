@@ -11,24 +11,6 @@
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 
-namespace {
-std::int32_t PriceOf(UpgradeButtonType type) {
-    switch (type) {
-        case UpgradeButtonType::ADDMINER:
-            return LevelBalanceManager::AddMinerPrice();
-        case UpgradeButtonType::MINECART:
-            return LevelBalanceManager::MineCartPrice();
-        case UpgradeButtonType::CONVEYOR:
-            return LevelBalanceManager::ConveyorPrice();
-        case UpgradeButtonType::MERGE:
-            return LevelBalanceManager::MergePrice();
-        case UpgradeButtonType::INCOME:
-            return LevelBalanceManager::IncomePrice();
-    }
-    return kUnavailablePrice;
-}
-}  // namespace
-
 Bot::Bot(engine::Scene& scene, float fixedStep)
     : scene_(scene),
       buttons_(scene.FindObjectsOfType<UpgradeButton>()),
@@ -59,8 +41,8 @@ void Bot::BuyCheapest() {
     for (UpgradeButton* button : buttons_) {
         if (button->buttonObject == nullptr || !button->buttonObject->interactable) continue;
         // The panel charges the price as it travelled through a float; so does the bot's reckoning.
-        const std::int32_t price =
-            UpgradeButton::PriceFromFloat(static_cast<float>(PriceOf(button->upgradeType)));
+        const std::int32_t price = UpgradeButton::PriceFromFloat(
+            static_cast<float>(LevelBalanceManager::PriceOf(button->upgradeType)));
         if (price == kUnavailablePrice) continue;
         if (cheapest == nullptr || price < cheapestPrice ||
             (price == cheapestPrice && button->upgradeType < cheapest->upgradeType)) {

@@ -248,6 +248,22 @@ float LevelBalanceManager::IncomeValue() {
     return self.GetIncomeValue(self.CurrentIncomeLevel());
 }
 
+std::int32_t LevelBalanceManager::PriceOf(UpgradeButtonType type) {
+    switch (type) {
+        case UpgradeButtonType::ADDMINER:
+            return AddMinerPrice();
+        case UpgradeButtonType::MINECART:
+            return MineCartPrice();
+        case UpgradeButtonType::CONVEYOR:
+            return ConveyorPrice();
+        case UpgradeButtonType::MERGE:
+            return MergePrice();
+        case UpgradeButtonType::INCOME:
+            return IncomePrice();
+    }
+    return kUnavailablePrice;
+}
+
 std::vector<std::string> LevelBalanceManager::BalanceTablePrintout() const {
     struct Table {
         const char* heading;

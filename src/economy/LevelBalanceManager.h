@@ -64,6 +64,8 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     static std::int32_t MinecartSize();
     static std::int32_t ConveyorCapacity();
     static float IncomeValue();
+    // The price of an upgrade kind at the current record's level.
+    static std::int32_t PriceOf(UpgradeButtonType type);
 
     // Announces the five prices (after the merge check) so that the upgrade buttons show them.
     void CastPricesUpgrade() const;

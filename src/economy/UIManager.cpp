@@ -10,24 +10,6 @@
 #include "economy/UpgradeButton.h"
 #include "miners/MinersController.h"
 
-namespace {
-std::int32_t PriceOf(UpgradeButtonType type) {
-    switch (type) {
-        case UpgradeButtonType::ADDMINER:
-            return LevelBalanceManager::AddMinerPrice();
-        case UpgradeButtonType::MINECART:
-            return LevelBalanceManager::MineCartPrice();
-        case UpgradeButtonType::CONVEYOR:
-            return LevelBalanceManager::ConveyorPrice();
-        case UpgradeButtonType::MERGE:
-            return LevelBalanceManager::MergePrice();
-        case UpgradeButtonType::INCOME:
-            return LevelBalanceManager::IncomePrice();
-    }
-    return kUnavailablePrice;
-}
-}  // namespace
-
 void UIManager::Start() {
     EventManager::OnUpgradeClick.Subscribe([this](UpgradeButtonType type) { OnUpgradeClick(type); });
     const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
@@ -38,7 +20,8 @@ void UIManager::Start() {
 
 void UIManager::OnUpgradeClick(UpgradeButtonType type) {
     // The price travels as a float, as the buttons see it.
-    const std::int32_t price = UpgradeButton::PriceFromFloat(static_cast<float>(PriceOf(type)));
+    const std::int32_t price =
+        UpgradeButton::PriceFromFloat(static_cast<float>(LevelBalanceManager::PriceOf(type)));
     if (price == kUnavailablePrice) return;
     if (!MoneyHandler::Instance().TrySpendMoney(price)) return;
     const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
