@@ -207,6 +207,11 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
          true},
         {"flying, far below", {0.3f, top - 3 * deep, 0.3f}, State::Flying, false},
         {"reserved, far below", {0.3f, top - 3 * deep, 0.3f}, State::Reserved, false},
+        {"a layer up, on a cell still standing", {0.3f, top + h(), 0.3f}, State::Lying, false},
+        {"stranded on a ledge far above",
+         {-1.5f, top + MineResourcesHandler::kStrandedLayers * h() + 0.05f, 2.5f},
+         State::Lying,
+         true},
     };
     std::vector<Resource*> placed;
     for (const Case& c : cases) {
@@ -215,13 +220,13 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
         piece.isUsed = c.state == State::Reserved;
         placed.push_back(&piece);
     }
-    // The first frame puts one back; the two others wait where they are, out of physics and out of reach.
+    // The first frame puts one back; the three others wait where they are, out of physics and out of reach.
     Frame(0.1f);
     std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (placed[i]->isWaiting) waiting.push_back(i);
     }
-    ASSERT_EQ(waiting, (std::vector<std::size_t>{2, 4}));
+    ASSERT_EQ(waiting, (std::vector<std::size_t>{2, 4, 8}));
     for (std::size_t i : waiting) {
         EXPECT_EQ(placed[i]->transform().position(), cases[i].at);
         const std::vector<Resource*> near = pieces().GetResources(cases[i].at);
@@ -232,6 +237,7 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
                                               hit));
     }
     // Ten a second: the next frames of a tenth put back one each.
+    Frame(0.1f);
     Frame(0.1f);
     Frame(0.1f);
     for (std::size_t i = 0; i < placed.size(); ++i) {

@@ -70,6 +70,7 @@ void MineResourcesHandler::Update() {
     if (resources.empty()) return;
     const float layer = Utilities::HexOffsetY();
     const float lowest = LevelManager::CurrentY() - kFallenLayers * layer;
+    const float highest = LevelManager::CurrentY() + kStrandedLayers * layer;
     const float low = Resource::kDropMin - kOutsideLayers * layer;
     const float high = Resource::kDropMax + kOutsideLayers * layer;
     // At most one frame's worth is kept when none are due.
@@ -88,7 +89,7 @@ void MineResourcesHandler::Update() {
         if (piece.isMoveToFloor || piece.isUsed) continue;
         if (!piece.isWaiting) {
             const engine::Vector3 p = piece.transform().position();
-            if (p.y >= lowest && p.x >= low && p.x <= high && p.z >= low && p.z <= high) {
+            if (p.y >= lowest && p.y <= highest && p.x >= low && p.x <= high && p.z >= low && p.z <= high) {
                 ++countedInMine_;
                 continue;
             }

@@ -9,8 +9,9 @@
 class Resource;
 
 // The loose resource pieces of the mine, in the order they were registered: flying, lying and reserved
-// ones alike. A lying piece that has fallen out of the mine is put back on the floor, so that the minecart
-// can still collect it (and it never falls far enough to spoil the save).
+// ones alike. A lying piece that has fallen out of the mine, or is stranded high above the floor, is put
+// back on the floor, so that the minecart can still collect it (and it never falls far enough to spoil the
+// save).
 class MineResourcesHandler : public Singleton<MineResourcesHandler> {
   public:
     static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
@@ -18,6 +19,10 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // outside the drop bounds on x or z.
     static constexpr float kFallenLayers = 2.0f;
     static constexpr float kOutsideLayers = 2.0f;
+    // Stranded: more than this many layer heights above the depth, on a ledge of a floor dug long ago,
+    // beyond the reach of the minecart riding the floor. Pieces a layer up, on cells of the last floor that
+    // still stand, are left alone: they come down when those cells break.
+    static constexpr float kStrandedLayers = 1.5f;
     // Pieces looked at each frame, in registry order and round again: a registry of thousands is gone
     // through in about a second at a constant cost.
     static constexpr int kChecksPerFrame = 256;

@@ -22,11 +22,11 @@ void ApplyBalanceTables(BalanceInspector& inspector) {
     inspector.incomeValue = {1.0f,  1.5f,  2.2f,  3.2f,   4.6f,   6.6f,   9.5f,   13.5f,  19.0f,  27.0f,
                              38.0f, 54.0f, 76.0f, 107.0f, 150.0f, 210.0f, 295.0f, 415.0f, 580.0f, 810.0f};
     // The transport must carry what the crew digs, or the pile at the conveyor's foot and the loose pieces
-    // on the floor grow without end: the minecart and the buckets grow about 1.25x a level, as the
-    // crew's pieces per second do with hires and merges. A bucket fills in 1.5 s, so the first conveyor
-    // (4 a bucket) carries about twice what one miner digs.
-    inspector.mineCartSize = {6,  8,  10,  13,  17,  22,  28,  35,  44,  55,
-                              68, 84, 104, 128, 156, 190, 230, 280, 340, 410};
+    // on the floor grow without end: the buckets grow about 1.25x a level and the minecart (a load a lap of
+    // about 7 s) faster, as the crew's pieces per second do with hires and merges. A bucket fills in
+    // 1.5 s, so the first conveyor (4 a bucket) carries about twice what one miner digs.
+    inspector.mineCartSize = {8,   12,  17,  23,  30,  38,  48,  60,  75,  92,
+                              112, 136, 165, 200, 240, 290, 350, 420, 500, 600};
     inspector.conveyorBucketSize = {4,  5,  7,  9,  12,  15,  19,  24,  30,  38,
                                     47, 58, 72, 88, 108, 130, 155, 185, 220, 260};
     inspector.conveyorLoadTime = 1.5f;
