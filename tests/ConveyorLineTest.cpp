@@ -218,6 +218,7 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsWorldPositionsKindsAndHeight) {
                                    Vector3{0.013f, 0.37f, -0.071f});  // off the grid
     const Vector3 firstAt = first.transform().position(), secondAt = second.transform().position();
     const float parentY = Conveyor::ResourcesParent()->position().y;
+    const float loopY = conveyor().positionsParent->position().y;
     EXPECT_EQ(conveyor().GetStackresourcesToSave(),
               (std::vector<MineResourceData>{{firstAt.x, firstAt.y, firstAt.z, PoolTag::Resource2},
                                              {secondAt.x, secondAt.y, secondAt.z, PoolTag::Resource3}}));
@@ -231,8 +232,10 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsWorldPositionsKindsAndHeight) {
     EXPECT_EQ(conveyor().droppedResources[1]->transform().parent(), Conveyor::ResourcesParent());
     EXPECT_EQ(conveyor().size, 5);
     EXPECT_EQ(conveyor().capacityText->text(), "5");
-    // The loop starts from its scene height again: the saved one is only carried.
-    EXPECT_EQ(conveyor().positionsParent->position().y, transport_scene::kLoopParentY);
+    // The loop comes back where it had come down to, beside the stack, not at the top of the mine.
+    EXPECT_EQ(record().conveyorCheckPositionsY, loopY);
+    EXPECT_EQ(conveyor().positionsParent->position().y, loopY);
+    EXPECT_NE(loopY, transport_scene::kLoopParentY) << "two floors down, the loop had moved";
 }
 
 }  // namespace

@@ -109,3 +109,35 @@ TEST_F(TransportScene, TheStackStaysBesideTheFloorAndBothHopsAreShortAtEveryDept
 }
 
 }  // namespace
+
+namespace {
+
+// A game saved deep in the mine comes back with its transport down there: the minecart on the floor,
+// collecting, and the bucket loop beside the stack, as they had come down while digging.
+class DeepRestore : public TransportWorld {};
+
+TEST_F(DeepRestore, TheCartAndTheLoopComeBackAtTheDepthAndTheCartCollects) {
+    Build();
+    // Eight floors, deeper than the cart's ground rays reach from the top, one at a time as miners go.
+    for (int floor = 0; floor < 8; ++floor) {
+        DigFloors(1);
+        for (int i = 0; i < 60; ++i) Frame();
+    }
+    const float cartY = cart().transform().position().y;
+    const float loopY = conveyor().positionsParent->position().y;
+    const float stackY = conveyor().droppedResourceParent->position().y;
+    ASSERT_NEAR(cartY, depth().currentY, 0.05f) << "the cart followed the floor down while digging";
+
+    Restart();
+    EXPECT_NEAR(cart().transform().position().y, cartY, 0.05f);
+    EXPECT_EQ(conveyor().positionsParent->position().y, loopY);
+    EXPECT_EQ(conveyor().droppedResourceParent->position().y, stackY);
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_NEAR(cart().transform().position().y, cartY, 0.05f) << "and stays on the floor";
+    const long long collected = cart().collectedCount;
+    PieceByCart();
+    for (int i = 0; i < 60 && cart().collectedCount == collected; ++i) Frame();
+    EXPECT_GT(cart().collectedCount, collected) << "the restored cart collects";
+}
+
+}  // namespace

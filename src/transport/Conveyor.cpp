@@ -133,8 +133,14 @@ void Conveyor::AppendUnpaidResources(std::vector<MineResourceData>& saved) const
 }
 
 void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
-    const float y = LevelBalanceManager::Instance().currentLevelData->conveyorBucketsPosition;
-    droppedResourceParent->SetPosition(WithY(droppedResourceParent->position(), y));
+    const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
+    droppedResourceParent->SetPosition(
+        WithY(droppedResourceParent->position(), record.conveyorBucketsPosition));
+    // The loop comes back at the height it had come down to, beside the stack, rather than at the top of
+    // the mine, from where every load would be a hop of the whole depth. It is built in the start step.
+    if (positionsParent != nullptr) {
+        positionsParent->SetPosition(WithY(positionsParent->position(), record.conveyorCheckPositionsY));
+    }
     droppedResources.reserve(droppedResources.size() + data.size());
     for (const MineResourceData& record : data) {
         IPoolObj* taken = PoolManager::TakeFromPool(record.PoolTag);

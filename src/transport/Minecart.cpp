@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
+#include "mine/LevelManager.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
 #include "transport/Conveyor.h"
@@ -42,6 +43,12 @@ void Minecart::Start() {
     mainCam = engine::Camera::main();
     maxSize = LevelBalanceManager::MinecartSize();
     ReserveForLoad();
+    // Down on the floor of a restored mine (the depth is the floor's top): its ground rays reach a few
+    // layers only, and a cart left at the top of a deep mine would never find the floor again.
+    if (LevelManager::HasInstance()) {
+        const engine::Vector3 p = transform().position();
+        if (LevelManager::CurrentY() < p.y) transform().SetPosition({p.x, LevelManager::CurrentY(), p.z});
+    }
     EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
     currentState = TrolleyState::MOVETOTARGET;
     angle = kStartAngle;
