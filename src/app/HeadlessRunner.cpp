@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/Timeline.h"
+#include "app/UpgradeKinds.h"
 #include "core/EventManager.h"
 #include "core/Utilities.h"
 #include "economy/LevelBalanceManager.h"
@@ -50,8 +51,7 @@ Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incom
     row.depth = record.currentY;
     row.floors = FloorsTaken(record);
     row.miners = record.minersCount;
-    row.levels = {record.addMinerLevel, record.trolleyLevel, record.conveyorLevel, record.mergeLevel,
-                  record.incomeLevel};
+    row.levels = UpgradeLevels(record);
     return row;
 }
 }  // namespace
@@ -182,10 +182,9 @@ std::string HeadlessReport::ToText() const {
         << "floor cells: " << floorCells << "\n"
         << "stack: " << stack << "\n"
         << "saved pieces: loose " << savedLoose << ", stack " << savedStack << "\n";
-    static constexpr const char* kKinds[] = {"hire", "minecart", "conveyor", "merge", "income"};
     char minute[32];
     for (std::size_t kind = 0; kind < purchaseMinutes.size(); ++kind) {
-        out << kKinds[kind] << " bought at minutes:";
+        out << kUpgradeKindNames[kind] << " bought at minutes:";
         if (purchaseMinutes[kind].empty()) out << " none";
         for (std::size_t i = 0; i < purchaseMinutes[kind].size(); ++i) {
             std::snprintf(minute, sizeof minute, "%.2f", purchaseMinutes[kind][i]);

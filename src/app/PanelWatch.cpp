@@ -1,23 +1,17 @@
 #include "app/PanelWatch.h"
 
-#include "core/UpgradeButtonType.h"
+#include "app/UpgradeKinds.h"
 #include "economy/LevelBalanceManager.h"
 #include "economy/UpgradeButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "miners/MinersController.h"
 
-namespace {
-// By UpgradeButtonType.
-constexpr const char* kNames[] = {"hire", "minecart", "conveyor", "merge", "income"};
-}  // namespace
-
 void PanelWatch::Read(Shown& shown) const {
     shown.taps = taps_;
     shown.miners = objects_.roster != nullptr ? objects_.roster->miners.size() : 0;
     if (const LevelData* record = objects_.progress->currentLevelData) {
-        shown.levels = {record->addMinerLevel, record->trolleyLevel, record->conveyorLevel,
-                        record->mergeLevel, record->incomeLevel};
+        shown.levels = UpgradeLevels(*record);
     }
     for (std::size_t i = 0; i < shown.prices.size(); ++i) {
         const UpgradeButton* button = objects_.panel.buttons[i];
@@ -34,8 +28,8 @@ void PanelWatch::PrintIfChanged(std::FILE* out) {
     printed_ = true;
     std::fprintf(out, "panel: taps %lld, miners %zu", now_.taps, now_.miners);
     for (std::size_t i = 0; i < now_.prices.size(); ++i) {
-        std::fprintf(out, "; %s level %d \"%s\" %s", kNames[i], now_.levels[i], now_.prices[i].c_str(),
-                     now_.enabled[i] ? "enabled" : "disabled");
+        std::fprintf(out, "; %s level %d \"%s\" %s", kUpgradeKindNames[i], now_.levels[i],
+                     now_.prices[i].c_str(), now_.enabled[i] ? "enabled" : "disabled");
     }
     std::fputc('\n', out);
     std::fflush(out);

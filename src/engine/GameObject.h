@@ -75,6 +75,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         }
         return nullptr;
     }
+    // The first component of class T on this object or the nearest of its parents that has one.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+            if (auto* found = t->gameObject().GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
   private:

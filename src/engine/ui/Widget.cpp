@@ -10,10 +10,8 @@
 namespace engine::ui {
 
 Color Widget::ButtonTint() const {
-    for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
-        if (const Button* button = t->gameObject().GetComponent<Button>()) return button->currentTint();
-    }
-    return {1, 1, 1, 1};
+    const Button* button = gameObject().GetComponentInParent<Button>();
+    return button != nullptr ? button->currentTint() : Color{1, 1, 1, 1};
 }
 namespace {
 std::vector<Widget*>& Registry() {
@@ -23,10 +21,8 @@ std::vector<Widget*>& Registry() {
 std::uint64_t g_nextSerial = 0;
 
 const Widget* ParentWidget(const Widget& w) {
-    for (const Transform* t = w.transform().parent(); t != nullptr; t = t->parent()) {
-        if (const Widget* p = t->gameObject().GetComponent<Widget>()) return p;
-    }
-    return nullptr;
+    const Transform* parent = w.transform().parent();
+    return parent != nullptr ? parent->gameObject().GetComponentInParent<Widget>() : nullptr;
 }
 }  // namespace
 
