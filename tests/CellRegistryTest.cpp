@@ -62,6 +62,27 @@ TEST_F(CellRegistry, AFloorOfClaimedCellsIsFinishedAlthoughNoneIsDestroyed) {
     for (MineCell* c : firstLayer) EXPECT_TRUE(c->isUsed) << "old claims stay with their miners";
 }
 
+TEST_F(CellRegistry, AMinerAddedOnADugOutFloorLeavesTheFloorChangeToTheNextRequest) {
+    cells().GetMineCell({0, 0, 0});
+    for (MineCell* c : std::vector<MineCell*>(cells().currentFloorCells)) c->Destruct();
+    ASSERT_EQ(cells().RemainingCells(), 0);
+    const std::vector<MineCell*> nextLayer(cells().cells.begin(), cells().cells.begin() + 25);
+    const float foreground = cells().ForegroundY;
+
+    const engine::Vector3 position = cells().GetRandomCellPosition();
+    EXPECT_TRUE(std::any_of(nextLayer.begin(), nextLayer.end(), [&](MineCell* c) {
+        return c->transform().position() == position;
+    })) << "the new miner stands on the next layer";
+    EXPECT_EQ(floorChanges, 1);
+    EXPECT_EQ(cells().RemainingCells(), 0);
+
+    // Taken in full by the next request, as without the new miner.
+    cells().GetMineCell({0, 0, 0});
+    EXPECT_EQ(floorChanges, 2);
+    EXPECT_EQ(cells().currentFloorCells, nextLayer);
+    EXPECT_FLOAT_EQ(cells().ForegroundY, foreground - 0.33f);
+}
+
 TEST_F(CellRegistry, AFloorWithOneFreeCellIsNotFinished) {
     cells().GetMineCell({0, 0, 0});
     for (MineCell* c : cells().currentFloorCells) c->isUsed = true;

@@ -6,6 +6,7 @@
 #include "LargeSave.h"
 #include "engine/Log.h"
 #include "support/MineWorld.h"
+#include "transport/Conveyor.h"
 
 namespace {
 using engine::LogLevel;
@@ -96,6 +97,108 @@ TEST_F(MineSave, SavingTwiceWithoutPlayingWritesTheSameMine) {
     EXPECT_EQ(b.cameraPositionY, a.cameraPositionY);
     EXPECT_EQ(b.foregroundY, a.foregroundY);
 }
+
+// What a restore has to give back as the uninterrupted run had it: the heights that follow the floor
+// and where every cell is.
+struct MineMoment {
+    float depth = 0, cameraTarget = 0, pile = 0, buckets = 0, foreground = 0;
+    std::vector<engine::Vector3> floor, waiting;
+};
+
+// How many cells of the floor are left when the game is saved: 0 is the frame between the last cell
+// breaking and the next request for a cell, which takes the next floor.
+struct FloorMomentCase {
+    const char* name;
+    int cellsLeft;
+};
+
+class RestoreAtFloorMoment : public MineWorld, public ::testing::WithParamInterface<FloorMomentCase> {
+  protected:
+    MineMoment Now() {
+        MineMoment m;
+        m.depth = depth().currentY;
+        m.cameraTarget = cameraRig().Y();
+        m.pile = objects().conveyor->droppedResourceParent->position().y;
+        m.buckets = objects().conveyor->positionsParent->position().y;
+        m.foreground = cells().ForegroundY;
+        for (const MineCell* cell : cells().currentFloorCells) m.floor.push_back(Local(cell));
+        for (const MineCell* cell : cells().cells) m.waiting.push_back(Local(cell));
+        return m;
+    }
+    // Long enough for the camera to finish its glide: whether the buckets follow a floor change depends
+    // on where the camera is.
+    void Settle() {
+        for (int i = 0; i < 200; ++i) Frame(0.05f);
+    }
+    // From the save, with its crew standing still: the tests dig by hand, the same way in both runs.
+    void Restore() {
+        StartOver(/*start=*/false);
+        for (const engine::ObjectRef<Miner>& miner : roster().miners) miner->SetEnabled(false);
+        Frame();
+        Settle();
+    }
+    static void ExpectSame(const MineMoment& restored, const MineMoment& run, const std::string& when) {
+        SCOPED_TRACE(when);
+        EXPECT_NEAR(restored.depth, run.depth, 1e-4f);
+        EXPECT_NEAR(restored.cameraTarget, run.cameraTarget, 1e-4f);
+        EXPECT_NEAR(restored.pile, run.pile, 1e-4f);
+        EXPECT_NEAR(restored.buckets, run.buckets, 1e-4f);
+        EXPECT_NEAR(restored.foreground, run.foreground, 1e-4f);
+        auto same = [](const std::vector<engine::Vector3>& a, const std::vector<engine::Vector3>& b,
+                       const char* what) {
+            ASSERT_EQ(a.size(), b.size()) << what;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(a[i].x, b[i].x) << what << " " << i;
+                ASSERT_NEAR(a[i].y, b[i].y, 1e-3f) << what << " " << i;
+                ASSERT_EQ(a[i].z, b[i].z) << what << " " << i;
+            }
+        };
+        same(restored.floor, run.floor, "floor cell");
+        same(restored.waiting, run.waiting, "waiting cell");
+    }
+};
+
+TEST_P(RestoreAtFloorMoment, GoesOnAsTheUninterruptedRunAndASecondRestoreChangesNothing) {
+    Build();
+    DigFloors(3);
+    const std::vector<MineCell*> floor = cells().currentFloorCells;
+    for (std::size_t i = 0; i < floor.size() - static_cast<std::size_t>(GetParam().cellsLeft); ++i)
+        floor[i]->Destruct();
+    ASSERT_EQ(cells().RemainingCells(), GetParam().cellsLeft);
+    Settle();
+    const MineMoment saved = Now();
+    scene().SendApplicationQuit();
+    // A crew in the save: the roster places it on the floor during the creation steps, as in play.
+    SaveObject save = *SaveManager::Load();
+    save.levels[0].miners = {MinerData(0), MinerData(0)};
+    save.levels[0].minersCount = 2;
+    ASSERT_TRUE(SaveManager::Save(save));
+
+    // The uninterrupted run goes on: the next request for a cell, then one more floor dug out.
+    cells().GetMineCell({0, 0, 0});
+    Settle();
+    const MineMoment nextRequest = Now();
+    DigFloors(1);
+    Settle();
+    const MineMoment floorLater = Now();
+
+    Restore();
+    ExpectSame(Now(), saved, "restored");
+    scene().SendApplicationQuit();
+    Restore();
+    ExpectSame(Now(), saved, "saved and restored again");
+    cells().GetMineCell({0, 0, 0});
+    Settle();
+    ExpectSame(Now(), nextRequest, "the next request");
+    DigFloors(1);
+    Settle();
+    ExpectSame(Now(), floorLater, "one floor later");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RestoreAtFloorMoment,
+                         ::testing::Values(FloorMomentCase{"DugOut", 0}, FloorMomentCase{"OneLeft", 1},
+                                           FloorMomentCase{"OneDug", 24}, FloorMomentCase{"JustTaken", 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A fresh game's save with one thing spoiled in the current record.
 struct BadSaveCase {

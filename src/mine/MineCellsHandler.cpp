@@ -28,6 +28,9 @@ void MineCellsHandler::LoadMine() {
         return;
     }
     ForegroundY = record.foregroundY;
+    // A saved floor, or a depth below a fresh mine's: some floor was taken before the save, and an empty
+    // one is dug out rather than not yet taken.
+    floorTaken_ = record.remainingCellsOnFloor > 0 || record.currentY != LevelSettings::startCellsY;
     const std::vector<MineCell*>& restored = generatr->LoadLevel(
         record.cells, record.currentY, record.currentBackgroundY, ForegroundY, record.remainingCellsOnFloor);
     cells.insert(cells.end(), restored.begin(), restored.end());
@@ -51,6 +54,7 @@ void MineCellsHandler::TakeNextFloor() {
     MakeFloorOfNextLayer();
     ForegroundY -= LevelSettings::foregroundYOffset;
     cells.erase(cells.begin(), cells.begin() + kFloorCells);
+    floorTaken_ = true;
     OnFloorChange.Raise();
 }
 
@@ -61,6 +65,7 @@ void MineCellsHandler::TakeFirstFloor() {
         for (MineCell* cell : currentFloorCells) cell->HP = damage;
     }
     cells.erase(cells.begin(), cells.begin() + kFloorCells);
+    floorTaken_ = true;
     OnFloorChange.Raise();
 }
 
@@ -90,6 +95,13 @@ MineCell* MineCellsHandler::GetMineCell(engine::Vector3 position) {
 }
 
 engine::Vector3 MineCellsHandler::GetRandomCellPosition() {
+    if (currentFloorCells.empty() && floorTaken_) {
+        // Dug out: the next request for a cell takes the next floor in full, as it would have without this
+        // miner, who stands on that layer meanwhile. A restored crew is placed in the creation steps, before
+        // the depth keeper, the camera and the conveyor listen: a floor change then would pass them by.
+        const int index = random().Range(0, kFloorCells);
+        return cells[static_cast<std::size_t>(index)]->transform().position();
+    }
     if (currentFloorCells.empty()) TakeFirstFloor();
     const int index = random().Range(0, static_cast<int>(currentFloorCells.size()));
     return currentFloorCells[static_cast<std::size_t>(index)]->transform().position();

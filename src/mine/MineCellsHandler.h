@@ -37,7 +37,8 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
     // The free floor cell nearest to a world position (the earlier one on a tie). A floor on which every
     // cell is claimed or destroyed is finished: the next layer becomes the floor first.
     MineCell* GetMineCell(engine::Vector3 position);
-    // World position of a random floor cell, claimed or not; takes the first floor if there is none.
+    // World position of a random floor cell, claimed or not; takes the first floor of a fresh mine. On a
+    // dug-out floor, a random cell of the next layer, which the next GetMineCell takes.
     engine::Vector3 GetRandomCellPosition();
     // A claim given back: the cell joins the floor unless it is listed there already.
     void AddMineCell(MineCell* item);
@@ -56,4 +57,6 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
     void TakeFirstFloor();
     void MakeFloorOfNextLayer();
     void TopUp();
+
+    bool floorTaken_ = false;  // once a floor was taken, an empty floor is a dug-out one
 };
