@@ -238,4 +238,32 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsWorldPositionsKindsAndHeight) {
     EXPECT_NE(loopY, transport_scene::kLoopParentY) << "two floors down, the loop had moved";
 }
 
+enum class SavedFrom { Stack, Cart, Bucket };
+
+class RestoredSize : public TransportWorld, public ::testing::WithParamInterface<SavedFrom> {};
+
+// Stacked, carried or flying into a bucket unpaid, a piece comes back on the stack, as small as a thrown
+// piece and as a restored loose one, not at its model's full size.
+TEST_P(RestoredSize, APieceRestoredOntoTheStackHasAThrownPiecesSize) {
+    Build();
+    if (GetParam() == SavedFrom::Cart) {
+        PieceByCart();
+        Frame();
+    } else {
+        StackedPiece();
+        if (GetParam() == SavedFrom::Bucket) {
+            ASSERT_TRUE(RunUntil([&] { return conveyor().isStatic; }, 2));
+        }
+    }
+    Restart(/*start=*/false);
+    ASSERT_EQ(conveyor().droppedResources.size(), 1u);
+    const Vector3 size = conveyor().droppedResources[0]->transform().lossyScale();
+    ExpectNear(size, Vector3{1, 1, 1} * Resource::kRestoredScale);
+    EXPECT_GE(size.x, Resource::kMinScale);
+    EXPECT_LE(size.x, Resource::kMaxScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, RestoredSize,
+                         ::testing::Values(SavedFrom::Stack, SavedFrom::Cart, SavedFrom::Bucket));
+
 }  // namespace

@@ -17,6 +17,26 @@ class MinecartRules : public TransportWorld {
         RunUntil([] { return false; }, cart().collectTime + 0.05f);
     }
 
+    // Whether every stacked piece lies on its own slot, the pile packed; the first that does not is reported.
+    bool PackedPile() {
+        const std::vector<Resource*>& stack = conveyor().droppedResources;
+        const Vector3 origin = conveyor().droppedResourcePosition->localPosition();
+        for (std::size_t n = 0; n < stack.size(); ++n) {
+            // Rows of three along x, five rows toward -z, then layers upward, 0.2 apart.
+            const int i = static_cast<int>(n);
+            const Vector3 slot =
+                origin + Vector3{0.2f * static_cast<float>(i % 3), 0.2f * static_cast<float>(i / 15),
+                                 -0.2f * static_cast<float>(i / 3 - 5 * (i / 15))};
+            const Vector3 at = stack[n]->transform().localPosition();
+            if ((at - slot).Magnitude() > 1e-4f) {
+                ADD_FAILURE() << "stacked piece " << n << " of " << stack.size() << " lies "
+                              << (at - slot).Magnitude() << " off its slot, " << (at.y - slot.y) << " in y";
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Frames of dt from a cart set at the unload spot with a load: when each piece joins the stack.
     std::vector<float> UnloadTimes(float dt) {
         std::vector<float> times;
@@ -98,6 +118,45 @@ TEST_F(MinecartRules, FramesLongerThanAStepThrowSeveralPiecesAndCarryTheRest) {
     EXPECT_NEAR(times[0], 0.6f, 1e-4f);
     EXPECT_NEAR(times[2], 1.2f, 1e-4f) << "two pieces in one frame";
     EXPECT_NEAR(times[4], 2.4f, 1e-4f);
+}
+
+// Pieces taken at the unload spot are thrown before their pick-up flights end: each lands on its slot
+// and stays there, whatever was left of its flight into the cart.
+TEST_F(MinecartRules, ThrowStepsShorterThanThePickUpFlightLeaveEveryStackedPieceOnItsSlot) {
+    for (int i = 0; i < 4; ++i) progress().UpgradeLevel(UpgradeButtonType::MINECART);
+    ASSERT_EQ(cart().maxSize, 8);
+    conveyor().SetEnabled(false);  // no bucket takes from the stack: the pile only grows
+    CartToUnloadSpot();
+    for (int i = 0; i < 8; ++i) PieceByCart();
+    ASSERT_TRUE(RunUntil([&] { return cart().currentState == TrolleyState::UNLOAD; }, 0.1f));
+    ASSERT_LT(cart().unloadOneResoureTime, cart().collectTime);
+    for (int frame = 0; frame < 180; ++frame) {
+        Frame();
+        ASSERT_TRUE(PackedPile()) << "frame " << frame;
+    }
+    EXPECT_EQ(conveyor().droppedResources.size(), 8u);
+    EXPECT_TRUE(cart().IsEmpty());
+}
+
+// The landing slot is the stack's free slot when the piece lands, not the one free when it was thrown.
+TEST_F(MinecartRules, ABucketTakingTheTopPieceDuringAThrowLeavesAPackedPile) {
+    for (int i = 0; i < 3; ++i) StackedPiece();
+    ASSERT_TRUE(RunUntil([&] { return conveyor().isStatic; }, 2));  // a bucket takes from the top
+    for (int i = 0; i < 4; ++i) PieceByCart();
+    Frame();
+    LetFlightsEnd();
+    CartToUnloadSpot();
+    int takenDuringThrows = 0;
+    std::size_t stacked = conveyor().droppedResources.size();
+    for (int frame = 0; frame < 600; ++frame) {
+        Frame();
+        ASSERT_TRUE(PackedPile()) << "frame " << frame;
+        const std::size_t now = conveyor().droppedResources.size();
+        if (now < stacked && cart().currentState == TrolleyState::UNLOAD) ++takenDuringThrows;
+        stacked = now;
+    }
+    EXPECT_GT(takenDuringThrows, 0) << "a bucket took the top piece while one was in the air";
+    EXPECT_EQ(conveyor().stackedCount, 7);
 }
 
 TEST_F(MinecartRules, AnEmptyCartPassesTheUnloadSpotWithoutStopping) {

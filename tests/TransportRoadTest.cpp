@@ -111,6 +111,37 @@ TEST_F(PieceRoad, MoneySpentOnAPurchaseIsToldToTheAudit) {
     EXPECT_EQ(audit.expectedIncome(), money() + 5);
 }
 
+enum class Misplaced { InTheRock, OnAnothersSlot };
+
+struct StackFault {
+    Misplaced how;
+    const char* failure;  // what the audit says
+};
+
+class MisplacedOnTheStack : public PieceRoad, public ::testing::WithParamInterface<StackFault> {};
+
+// The stack is a packed pile: a piece left in the rock under it, or on a slot another piece holds, is a
+// fault of the audit's.
+TEST_P(MisplacedOnTheStack, TheAuditFailsWhenAStackedPieceIsOffItsOwnSlot) {
+    Build();
+    StackedPiece();
+    Resource& middle = StackedPiece();
+    Resource& top = StackedPiece();
+    PieceAudit audit(scene());
+    ASSERT_TRUE(audit.Check()) << audit.failure();
+    if (GetParam().how == Misplaced::InTheRock) {
+        middle.transform().SetLocalPosition(middle.transform().localPosition() - engine::Vector3{0, 2, 0});
+    } else {
+        top.transform().SetLocalPosition(middle.transform().localPosition());
+    }
+    EXPECT_FALSE(audit.Check());
+    EXPECT_NE(audit.failure().find(GetParam().failure), std::string::npos) << audit.failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stack, MisplacedOnTheStack,
+                         ::testing::Values(StackFault{Misplaced::InTheRock, "off its slot"},
+                                           StackFault{Misplaced::OnAnothersSlot, "shares a slot"}));
+
 INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart));
 
 TEST_F(PieceRoad, MoneyRisesThroughTenMinutesOfPlayWithoutAnUpgrade) {

@@ -14,8 +14,6 @@
 #include "mine/ResourceParabola.h"
 
 namespace {
-// A saved piece keeps no size: it comes back at the middle of a dropped piece's sizes.
-constexpr float kRestoredScale = 0.5f * (Resource::kMinScale + Resource::kMaxScale);
 // Put-back pieces land strictly inside the drop bounds.
 constexpr float kInside = 0.01f;
 }  // namespace
@@ -54,7 +52,8 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
         t.SetPosition({record.x, record.y, record.z});
         t.SetParent(nullptr, true);
         // Not the model's own size, five times what the player saw lying there.
-        t.SetLocalScale({kRestoredScale, kRestoredScale, kRestoredScale});
+        constexpr float s = Resource::kRestoredScale;
+        t.SetLocalScale({s, s, s});
         // A restored piece lies as a landed one does: a physical body that falls onto whatever is below
         // now, not a kinematic one hanging where the floor under it was dug away before the save. One that
         // still lies on something starts at rest: a large save's pieces cost nothing until touched.

@@ -17,6 +17,8 @@ class Resource : public engine::Component, public IPoolObj {
     // A dropped piece is scaled from the smaller to the larger of these.
     static constexpr float kMinScale = 0.15f;
     static constexpr float kMaxScale = 0.25f;
+    // A saved piece keeps no size: wherever it comes back (floor or stack), it has the middle one.
+    static constexpr float kRestoredScale = 0.5f * (kMinScale + kMaxScale);
 
     // Scene-configured.
     PoolTag poolTag = PoolTag::Resource;

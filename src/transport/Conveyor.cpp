@@ -55,9 +55,12 @@ std::int32_t RoundedDown(float value) {
 }  // namespace
 
 engine::Vector3 Conveyor::GetStackPosition() const {
-    return VectorExtension::GetStackPosition(droppedResourcePosition->localPosition(),
-                                             static_cast<int>(droppedResources.size()), kStackRow, kStackRows,
-                                             kStackStepX, kStackStepY, kStackStepZ);
+    return StackSlot(static_cast<int>(droppedResources.size()));
+}
+
+engine::Vector3 Conveyor::StackSlot(int n) const {
+    return VectorExtension::GetStackPosition(droppedResourcePosition->localPosition(), n, kStackRow,
+                                             kStackRows, kStackStepX, kStackStepY, kStackStepZ);
 }
 
 void Conveyor::AddDroppedResource(Resource* item) {
@@ -120,10 +123,7 @@ std::vector<MineResourceData> Conveyor::GetStackresourcesToSave() const {
 void Conveyor::AppendUnpaidResources(std::vector<MineResourceData>& saved) const {
     int slot = static_cast<int>(droppedResources.size());
     auto append = [&](const Resource& piece) {
-        const engine::Vector3 local =
-            VectorExtension::GetStackPosition(droppedResourcePosition->localPosition(), slot++, kStackRow,
-                                              kStackRows, kStackStepX, kStackStepY, kStackStepZ);
-        const engine::Vector3 p = droppedResourceParent->TransformPoint(local);
+        const engine::Vector3 p = droppedResourceParent->TransformPoint(StackSlot(slot++));
         saved.push_back({p.x, p.y, p.z, piece.poolTag});
     };
     for (const Minecart* cart : scene().ActiveComponents<Minecart>()) {
@@ -146,8 +146,12 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
         IPoolObj* taken = PoolManager::TakeFromPool(record.PoolTag);
         auto* piece = taken != nullptr ? taken->GetSceneObject().GetComponent<Resource>() : nullptr;
         if (piece == nullptr) continue;  // the save check admits piece kinds only
-        piece->transform().SetParent(droppedResourceParent, true);
-        piece->transform().SetPosition({record.x, record.y, record.z});
+        engine::Transform& t = piece->transform();
+        // Sized detached, as a loose piece is: under the stack parent it keeps that size in the world.
+        t.SetParent(nullptr, true);
+        t.SetLocalScale({Resource::kRestoredScale, Resource::kRestoredScale, Resource::kRestoredScale});
+        t.SetParent(droppedResourceParent, true);
+        t.SetPosition({record.x, record.y, record.z});
         droppedResources.push_back(piece);
         size += piece->size;
     }

@@ -62,6 +62,8 @@ class Conveyor : public Singleton<Conveyor> {
     bool IsEmpty() const { return droppedResources.empty(); }
     // The slot the next dropped piece takes, local to the stack parent.
     engine::Vector3 GetStackPosition() const;
+    // The slot of the stack's n-th piece (bottom first), local to the stack parent.
+    engine::Vector3 StackSlot(int n) const;
     void AddDroppedResource(Resource* item);
     // Lays a segment per three new layers; a remainder is not carried over.
     void SpawnRails(int count);

@@ -196,9 +196,11 @@ void Minecart::Approach(float dt) {
     currentState = TrolleyState::UNLOAD;
 }
 
-// The piece leaves the cart for the stack: carried, under the stack's parent, from where it lies now.
+// The piece leaves the cart for the stack: carried, under the stack's parent, from where it lies now. One
+// thrown before its pick-up flight arrived is no longer the floor's either.
 void Minecart::StartThrow(Resource& piece) {
     currentResource = &piece;
+    MineResourcesHandler::Instance().RemoveResource(&piece);
     Carry(piece);
     piece.transform().SetParent(Conveyor::ResourcesParent(), true);
     startResPosition = piece.transform().localPosition();
@@ -206,6 +208,9 @@ void Minecart::StartThrow(Resource& piece) {
 
 void Minecart::Unload(float dt) {
     elapsedTime += dt;
+    Conveyor& conveyor = Conveyor::Instance();
+    // The landing slot follows the stack: a bucket taking the top piece meanwhile frees the slot below.
+    endResPosition = conveyor.GetStackPosition();
     // The parameter is the time itself, not its share of the step.
     if (currentResource != nullptr) {
         currentResource->transform().SetLocalPosition(
@@ -221,7 +226,6 @@ void Minecart::Unload(float dt) {
         ++due;
     }
     elapsedTime = 0;
-    Conveyor& conveyor = Conveyor::Instance();
     for (int i = 0; i < due; ++i) {
         if (IsEmpty()) {
             canUnload = false;
@@ -238,7 +242,7 @@ void Minecart::Unload(float dt) {
         }
         currentSize -= currentResource->size;
         Resource* landed = currentResource;
-        landed->transform().SetLocalPosition(endResPosition);
+        landed->transform().SetLocalPosition(conveyor.GetStackPosition());  // the free slot as it lands
         MineResourcesHandler::Instance().RemoveResource(landed);
         conveyor.AddDroppedResource(landed);
         resources.pop_back();
@@ -260,6 +264,9 @@ engine::Routine Minecart::MoveResourceToTrolley(Resource* item) {
     engine::ObjectRef<Resource> piece(item);
     engine::Transform& cart = transform();
     item->transform().SetParent(&cart, true);
+    // The flight is the piece's only mover while the piece is the cart's: thrown onto the stack before
+    // it arrives (its parent is then the stack's), it is the throw's, and the flight lets go of it.
+    auto inCart = [&] { return piece && piece->transform().parent() == &cart; };
     const engine::Vector3 start = item->transform().localPosition();
     const engine::Vector3 end = VectorExtension::GetStackPosition(
         resPosition->localPosition(), static_cast<int>(resources.size()), xSize, zSize, positionMultipler,
@@ -267,11 +274,11 @@ engine::Routine Minecart::MoveResourceToTrolley(Resource* item) {
     float t = 0;
     while (t < collectTime) {
         co_await engine::EndOfFrame{};
-        if (!piece) co_return;
+        if (!inCart()) co_return;
         piece->transform().SetLocalPosition(MathParabola::Parabola(start, end, kHop, t / collectTime));
         t += time().deltaTime();
     }
-    if (!piece) co_return;
+    if (!inCart()) co_return;
     MineResourcesHandler::Instance().RemoveResource(piece.get());
     if (currentState == TrolleyState::UNLOAD) {
         piece->transform().SetParent(Conveyor::ResourcesParent(), true);

@@ -20,6 +20,9 @@ const char* Name(PieceAudit::Place place) {
     return kNames[static_cast<int>(place)];
 }
 
+// Well under the 0.2 between slots, well over what a world position read back from a save is off by.
+constexpr float kOnSlot = 1e-3f;
+
 std::string Describe(const Resource& piece) {
     const engine::Vector3 p = piece.transform().position();
     return PoolTagName(piece.poolTag) + " piece at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
@@ -146,6 +149,7 @@ bool PieceAudit::Check() {
         place = Place::Pool;
         ++returned_;
     }
+    if (!CheckStack()) return false;
     const long long income = static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_ + spent_;
     if (income != expectedIncome_) {
         return Fail("the wallet gained " + std::to_string(income) + " but the paid pieces are worth " +
@@ -155,6 +159,27 @@ bool PieceAudit::Check() {
     if (paidByConveyor != paid_) {
         return Fail("the conveyor paid " + std::to_string(paidByConveyor) + " pieces but " +
                     std::to_string(paid_) + " reached a bucket paid");
+    }
+    return true;
+}
+
+bool PieceAudit::CheckStack() {
+    const Conveyor& conveyor = Conveyor::Instance();
+    const std::vector<Resource*>& stack = conveyor.droppedResources;
+    // Slots are distinct: every piece on its own means no two on one, so only a fault needs the search.
+    for (std::size_t n = 0; n < stack.size(); ++n) {
+        const engine::Vector3 at = stack[n]->transform().localPosition();
+        const engine::Vector3 slot = conveyor.StackSlot(static_cast<int>(n));
+        if ((at - slot).SqrMagnitude() <= kOnSlot * kOnSlot) continue;
+        for (std::size_t other = 0; other < stack.size(); ++other) {
+            const engine::Vector3 taken = stack[other]->transform().localPosition();
+            if (other != n && (taken - at).SqrMagnitude() <= kOnSlot * kOnSlot) {
+                return Fail(Describe(*stack[n]) + ", the stack's piece " + std::to_string(n) +
+                            ", shares a slot with its piece " + std::to_string(other));
+            }
+        }
+        return Fail(Describe(*stack[n]) + ", the stack's piece " + std::to_string(n) + ", lies " +
+                    std::to_string((at - slot).Magnitude()) + " off its slot");
     }
     return true;
 }

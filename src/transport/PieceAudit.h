@@ -13,7 +13,8 @@ class Resource;
 // forward along the road (thrown, loose, flying into the cart, in the cart, flying to the stack, stacked,
 // flying into a bucket, in a bucket, back in the pool), and the wallet's income since the audit began must
 // equal the values of the pieces paid meanwhile, each rounded down on its own, less what was spent on
-// upgrades (told with Spent). It reads the game's registries and lists and changes nothing.
+// upgrades (told with Spent). The stack is a packed pile: its n-th piece lies on the n-th slot, and no two
+// pieces share one. It reads the game's registries and lists and changes nothing.
 class PieceAudit {
   public:
     enum class Place : std::uint8_t {
@@ -62,6 +63,7 @@ class PieceAudit {
     void Gather();
     bool Fail(std::string message);
     bool Advance(const Resource& piece, Place from, Place to);
+    bool CheckStack();
 
     engine::Scene* scene_;
     std::unordered_map<const Resource*, Membership> members_;  // rebuilt every check
