@@ -209,7 +209,9 @@ TEST_F(ConveyorLine, AFloorChangeLowersTheStackAndTheLoopUnlessTheLoopsTopIsInVi
     EXPECT_FLOAT_EQ(conveyor().positionsParent->position().y, loopY - h());
 }
 
-TEST_F(ConveyorLine, ARestoredStackKeepsItsWorldPositionsKindsAndHeight) {
+// A piece off its slot (an older game's cart left such pieces in the rock) comes back on its own slot: the
+// restored pile is packed, and the rest keeps its world positions, kinds and height.
+TEST_F(ConveyorLine, ARestoredStackKeepsItsKindsAndHeightAndPacksAPieceOffItsSlot) {
     Build();
     TakeFloors(2);
     Resource& first = StackedPiece(PoolTag::Resource2);
@@ -228,7 +230,10 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsWorldPositionsKindsAndHeight) {
     EXPECT_EQ(Conveyor::ResourcesParent()->position().y, parentY);
     ASSERT_EQ(conveyor().droppedResources.size(), 2u);
     EXPECT_EQ(conveyor().droppedResources[0]->poolTag, PoolTag::Resource2);
-    EXPECT_EQ(conveyor().droppedResources[1]->transform().position(), secondAt);
+    EXPECT_EQ(conveyor().droppedResources[0]->transform().position(), firstAt);
+    const Vector3 secondSlot = Conveyor::ResourcesParent()->TransformPoint(conveyor().StackSlot(1));
+    EXPECT_NE(secondSlot, secondAt);
+    EXPECT_EQ(conveyor().droppedResources[1]->transform().position(), secondSlot);
     EXPECT_EQ(conveyor().droppedResources[1]->transform().parent(), Conveyor::ResourcesParent());
     EXPECT_EQ(conveyor().size, 5);
     EXPECT_EQ(conveyor().capacityText->text(), "5");

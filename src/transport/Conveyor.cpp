@@ -151,7 +151,9 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
         t.SetParent(nullptr, true);
         t.SetLocalScale({Resource::kRestoredScale, Resource::kRestoredScale, Resource::kRestoredScale});
         t.SetParent(droppedResourceParent, true);
-        t.SetPosition({record.x, record.y, record.z});
+        // The pile is packed: each piece lies on its own slot. A save of an older game may hold a piece
+        // off its slot (left in the rock by the cart), which would otherwise come back there.
+        t.SetLocalPosition(StackSlot(static_cast<int>(droppedResources.size())));
         droppedResources.push_back(piece);
         size += piece->size;
     }
