@@ -103,12 +103,15 @@ bool HoldLock(const std::string& lockPath) {
     return true;
 }
 
-// What a failed save leaves, in the log's words and the player's.
-std::string KeptText(bool saveThere) {
-    return saveThere ? "; the previous save is kept." : "; there is no earlier save.";
+// What a failed save leaves, in the log's words and the player's: an earlier save, none, or (when even
+// that cannot be told) no claim.
+std::string KeptText(std::optional<bool> saveThere) {
+    if (!saveThere) return ".";
+    return *saveThere ? "; the previous save is kept." : "; there is no earlier save.";
 }
-std::string FailedNotice(bool saveThere) {
-    return saveThere ? "Could not save: your last save is kept." : "Could not save: nothing has been saved.";
+std::string FailedNotice(std::optional<bool> saveThere) {
+    if (!saveThere) return "Could not save.";
+    return *saveThere ? "Could not save: your last save is kept." : "Could not save: nothing has been saved.";
 }
 }  // namespace
 
@@ -166,7 +169,8 @@ bool SaveManager::Save(const SaveObject& so) {
         return false;
     }
     if (!HoldLock(LockPath())) return false;
-    const bool saveThere = SaveExists();
+    std::string unknown;
+    const std::optional<bool> saveThere = files::Exists(path, unknown);
     std::vector<std::uint8_t> bytes;
     try {
         bytes = save_codec::Encode(so);
