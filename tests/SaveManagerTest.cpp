@@ -11,6 +11,7 @@
 #include "economy/SaveObjectCodec.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/platform/Files.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"
 
@@ -26,6 +27,14 @@ class SaveFile : public WorldTest {
     }
     fs::path SavePath() const { return dir_.path() / "SaveData" / "GameSave.comp3"; }
     fs::path SaveDir() const { return dir_.path() / "SaveData"; }
+
+    // Every name in the save folder: no temporary file may stay behind.
+    std::vector<std::string> FilesInSaveDir() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(SaveDir())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Files set aside as unreadable, oldest name first.
     std::vector<fs::path> KeptAside() const {
@@ -79,7 +88,7 @@ TEST_F(SaveFile, SavingCreatesTheFolderAndLoadingGivesTheSameRecords) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, played);
     EXPECT_EQ(ReadBytes(SavePath()), ReadBytes(TestData("played.comp3")));
-    EXPECT_FALSE(fs::exists(SavePath().string() + ".tmp"));
+    EXPECT_EQ(FilesInSaveDir(), (std::vector<std::string>{"GameSave.comp3", "GameSave.lock"}));
 }
 
 TEST_F(SaveFile, AWriteThatFailsHalfWayLeavesThePreviousSave) {
@@ -94,7 +103,7 @@ TEST_F(SaveFile, AWriteThatFailsHalfWayLeavesThePreviousSave) {
     EXPECT_FALSE(SaveManager::Save(changed));
     SaveManager::FailWritesAfterBytesForTesting(std::nullopt);
     EXPECT_FALSE(log.Messages(LogLevel::Error).empty());
-    EXPECT_FALSE(fs::exists(SavePath().string() + ".tmp"));
+    EXPECT_EQ(FilesInSaveDir(), (std::vector<std::string>{"GameSave.comp3", "GameSave.lock"}));
     auto loaded = SaveManager::Load();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, played);
@@ -196,6 +205,65 @@ TEST_F(SaveFile, ASaveThatCannotBeOpenedStaysInPlaceAndIsNotSavedOver) {
     EXPECT_TRUE(KeptAside().empty());
     EXPECT_FALSE(SaveManager::Save(SaveObject{}));
     EXPECT_EQ(ReadBytes(SavePath()), before);
+}
+
+// Another copy of the game holds the lock beside the save: this one reads the save and plays, but writes
+// nothing and sets nothing aside, and says why.
+TEST_F(SaveFile, WhileAnotherCopyHoldsTheLockNothingIsWrittenOrSetAside) {
+    ASSERT_TRUE(SaveManager::Save(PlayedSave()));
+    const auto good = ReadBytes(SavePath());
+    const std::vector<std::uint8_t> unreadable = {1, 2, 3};
+    for (const auto& bytes : {good, unreadable}) {
+        SCOPED_TRACE(bytes.size());
+        SaveManager::ResetForTesting();  // this copy lets go, the other takes the lock
+        WriteBytes(SavePath(), bytes);
+        const engine::files::LockResult other = engine::files::TryLock(SaveManager::LockPath());
+        ASSERT_EQ(other.status, engine::files::LockStatus::Held) << other.error;
+        engine::LogCapture log;
+        EXPECT_EQ(SaveManager::Load().has_value(), bytes == good);
+        EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+        EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+        engine::files::Unlock(other.handle);
+
+        EXPECT_EQ(ReadBytes(SavePath()), bytes);
+        EXPECT_TRUE(KeptAside().empty());
+        EXPECT_EQ(FilesInSaveDir(), (std::vector<std::string>{"GameSave.comp3", "GameSave.lock"}));
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 "Another copy of the game is running on this save (it holds " +
+                                     SaveManager::LockPath() + "): this copy plays on but does not save."));
+        EXPECT_TRUE(SaveManager::SavingBlocked());
+        EXPECT_EQ(SaveManager::PlayerNotice(), "Not saving: another copy of the game is using this save.");
+    }
+    // With the other copy gone, a new session saves.
+    SaveManager::ResetForTesting();
+    EXPECT_TRUE(SaveManager::Save(PlayedSave()));
+}
+
+// A data folder so deep that the save, or its folder, or its temporary file, has a path longer than the
+// system opens: there is no save, nothing can be saved, and the log and the player are told just that.
+TEST_F(SaveFile, APathTooLongToOpenIsToldAsSuchAndClaimsNoSave) {
+    for (std::size_t length : {4070u, 4072u, 4080u, 4087u, 4095u}) {
+        SCOPED_TRACE(length);
+        SaveManager::ResetForTesting();
+        const fs::path deep = DeepFolder(SaveDir().parent_path(), length);
+        ASSERT_TRUE(fs::is_directory(deep));
+        engine::Application::SetPersistentDataPath(deep.string());
+        engine::LogCapture log;
+        EXPECT_FALSE(SaveManager::Load().has_value());
+        EXPECT_FALSE(SaveManager::Save(PlayedSave()));
+
+        const auto errors = log.Messages(LogLevel::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].rfind("Cannot save: the save file's path is too long for this system to open", 0),
+                  0u)
+            << errors[0];
+        for (const std::string& message : errors) {
+            for (const char* untrue : {"could not be read", "Filed to load", "left in place", "kept"})
+                EXPECT_EQ(message.find(untrue), std::string::npos) << message;
+        }
+        EXPECT_TRUE(SaveManager::SavingBlocked());
+        EXPECT_EQ(SaveManager::PlayerNotice(), "Cannot save: the save folder's path is too long.");
+    }
 }
 
 TEST_F(SaveFile, DeleteRemovesOnlyAnExistingFile) {

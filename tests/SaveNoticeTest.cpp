@@ -6,6 +6,7 @@
 #include "economy/SaveManager.h"
 #include "economy/SaveNotice.h"
 #include "engine/Application.h"
+#include "engine/platform/Files.h"
 #include "engine/ui/TextLabel.h"
 #include "support/MineWorld.h"
 #include "support/TempDir.h"
@@ -39,6 +40,20 @@ class SaveNoticeLine : public WorldTest {
         deep /= std::string(4060 - deep.string().size() - 1, 'e');
         UseDataFolder(deep);
     }
+    // The lock beside the save, taken as a second process would: a separate open of the file.
+    void HoldLockAsAnotherCopy() {
+        const engine::files::LockResult lock = engine::files::TryLock(SaveManager::LockPath());
+        ASSERT_EQ(lock.status, engine::files::LockStatus::Held) << lock.error;
+        otherLock_ = lock.handle;
+    }
+    void ReleaseOtherCopysLock() {
+        engine::files::Unlock(otherLock_);
+        otherLock_ = -1;
+    }
+    void TearDown() override {
+        ReleaseOtherCopysLock();
+        WorldTest::TearDown();
+    }
     void Seconds(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 10); ++i) Frame(0.1f);
     }
@@ -47,6 +62,7 @@ class SaveNoticeLine : public WorldTest {
     fs::path savePath;
     engine::ui::TextLabel* label = nullptr;
     SaveNotice* notice = nullptr;
+    int otherLock_ = -1;
 };
 
 struct NoticeCase {
@@ -64,12 +80,27 @@ TEST_F(SaveNoticeLine, EachSaveProblemIsToldInOneLine) {
              EXPECT_FALSE(SaveManager::Load());
          },
          "Save unreadable: kept aside, a new game started.", false},
-        {"write failed",
+        {"write failed, no save yet",
+         [this] {
+             fs::remove(savePath);
+             SaveManager::FailWritesAfterBytesForTesting(10);
+             EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+         },
+         "Could not save: nothing has been saved.", false},
+        {"write failed over a save",
          [] {
+             EXPECT_TRUE(SaveManager::Save(SaveObject{}));
              SaveManager::FailWritesAfterBytesForTesting(10);
              EXPECT_FALSE(SaveManager::Save(SaveObject{}));
          },
          "Could not save: your last save is kept.", false},
+        {"another copy of the game holds the lock",
+         [this] {
+             HoldLockAsAnotherCopy();
+             EXPECT_FALSE(SaveManager::Load());
+             EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+         },
+         "Not saving: another copy of the game is using this save.", true},
         {"unreadable and cannot be set aside",
          [this] {
              UseFolderTooDeepToSetAside();
@@ -77,6 +108,13 @@ TEST_F(SaveNoticeLine, EachSaveProblemIsToldInOneLine) {
              EXPECT_FALSE(SaveManager::Load());
          },
          "Save unreadable and left in place: it is not saved over.", true},
+        {"the save's path is too long to open",
+         [this] {
+             engine::Application::SetPersistentDataPath(DeepFolder(dir_.path(), 4080).string());
+             EXPECT_FALSE(SaveManager::Load());
+             EXPECT_FALSE(SaveManager::Save(SaveObject{}));
+         },
+         "Cannot save: the save folder's path is too long.", true},
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +127,7 @@ TEST_F(SaveNoticeLine, EachSaveProblemIsToldInOneLine) {
         Seconds(3);
         EXPECT_EQ(label->text(), c.lasts ? c.line : "");
         label->SetText("");
+        ReleaseOtherCopysLock();
     }
 }
 
@@ -114,6 +153,18 @@ TEST_F(GameNotice, AnUnreadableSaveAtStartShowsOnScreenAndTheGameGoesOn) {
     EXPECT_EQ(objects().panel.noticeLine->text(), "Save unreadable: kept aside, a new game started.");
     EXPECT_EQ(record().mineIndex, 1);
     EXPECT_TRUE(SaveManager::Load().has_value()) << "the fresh game saved";
+}
+
+TEST_F(GameNotice, AnotherCopyOfTheGameOnTheFolderShowsOnScreenAndTheGameGoesOn) {
+    const fs::path folder = engine::Application::PersistentDataPath();
+    fs::create_directories(folder / "SaveData");
+    const engine::files::LockResult other = engine::files::TryLock(SaveManager::LockPath());
+    ASSERT_EQ(other.status, engine::files::LockStatus::Held) << other.error;
+    Build();
+    engine::files::Unlock(other.handle);
+    EXPECT_EQ(objects().panel.noticeLine->text(), "Not saving: another copy of the game is using this save.");
+    EXPECT_EQ(record().mineIndex, 1);
+    EXPECT_FALSE(SaveManager::SaveExists()) << "the fresh game did not save";
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <sstream>
 
 #include "app/Bot.h"
+#include "app/QuitSignals.h"
 #include "app/Timeline.h"
 #include "app/UpgradeKinds.h"
 #include "core/EventManager.h"
 #include "core/Utilities.h"
 #include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "mine/CameraController.h"
 #include "mine/LevelSettings.h"
@@ -59,6 +61,7 @@ Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incom
 HeadlessReport RunHeadless(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     HeadlessReport report;
+    QuitSignals::Install();
     std::optional<Timeline> timeline;
     if (!options.timeline.empty()) {
         timeline.emplace();
@@ -91,6 +94,11 @@ HeadlessReport RunHeadless(const Options& options) {
         std::optional<PieceAudit> audit;
         if (options.check) audit.emplace(scene);
         for (long long i = 0; i < frames; ++i) {
+            if (const int signal = QuitSignals::Received(); signal != 0) {
+                report.stoppedBy = QuitSignals::Name(signal);
+                engine::Log::Info("Quitting on " + report.stoppedBy + ": the game is saved as at any quit.");
+                break;
+            }
             if (bot) {
                 const long long paidBefore = bot->paid();
                 bot->BeforeFrame();
@@ -195,5 +203,6 @@ std::string HeadlessReport::ToText() const {
     if (botPlayed)
         out << "bot: taps " << botTaps << ", purchases " << botPurchases << ", paid " << botPaid << "\n";
     if (checked) out << "check: " << (checkFailure.empty() ? "passed" : checkFailure) << "\n";
+    if (!stoppedBy.empty()) out << "stopped by: " << stoppedBy << "\n";
     return out.str();
 }

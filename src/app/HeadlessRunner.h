@@ -43,6 +43,7 @@ struct HeadlessReport {
     int botPurchases = 0;
     long long botPaid = 0;
     std::string timelineError;  // empty unless --timeline could not be written
+    std::string stoppedBy;      // the signal that ended the run early ("SIGTERM"), or empty
 
     std::string ToText() const;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PanelWatch.h"
+#include "app/QuitSignals.h"
 #include "economy/LevelBalanceManager.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
@@ -53,6 +54,8 @@ int RunWindowed(const Options& options) {
     if (!OpenDisplay({}, display)) return kExitNoDisplay;
     render::Window& window = *display.window;
     render::Renderer& renderer = *display.renderer;
+    // After the window opened, over the display library's own handlers: SIGHUP quits the same way too.
+    QuitSignals::Install();
 
     engine::Scene scene(options.seed);
     engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
@@ -70,7 +73,7 @@ int RunWindowed(const Options& options) {
             minimised = *events.pause;
             scene.SendApplicationPause(*events.pause);
         }
-        if (events.quit) break;
+        if (events.quit || QuitSignals::Received() != 0) break;
         engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
         if (panelWatch) panelWatch->CountTap(scene.input().GetPointerUp());
 

@@ -17,9 +17,15 @@ namespace {
 // A save far larger than any mine could produce is not read into memory.
 constexpr std::uintmax_t kMaxSaveBytes = 256u * 1024u * 1024u;
 
-// A save that is there but could not be read, or an unreadable one that could not be set aside, must not
-// be overwritten by a later save in this session.
-bool g_saveBlocked = false;
+// Why this session does not write the save. A save that is there but could not be read, or an unreadable one
+// that could not be set aside, must not be overwritten by a later save; another copy of the game holds the
+// folder's lock and does the saving; a path too long to open can hold no file at all.
+enum class Blocked { No, SaveKept, OtherCopy, PathTooLong };
+Blocked g_blocked = Blocked::No;
+
+// The lock beside the save, held from the first load or save on while this copy runs.
+int g_lock = -1;
+std::string g_lockPath;
 
 std::string g_notice;
 std::uint64_t g_noticeCount = 0;
@@ -39,16 +45,82 @@ std::string UtcStamp() {
 }
 
 void BlockSaving(const std::string& path, const std::string& why) {
-    g_saveBlocked = true;
+    g_blocked = Blocked::SaveKept;
     Notify("Save could not be read: it is kept, not saved over.");
     engine::Log::Error("Filed to load save file!");
     engine::Log::Error("The save file " + path + " could not be read (" + why +
                        "); it is left in place and this session will not save over it.");
 }
+
+constexpr const char* kLongPathNotice = "Cannot save: the save folder's path is too long.";
+
+std::string LongPathText(const std::string& path) {
+    return "the save file's path is too long for this system to open (" + std::to_string(path.size()) +
+           " characters)";
+}
+
+// No file can be there: nothing was lost, and nothing can be saved until the game runs from a shorter folder.
+void BlockForLongPath(const std::string& path) {
+    g_blocked = Blocked::PathTooLong;
+    Notify(kLongPathNotice);
+    engine::Log::Error("Cannot save: " + LongPathText(path) +
+                       "; this session plays on without saving. Use a data folder with a shorter path.");
+}
+
+constexpr const char* kOtherCopyNotice = "Not saving: another copy of the game is using this save.";
+
+void ReleaseLock() {
+    files::Unlock(g_lock);
+    g_lock = -1;
+    g_lockPath.clear();
+}
+
+// One copy of the game saves into a folder at a time: the first to take the lock beside the save. False
+// when another copy holds it; then this one plays on and never writes. A lock that cannot be made at all
+// (a read-only folder) only costs telling a second copy apart.
+bool HoldLock(const std::string& lockPath) {
+    if (g_lock >= 0 && g_lockPath == lockPath) return true;
+    ReleaseLock();
+    files::LockResult lock = files::TryLock(lockPath);
+    switch (lock.status) {
+        case files::LockStatus::Held:
+            g_lock = lock.handle;
+            g_lockPath = lockPath;
+            return true;
+        case files::LockStatus::HeldByAnother:
+            g_blocked = Blocked::OtherCopy;
+            Notify(kOtherCopyNotice);
+            engine::Log::Error("Another copy of the game is running on this save (it holds " + lockPath +
+                               "): this copy plays on but does not save.");
+            return false;
+        case files::LockStatus::NameTooLong:
+            return true;  // the save's own path is longer still: reading or writing it tells
+        case files::LockStatus::Failed:
+            break;
+    }
+    engine::Log::Warning("Could not take the lock " + lockPath + " (" + lock.error +
+                         "); another copy of the game on this folder would not be noticed.");
+    return true;
+}
+
+// What a failed save leaves, in the log's words and the player's: an earlier save, none, or (when even
+// that cannot be told) no claim.
+std::string KeptText(std::optional<bool> saveThere) {
+    if (!saveThere) return ".";
+    return *saveThere ? "; the previous save is kept." : "; there is no earlier save.";
+}
+std::string FailedNotice(std::optional<bool> saveThere) {
+    if (!saveThere) return "Could not save.";
+    return *saveThere ? "Could not save: your last save is kept." : "Could not save: nothing has been saved.";
+}
 }  // namespace
 
 std::string SaveManager::GetDirectoryPath() {
     return engine::Application::PersistentDataPath() + "/" + directory;
+}
+
+std::string SaveManager::LockPath() {
+    return GetDirectoryPath() + "/" + lockFileName;
 }
 
 std::string SaveManager::GetFullPath() {
@@ -66,31 +138,54 @@ bool SaveManager::SaveExists() {
 
 bool SaveManager::Save(const SaveObject& so) {
     const std::string path = GetFullPath();
-    if (g_saveBlocked) {
-        engine::Log::Error("Save skipped: the save at " + path +
-                           " could not be read or set aside, and it is not overwritten.");
-        Notify("Not saved: your old save is kept as it was.");
-        return false;
+    switch (g_blocked) {
+        case Blocked::No:
+            break;
+        case Blocked::SaveKept:
+            engine::Log::Error("Save skipped: the save at " + path +
+                               " could not be read or set aside, and it is not overwritten.");
+            Notify("Not saved: your old save is kept as it was.");
+            return false;
+        case Blocked::OtherCopy:
+            engine::Log::Error("Save skipped: another copy of the game holds " + LockPath() + ".");
+            Notify(kOtherCopyNotice);
+            return false;
+        case Blocked::PathTooLong:
+            engine::Log::Error("Save skipped: " + LongPathText(path) + ".");
+            Notify(kLongPathNotice);
+            return false;
     }
     std::string error;
-    if (!files::CreateFolders(GetDirectoryPath(), error)) {
-        engine::Log::Error("Could not create the save folder " + GetDirectoryPath() + ": " + error);
-        Notify("Could not save: your last save is kept.");
+    files::Failure failure = files::Failure::Other;
+    if (!files::CreateFolders(GetDirectoryPath(), error, &failure)) {
+        if (failure == files::Failure::NameTooLong) {
+            BlockForLongPath(path);
+            return false;
+        }
+        // No folder, so no save in it.
+        engine::Log::Error("Could not create the save folder " + GetDirectoryPath() + ": " + error +
+                           KeptText(false));
+        Notify(FailedNotice(false));
         return false;
     }
+    if (!HoldLock(LockPath())) return false;
+    std::string unknown;
+    const std::optional<bool> saveThere = files::Exists(path, unknown);
     std::vector<std::uint8_t> bytes;
     try {
         bytes = save_codec::Encode(so);
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Could not encode the save: ") + e.what() +
-                           "; the previous save is kept.");
-        Notify("Could not save: your last save is kept.");
+        engine::Log::Error(std::string("Could not encode the save: ") + e.what() + KeptText(saveThere));
+        Notify(FailedNotice(saveThere));
         return false;
     }
-    if (!files::ReplaceAtomically(path, bytes, error)) {
-        engine::Log::Error("Could not write the save file " + path + ": " + error +
-                           "; the previous save is kept.");
-        Notify("Could not save: your last save is kept.");
+    if (!files::ReplaceAtomically(path, bytes, error, &failure)) {
+        if (failure == files::Failure::NameTooLong) {
+            BlockForLongPath(path);
+            return false;
+        }
+        engine::Log::Error("Could not write the save file " + path + ": " + error + KeptText(saveThere));
+        Notify(FailedNotice(saveThere));
         return false;
     }
     return true;
@@ -98,10 +193,16 @@ bool SaveManager::Save(const SaveObject& so) {
 
 std::optional<SaveObject> SaveManager::Load() {
     const std::string path = GetFullPath();
+    // Before reading: a copy that does not save must not set the other's file aside either. Without the
+    // folder there is no save, and the first save takes the lock.
+    if (DirectoryExists()) HoldLock(LockPath());
     files::ReadResult read = files::ReadWholeFile(path, kMaxSaveBytes);
     std::string error = read.error;
     switch (read.status) {
         case files::ReadStatus::NotFound:
+            return std::nullopt;
+        case files::ReadStatus::NameTooLong:
+            BlockForLongPath(path);
             return std::nullopt;
         case files::ReadStatus::Failed:
             // The player's progress may be perfectly good: only bytes we have read can be judged.
@@ -127,6 +228,11 @@ std::optional<SaveObject> SaveManager::Load() {
 }
 
 void SaveManager::SetAsideUnreadable(const std::string& path) {
+    if (g_blocked == Blocked::OtherCopy) {
+        engine::Log::Error(
+            "The unreadable save file is left in place for the copy of the game that holds it.");
+        return;
+    }
     std::string error;
     bool vanished = false;
     const auto aside = files::RenameAside(path, path + ".unreadable-" + UtcStamp(), error, vanished);
@@ -136,7 +242,7 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
         return;
     }
     if (vanished) return;  // it went away meanwhile: nothing left to protect
-    g_saveBlocked = true;
+    g_blocked = Blocked::SaveKept;
     Notify("Save unreadable and left in place: it is not saved over.");
     engine::Log::Error("The unreadable save file could not be set aside (" + error +
                        "); it is left in place and this session will not save over it.");
@@ -261,12 +367,13 @@ std::uint64_t SaveManager::NoticeCount() {
 }
 
 bool SaveManager::SavingBlocked() {
-    return g_saveBlocked;
+    return g_blocked != Blocked::No;
 }
 
 void SaveManager::ResetForTesting() {
     files::FailWritesAfterBytesForTesting(std::nullopt);
-    g_saveBlocked = false;
+    g_blocked = Blocked::No;
+    ReleaseLock();
     g_notice.clear();
     g_noticeCount = 0;
 }

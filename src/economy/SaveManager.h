@@ -10,16 +10,20 @@
 // The game's single save file, in MS-NRBF, under the persistent data folder.
 //
 // A save never destroys the previous one: the new file is written beside it, flushed to disk, then renamed
-// over it. A file that cannot be read is renamed aside (its bytes kept) before a fresh start can save.
+// over it. A file that cannot be read is renamed aside (its bytes kept) before a fresh start can save. While
+// a copy of the game runs it holds a lock file beside the save; a second copy on the same folder plays on but
+// never saves.
 class SaveManager {
   public:
     SaveManager() = delete;
 
     static constexpr const char* directory = "SaveData";
     static constexpr const char* fileName = "GameSave.comp3";
+    static constexpr const char* lockFileName = "GameSave.lock";
 
     static std::string GetFullPath();
     static std::string GetDirectoryPath();
+    static std::string LockPath();
     static bool DirectoryExists();
     static bool SaveExists();
     // False when the file could not be written; the previous save is then left as it was.
@@ -37,12 +41,13 @@ class SaveManager {
     // screen label shows a new one when the count changes.
     static const std::string& PlayerNotice();
     static std::uint64_t NoticeCount();
-    // True when this session will not write the save (the file there could not be read or set aside).
+    // True when this session will not write the save: the file there could not be read or set aside,
+    // another copy of the game holds the lock, or the save's path is too long to open.
     static bool SavingBlocked();
 
     // Tests: make the next writes fail after this many bytes, as a full disk or a crash would.
     static void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);
-    // Tests: forget that an unreadable file could not be set aside.
+    // Tests: forget why saving was blocked, and let go of the lock.
     static void ResetForTesting();
 
   private:

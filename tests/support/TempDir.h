@@ -32,3 +32,14 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// A folder path of exactly `length` characters under `base` (made of 200-character names, within the
+// system's limit on one name), created when `length` is within the system's limit on a path.
+inline std::filesystem::path DeepFolder(const std::filesystem::path& base, std::size_t length) {
+    std::filesystem::path deep = base;
+    while (deep.string().size() + 201 < length) deep /= std::string(200, 'd');
+    deep /= std::string(length - deep.string().size() - 1, 'e');
+    std::error_code ec;
+    std::filesystem::create_directories(deep, ec);
+    return deep;
+}

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,10 @@ std::optional<std::size_t> g_failAfterBytes;
 
 std::string ErrorText(int error) {
     return std::strerror(error);
+}
+
+void Tell(Failure* failure, int error) {
+    if (failure != nullptr) *failure = error == ENAMETOOLONG ? Failure::NameTooLong : Failure::Other;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -64,7 +69,9 @@ ReadResult ReadWholeFile(const std::string& path, std::uintmax_t maxBytes) {
     ReadResult result;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed;
+        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound
+                        : errno == ENAMETOOLONG             ? ReadStatus::NameTooLong
+                                                            : ReadStatus::Failed;
         result.error = ErrorText(errno);
         return result;
     }
@@ -112,10 +119,14 @@ std::optional<bool> Exists(const std::string& path, std::string& error) {
     return std::nullopt;
 }
 
-bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    const std::string temp = path + ".tmp";
+bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                       Failure* failure) {
+    Tell(failure, 0);
+    // Two processes writing the same file must not share one half-written temporary file.
+    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
+        Tell(failure, errno);
         error = "cannot create " + temp + ": " + ErrorText(errno);
         return false;
     }
@@ -130,6 +141,7 @@ bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>&
     }
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
+        Tell(failure, errno);
         error = ErrorText(errno);
     }
     if (!ok) {
@@ -166,11 +178,39 @@ std::optional<std::string> RenameAside(const std::string& path, const std::strin
     return std::nullopt;
 }
 
-bool CreateFolders(const std::string& path, std::string& error) {
+bool CreateFolders(const std::string& path, std::string& error, Failure* failure) {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec) error = ec.message();
+    Tell(failure, ec == std::errc::filename_too_long ? ENAMETOOLONG : 0);
     return !ec;
+}
+
+LockResult TryLock(const std::string& path) {
+    LockResult result;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        result.status = errno == ENAMETOOLONG ? LockStatus::NameTooLong : LockStatus::Failed;
+        result.error = ErrorText(errno);
+        return result;
+    }
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        result.status = errno == EWOULDBLOCK ? LockStatus::HeldByAnother : LockStatus::Failed;
+        result.error = ErrorText(errno);
+        ::close(fd);
+        return result;
+    }
+    result.status = LockStatus::Held;
+    result.handle = fd;
+    return result;
+}
+
+void Unlock(int handle) {
+    if (handle >= 0) ::close(handle);  // closing the only descriptor releases the lock
 }
 
 bool IsFolder(const std::string& path) {

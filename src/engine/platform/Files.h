@@ -14,9 +14,10 @@ namespace engine::files {
 enum class ReadStatus {
     Ok,
     NotFound,
-    NotAFile,  // something else (a folder) stands at the path
-    TooLarge,  // larger than the caller allows: never read into memory
-    Failed,    // it is there, but could not be opened, inspected or read (permissions, I/O, no descriptors)
+    NotAFile,     // something else (a folder) stands at the path
+    TooLarge,     // larger than the caller allows: never read into memory
+    NameTooLong,  // the path is longer than the system opens: no file can be read or written there
+    Failed,  // it is there, but could not be opened, inspected or read (permissions, I/O, no descriptors)
 };
 
 struct ReadResult {
@@ -30,17 +31,42 @@ ReadResult ReadWholeFile(const std::string& path, std::uintmax_t maxBytes);
 // Whether anything stands at the path (without following a symbolic link). Null when that cannot be told.
 std::optional<bool> Exists(const std::string& path, std::string& error);
 
-// Writes the bytes to a temporary file beside `path`, flushes it to disk, renames it over `path` and
-// flushes the folder: a crash at any point leaves either the old file or the new one. False with the reason
-// when it failed; the old file is then untouched and the temporary file removed.
-bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+// Failures that callers answer differently from the rest.
+enum class Failure {
+    Other,
+    NameTooLong,  // a path longer than the system opens
+};
+
+// Writes the bytes to a temporary file beside `path` (its name unique to this process), flushes it to disk,
+// renames it over `path` and flushes the folder: a crash at any point leaves either the old file or the new
+// one. False with the reason when it failed; the old file is then untouched and the temporary file removed.
+bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                       Failure* failure = nullptr);
 
 // Renames `path` to `base`, or `base-1`, `base-2`, ... — never over an existing file. The name used, or
 // null with the reason (`vanished` tells that `path` was no longer there).
 std::optional<std::string> RenameAside(const std::string& path, const std::string& base, std::string& error,
                                        bool& vanished);
 
-bool CreateFolders(const std::string& path, std::string& error);
+bool CreateFolders(const std::string& path, std::string& error, Failure* failure = nullptr);
+
+enum class LockStatus {
+    Held,
+    HeldByAnother,  // another process (or another open of the file) holds it
+    NameTooLong,
+    Failed,
+};
+
+struct LockResult {
+    LockStatus status = LockStatus::Failed;
+    int handle = -1;    // while Held
+    std::string error;  // why, for every status but Held
+};
+
+// Takes an exclusive lock on the file at `path` (created when missing) without waiting. It lasts until
+// Unlock or the end of the process: a copy that crashes never leaves it held.
+LockResult TryLock(const std::string& path);
+void Unlock(int handle);
 bool IsFolder(const std::string& path);
 // False when nothing was removed.
 bool Remove(const std::string& path);
