@@ -30,6 +30,10 @@ const SavedMoney kSavedMoney[] = {
     {"AtTheCapWithTheBot", kCap, true},
 };
 
+void PrintTo(const SavedMoney& saved, std::ostream* out) {
+    *out << saved.name;
+}
+
 class MoneyLimits : public MineWorld, public ::testing::WithParamInterface<SavedMoney> {
   protected:
     // A fresh game's save with this balance, restored.
