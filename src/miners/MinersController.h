@@ -38,7 +38,7 @@ class MinersController : public Singleton<MinersController> {
     // Hires one miner at a random cell of the floor, unless the crew is already at the limit; false when
     // nobody came.
     bool AddMiner();
-    // Whether AddMiner would bring a miner now.
+    // The crew (with any keeper on its merge run) is below the limit, and there is a template to hire from.
     bool CanHire() const;
     // A miner back from its merge run, one level up.
     void AddMiner(Miner* item);
