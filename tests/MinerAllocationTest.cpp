@@ -15,10 +15,11 @@ TEST_F(MinerAllocations, AWarmCrewDigsWithoutAllocating) {
     WithCrew();
     Build();
     ParkMinecart();  // the collector below takes the pieces: this measures the crew alone
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         scene().input().FeedKeyDown(engine::Key::A);
         Frame();
     }
+    Hire(cells().GetRandomCellPosition());  // one past the limit, as an old save may hold
     ASSERT_EQ(roster().miners.size(), 7u);
     scene().CreateGameObject("collector").AddComponent<PieceCollector>();
     for (int i = 0; i < 1200; ++i) Frame();

@@ -5,6 +5,9 @@
 
 #include "core/EventManager.h"
 #include "economy/MoneyHandler.h"
+#include "economy/UpgradeButton.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
 #include "support/CrewWorld.h"
 
 namespace {
@@ -131,28 +134,85 @@ TEST_F(MinerRoster, ASecondMergeDuringARunUsesOtherMiners) {
     EXPECT_TRUE(roster().CanMerge()) << "the two keepers meet again at level 2";
 }
 
-// The A key hires for free until the roster is over the limit: 7 miners with a limit of 6.
-TEST_F(MinerRoster, TheAKeyHiresForFreeUpToOnePastTheLimit) {
+// The A key hires for free up to the limit and counts the miner in the record as a hire does, so that the
+// hire price sees the real crew: at six the Hire button says MAX. The wallet and the hire level stay.
+TEST_F(MinerRoster, TheAKeyHiresForFreeUpToTheLimitAndCountsTheMinerInTheRecord) {
     WithCrew();
     Build();
     ASSERT_EQ(BalanceInspector::Instance().maxMinersCount, 6);
-    const std::int32_t money = MoneyHandler::CurrentMoney();
-    int announcements = 0;
-    EventManager::UpdatePrice.Subscribe([&](UpgradeButtonType, float) { ++announcements; });
-    for (int i = 0; i < 10; ++i) {
+    objects().wallet->LoadMoney(1000000);
+    progress().CastPricesUpgrade();
+    int levelUpgrades = 0;
+    EventManager::OnLevelUpgrade.Subscribe([&](UpgradeButtonType) { ++levelUpgrades; });
+    const UpgradeButton& hire =
+        *objects().panel.buttons[static_cast<std::size_t>(UpgradeButtonType::ADDMINER)];
+    for (int i = 0; i < 8; ++i) {
+        scene().input().FeedKeyDown(engine::Key::A);
+        Frame();
+        const std::size_t crew = std::min<std::size_t>(2 + static_cast<std::size_t>(i), 6);
+        ASSERT_EQ(roster().miners.size(), crew) << "press " << i + 1;
+        EXPECT_EQ(record().minersCount, static_cast<int>(crew)) << "press " << i + 1;
+        EXPECT_EQ(hire.priceText->text() == "MAX", crew == 6) << "press " << i + 1;
+        EXPECT_EQ(hire.buttonObject->interactable, crew < 6) << "press " << i + 1;
+    }
+    EXPECT_EQ(scene().ActiveComponents<Miner>().size(), 6u);
+    EXPECT_EQ(record().addMinerLevel, 1);
+    EXPECT_EQ(MoneyHandler::CurrentMoney(), 1000000);
+    EXPECT_EQ(levelUpgrades, 0) << "no purchase";
+    for (const auto& miner : roster().miners) EXPECT_EQ(miner->level, 0);
+    EXPECT_FALSE(roster().AddMiner());
+    EXPECT_EQ(roster().miners.size(), 6u);
+}
+
+// Whatever brought the crew to the limit, a hire click (enabled or not) takes no money and raises no level
+// unless a miner really comes.
+struct FullCrew {
+    const char* name;
+    int keyPresses;          // on a fresh game
+    std::vector<int> saved;  // or a saved crew ...
+    int savedCount;          // ... whose record counts this many
+};
+
+const FullCrew kFullCrews[] = {
+    {"EightAKeyPresses", 8, {}, 0},
+    {"SavedSevenCountedAsOne", 0, {0, 0, 0, 0, 0, 0, 0}, 1},
+    {"SavedSixCountedAsFive", 0, {0, 0, 0, 0, 0, 0}, 5},
+};
+
+void PrintTo(const FullCrew& crew, std::ostream* out) {
+    *out << crew.name;
+}
+
+class HireAtTheLimit : public CrewWorld, public ::testing::WithParamInterface<FullCrew> {};
+
+TEST_P(HireAtTheLimit, TakesNoMoneyWithoutHiring) {
+    const FullCrew& crew = GetParam();
+    if (crew.saved.empty()) {
+        WithCrew();
+        Build();
+    } else {
+        StartWithCrew(crew.saved);
+        Frame();
+        record().minersCount = crew.savedCount;
+    }
+    for (int i = 0; i < crew.keyPresses; ++i) {
         scene().input().FeedKeyDown(engine::Key::A);
         Frame();
     }
-    EXPECT_EQ(roster().miners.size(), 7u);
-    EXPECT_EQ(scene().ActiveComponents<Miner>().size(), 7u);
-    EXPECT_EQ(record().minersCount, 1);
-    EXPECT_EQ(record().addMinerLevel, 1);
-    EXPECT_EQ(MoneyHandler::CurrentMoney(), money);
-    EXPECT_EQ(announcements, 0);
-    for (const auto& miner : roster().miners) EXPECT_EQ(miner->level, 0);
-    roster().AddMiner();
-    EXPECT_EQ(roster().miners.size(), 7u);
+    objects().wallet->LoadMoney(1000000);
+    progress().CastPricesUpgrade();
+    const std::size_t miners = roster().miners.size();
+    const LevelData before = record();
+    EventManager::OnUpgradeClick.Raise(UpgradeButtonType::ADDMINER);
+    Frame();
+    EXPECT_EQ(MoneyHandler::CurrentMoney(), 1000000);
+    EXPECT_EQ(roster().miners.size(), miners);
+    EXPECT_EQ(record().addMinerLevel, before.addMinerLevel);
+    EXPECT_EQ(record().minersCount, before.minersCount);
 }
+
+INSTANTIATE_TEST_SUITE_P(Crews, HireAtTheLimit, ::testing::ValuesIn(kFullCrews),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save with more miners than the roster can ever hold is played as saved; hiring then does nothing.
 TEST_F(MinerRoster, ACrewOverTheLimitIsRestoredWholeAndHiresNobody) {

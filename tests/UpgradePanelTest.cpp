@@ -143,6 +143,39 @@ TEST_F(PriceButtons, TheMergeCheckEnablesTheMergeButtonBeforeItsPriceComes) {
     EXPECT_EQ(merge.priceText->text(), "MAX") << "its label waits for the next announcement";
 }
 
+// A full wallet covers every price an int32 holds, so every button on offer is bright; a price the float on
+// its way turns into 2^31 is beyond any balance, and the button says so as it does for the marker.
+TEST_F(PriceButtons, AFullWalletEnablesEveryPriceItCanPayAndShowsMaxForOneNoBalanceReaches) {
+    const struct {
+        std::int32_t price;
+        const char* label;
+        bool enabled;
+    } cases[] = {
+        {1500, "1.5K", true},
+        {2147483520, "2.1B", true},  // the largest float below 2^31
+        {2147483600, "MAX", false},  // a float of 2^31
+        {std::numeric_limits<std::int32_t>::max(), "MAX", false},
+    };
+    BuildScene();
+    UpgradeButton& income = AddButton(UpgradeButtonType::INCOME);
+    {
+        engine::Scene::BuildScope scope(scene());
+        scene().CreateGameObject("panel").AddComponent<UIManager>();
+    }
+    Frame();
+    for (const auto& c : cases) {
+        balance->incomePrice = {c.price};
+        wallet->LoadMoney(MoneyHandler::kMaxMoney);
+        progress->CastPricesUpgrade();
+        EXPECT_EQ(income.priceText->text(), c.label) << c.price;
+        EXPECT_EQ(Enabled(income), c.enabled) << c.price;
+        EventManager::OnUpgradeClick.Raise(UpgradeButtonType::INCOME);  // as a press would, enabled or not
+        EXPECT_EQ(wallet->currentMoney,
+                  c.enabled ? MoneyHandler::kMaxMoney - c.price : MoneyHandler::kMaxMoney)
+            << c.price;
+    }
+}
+
 TEST(PriceFromFloat, TruncatesAndTurnsWhatNoInt32HoldsIntoTheMarker) {
     const struct {
         float price;

@@ -45,12 +45,44 @@ TEST_F(Wallet, IncomeIsAnnouncedWithTheNewBalanceEvenWhenZero) {
     EXPECT_EQ(MoneyHandler::CurrentMoney(), 1234);
 }
 
-TEST_F(Wallet, IncomeStopsAtTheLargestBalance) {
-    wallet->currentMoney = std::numeric_limits<int>::max() - 5;
-    wallet->AddMoney(100);
-    EXPECT_EQ(wallet->currentMoney, std::numeric_limits<int>::max());
-    EXPECT_EQ(raised.back(), std::numeric_limits<int>::max());
-    EXPECT_EQ(label->text(), "2.1B");
+// The save holds an int32: income fills the wallet to the largest balance, the rest is withheld (and
+// counted), and the label says the wallet is full until a purchase makes room.
+TEST_F(Wallet, IncomeStopsAtTheLargestBalanceAndWhatIsOverIsWithheld) {
+    constexpr int kCap = std::numeric_limits<int>::max();
+    struct Step {
+        enum { Load, Add, Spend } action;
+        int value;
+        int balance;
+        long long withheld;
+        const char* label;
+    };
+    const Step steps[] = {
+        {Step::Load, kCap - 5, kCap - 5, 0, "2.1B"},
+        {Step::Add, 5, kCap, 0, "2.1B FULL"},  // exactly full: nothing over
+        {Step::Add, 100, kCap, 100, "2.1B FULL"},
+        {Step::Add, kCap, kCap, 100 + static_cast<long long>(kCap), "2.1B FULL"},
+        {Step::Spend, 30, kCap - 30, 100 + static_cast<long long>(kCap), "2.1B"},
+        {Step::Add, 50, kCap, 120 + static_cast<long long>(kCap), "2.1B FULL"},
+        {Step::Load, kCap, kCap, 120 + static_cast<long long>(kCap), "2.1B FULL"},
+    };
+    for (const Step& step : steps) {
+        switch (step.action) {
+            case Step::Load:
+                wallet->LoadMoney(step.value);
+                break;
+            case Step::Add:
+                wallet->AddMoney(step.value);
+                break;
+            case Step::Spend:
+                EXPECT_TRUE(wallet->TrySpendMoney(step.value));
+                break;
+        }
+        EXPECT_EQ(wallet->currentMoney, step.balance) << step.value;
+        EXPECT_EQ(wallet->withheldAtCap, step.withheld) << step.value;
+        EXPECT_EQ(label->text(), step.label) << step.value;
+        EXPECT_EQ(wallet->IsFull(), step.balance == kCap);
+    }
+    EXPECT_EQ(raised, (std::vector<int>{kCap, kCap, kCap, kCap})) << "income at the cap is still announced";
 }
 
 TEST_F(Wallet, LoadingShowsTheBalanceAndRaisesNothing) {

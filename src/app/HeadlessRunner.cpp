@@ -76,6 +76,7 @@ HeadlessReport RunHeadless(const Options& options) {
         // frames.
         scene.RunPendingStarts();
         report.moneyAtStart = objects.wallet->currentMoney;
+        const long long withheldAtStart = objects.wallet->withheldAtCap;
 
         auto purchases = std::make_shared<PurchaseMinutes>();
         purchases->clock = &scene.time();
@@ -152,6 +153,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.piecesStacked = objects.conveyor->stackedCount;
         report.piecesPaid = objects.conveyor->paidCount;
         report.income = objects.conveyor->paidIncome;
+        report.incomeWithheld = objects.wallet->withheldAtCap - withheldAtStart;
         report.cameraHeight = CameraController::Instance().Y();
         report.floorCells = objects.mine.cells->RemainingCells();
         report.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
@@ -185,6 +187,7 @@ std::string HeadlessReport::ToText() const {
         << "pieces: thrown " << piecesThrown << ", collected " << piecesCollected << ", stacked "
         << piecesStacked << ", paid " << piecesPaid << "\n"
         << "income: " << income << "\n";
+    if (incomeWithheld > 0) out << "income withheld at the cap: " << incomeWithheld << "\n";
     out << "money at start: " << moneyAtStart << "\n"
         << "camera height: " << cameraHeight << "\n"
         << "floor cells: " << floorCells << "\n"

@@ -26,8 +26,9 @@ struct HeadlessReport {
     // The pieces' road since start-up: thrown by cells, taken by the minecart, dropped on the conveyor's
     // stack, paid for in a bucket; and the money they brought.
     long long piecesThrown = 0, piecesCollected = 0, piecesStacked = 0, piecesPaid = 0, income = 0;
-    bool checked = false;      // --check ran
-    std::string checkFailure;  // empty when every frame passed
+    long long incomeWithheld = 0;  // of that income, what the full wallet did not take
+    bool checked = false;          // --check ran
+    std::string checkFailure;      // empty when every frame passed
 
     int moneyAtStart = 0;    // after start-up, before the first frame
     float cameraHeight = 0;  // the camera's target height, as saved

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "economy/NumberFormatter.h"
 #include "economy/UnavailablePrice.h"
@@ -20,6 +21,8 @@ void MoneyHandler::LoadMoney(std::int32_t value) {
 }
 
 void MoneyHandler::AddMoney(std::int32_t value) {
+    const std::int64_t sum = static_cast<std::int64_t>(currentMoney) + value;
+    if (sum > kMaxMoney) withheldAtCap += sum - kMaxMoney;
     currentMoney = SaturatingAdd(currentMoney, value);
     ShowMoney();
     OnMoneyAdd.Raise(currentMoney);
@@ -37,5 +40,9 @@ bool MoneyHandler::isEnoughMoney(std::int32_t price) const {
 }
 
 void MoneyHandler::ShowMoney() {
-    if (moneyText != nullptr) moneyText->SetText(NumberFormatter::IntToKMB(currentMoney));
+    if (moneyText == nullptr) return;
+    // A full wallet looks like any 2.1B; the marker tells the player that income has stopped.
+    std::string text = NumberFormatter::IntToKMB(currentMoney);
+    if (IsFull()) text += kFullMarker;
+    moneyText->SetText(text);
 }

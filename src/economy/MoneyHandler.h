@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "core/Singleton.h"
 #include "engine/Event.h"
@@ -12,16 +13,24 @@ class MoneyHandler : public Singleton<MoneyHandler> {
     // Raised after income was added, with the new balance. Spending and loading raise nothing.
     static inline engine::Event<std::int32_t> OnMoneyAdd;
 
+    // The save holds the balance as an int32: the wallet is full there, and income beyond it is not paid.
+    static constexpr std::int32_t kMaxMoney = std::numeric_limits<std::int32_t>::max();
+    // Shown beside a full wallet's balance.
+    static constexpr const char* kFullMarker = " FULL";
+
     engine::ui::TextLabel* moneyText = nullptr;
     std::int32_t currentMoney = 0;  // the scene value is a new game's starting balance
+    // Income that did not fit in the full wallet, since the wallet was created (for the piece audit).
+    long long withheldAtCap = 0;
 
     static std::int32_t CurrentMoney() { return Instance().currentMoney; }
 
     void LoadMoney(std::int32_t value);
-    // Income stops at the largest balance instead of wrapping around.
+    // Income fills the wallet up to kMaxMoney; what is over is withheld, not wrapped around.
     void AddMoney(std::int32_t value);
     bool TrySpendMoney(std::int32_t value);
     bool isEnoughMoney(std::int32_t price) const;
+    bool IsFull() const { return currentMoney == kMaxMoney; }
 
   private:
     void ShowMoney();

@@ -23,12 +23,17 @@ void UIManager::OnUpgradeClick(UpgradeButtonType type) {
     const std::int32_t price =
         UpgradeButton::PriceFromFloat(static_cast<float>(LevelBalanceManager::PriceOf(type)));
     if (price == kUnavailablePrice) return;
-    if (!MoneyHandler::Instance().TrySpendMoney(price)) return;
+    MoneyHandler& wallet = MoneyHandler::Instance();
+    // A hire is paid only once the miner has come: the crew can be full while the record says otherwise.
+    if (type == UpgradeButtonType::ADDMINER &&
+        (!wallet.isEnoughMoney(price) || !MinersController::Instance().AddMiner())) {
+        return;
+    }
+    if (!wallet.TrySpendMoney(price)) return;
     const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
     switch (type) {
         case UpgradeButtonType::ADDMINER:
-            MinersController::Instance().AddMiner();
-            break;
+            break;  // hired above
         case UpgradeButtonType::MINECART:
             if (minecartStars != nullptr) minecartStars->UpgradeStars(record.trolleyLevel);
             break;

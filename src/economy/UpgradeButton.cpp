@@ -34,7 +34,9 @@ void UpgradeButton::UpgradeClick() {
 
 void UpgradeButton::UpdatePrice(UpgradeButtonType type, float price) {
     if (type != upgradeType) return;
-    if (price == static_cast<float>(kUnavailablePrice)) {
+    // A price the float made 2^31 or more is out of every balance's reach, and the purchase refuses it as
+    // it refuses the marker: the button says so too, instead of showing a price no full wallet can pay.
+    if (PriceFromFloat(price) == kUnavailablePrice) {
         if (priceText != nullptr) priceText->SetText("MAX");
         SetActivity(false);
         return;

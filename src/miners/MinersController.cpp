@@ -1,8 +1,10 @@
 #include "miners/MinersController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "economy/BalanceInspector.h"
+#include "economy/LevelBalanceManager.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -15,8 +17,16 @@ void MinersController::Start() {
 }
 
 void MinersController::Update() {
-    // Development shortcut: a free hire that leaves the wallet and the record alone.
-    if (input().GetKeyDown(engine::Key::A)) AddMiner();
+    // Development shortcut: a free hire. The record counts the miner as it counts a bought one, so that the
+    // hire price sees the real crew and says MAX at the limit; the wallet and the hire level stay as they
+    // were.
+    if (!input().GetKeyDown(engine::Key::A) || !AddMiner()) return;
+    if (!LevelBalanceManager::HasInstance()) return;
+    LevelBalanceManager& progress = LevelBalanceManager::Instance();
+    if (progress.currentLevelData == nullptr) return;
+    std::int32_t& count = progress.currentLevelData->minersCount;
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+    progress.CastPricesUpgrade();
 }
 
 Miner* MinersController::Create(engine::Vector3 position) {
@@ -45,12 +55,18 @@ void MinersController::LoadMiners(const std::vector<MinerData>& data) {
     }
 }
 
-void MinersController::AddMiner() {
-    // Only over the limit: the free A key can take the crew one past it.
-    if (static_cast<long long>(miners.size()) > BalanceInspector::Instance().maxMinersCount) return;
-    if (!minerPrefab) return;
+bool MinersController::CanHire() const {
+    // A keeper on its merge run comes back: it counts.
+    const auto crew = static_cast<long long>(miners.size() + runningKeepers_.size());
+    return crew < BalanceInspector::Instance().maxMinersCount && static_cast<bool>(minerPrefab);
+}
+
+bool MinersController::AddMiner() {
+    if (!CanHire()) return false;
     Miner* miner = Create(MineCellsHandler::Instance().GetRandomCellPosition());
-    if (miner != nullptr) miners.emplace_back(miner);
+    if (miner == nullptr) return false;
+    miners.emplace_back(miner);
+    return true;
 }
 
 void MinersController::AddMiner(Miner* item) {

@@ -35,8 +35,11 @@ class MinersController : public Singleton<MinersController> {
 
     // The saved crew, in order, each at a random cell of the floor; called once, before the start step.
     void LoadMiners(const std::vector<MinerData>& data);
-    // Hires one miner at a random cell of the floor, unless the crew is already over the limit.
-    void AddMiner();
+    // Hires one miner at a random cell of the floor, unless the crew is already at the limit; false when
+    // nobody came.
+    bool AddMiner();
+    // The crew (with any keeper on its merge run) is below the limit, and there is a template to hire from.
+    bool CanHire() const;
     // A miner back from its merge run, one level up.
     void AddMiner(Miner* item);
     // Sends the first two miners of the lowest mergeable level to the meeting point; the first one stays.

@@ -32,6 +32,7 @@ std::string Describe(const Resource& piece) {
 
 PieceAudit::PieceAudit(engine::Scene& scene) : scene_(&scene) {
     startMoney_ = MoneyHandler::CurrentMoney();
+    startWithheld_ = MoneyHandler::Instance().withheldAtCap;
     startPaidCount_ = Conveyor::Instance().paidCount;
     Gather();
     for (const auto& [piece, m] : members_) {
@@ -150,9 +151,11 @@ bool PieceAudit::Check() {
         ++returned_;
     }
     if (!CheckStack()) return false;
-    const long long income = static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_ + spent_;
+    const long long income =
+        static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_ + spent_ + withheld();
     if (income != expectedIncome_) {
-        return Fail("the wallet gained " + std::to_string(income) + " but the paid pieces are worth " +
+        return Fail("the wallet gained " + std::to_string(income) + " (" + std::to_string(withheld()) +
+                    " of it withheld at the cap) but the paid pieces are worth " +
                     std::to_string(expectedIncome_));
     }
     const long long paidByConveyor = Conveyor::Instance().paidCount - startPaidCount_;
@@ -182,6 +185,10 @@ bool PieceAudit::CheckStack() {
                     std::to_string((at - slot).Magnitude()) + " off its slot");
     }
     return true;
+}
+
+long long PieceAudit::withheld() const {
+    return MoneyHandler::Instance().withheldAtCap - startWithheld_;
 }
 
 long long PieceAudit::CountIn(Place place) const {

@@ -13,8 +13,9 @@ class Resource;
 // forward along the road (thrown, loose, flying into the cart, in the cart, flying to the stack, stacked,
 // flying into a bucket, in a bucket, back in the pool), and the wallet's income since the audit began must
 // equal the values of the pieces paid meanwhile, each rounded down on its own, less what was spent on
-// upgrades (told with Spent). The stack is a packed pile: its n-th piece lies on the n-th slot, and no two
-// pieces share one. It reads the game's registries and lists and changes nothing.
+// upgrades (told with Spent) and what a full wallet withheld. The stack is a packed pile: its n-th piece
+// lies on the n-th slot, and no two pieces share one. It reads the game's registries and lists and changes
+// nothing.
 class PieceAudit {
   public:
     enum class Place : std::uint8_t {
@@ -46,6 +47,8 @@ class PieceAudit {
     long long paid() const { return paid_; }
     long long returned() const { return returned_; }  // emptied from a bucket back into a pool
     long long expectedIncome() const { return expectedIncome_; }
+    // Income the full wallet did not take since the audit began.
+    long long withheld() const;
     long long checks() const { return checks_; }
     // Pieces now in a place (Pool counts only pieces the audit has seen out of their pools).
     long long CountIn(Place place) const;
@@ -69,6 +72,7 @@ class PieceAudit {
     std::unordered_map<const Resource*, Membership> members_;  // rebuilt every check
     std::unordered_map<const Resource*, Place> places_;
     std::int64_t startMoney_ = 0;
+    long long startWithheld_ = 0;
     std::int64_t spent_ = 0;
     long long thrown_ = 0, collected_ = 0, stacked_ = 0, paid_ = 0, returned_ = 0, expectedIncome_ = 0;
     long long checks_ = 0;
