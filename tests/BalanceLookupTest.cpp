@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "economy/UnavailablePrice.h"
+#include "economy/UpgradeLimits.h"
 #include "support/EconomyWorld.h"
 
 namespace {
@@ -56,6 +60,49 @@ TEST_F(BalanceLookup, MergeIsUnavailableWheneverNoMergeIsPossible) {
     AddMinerOfLevel(1);
     EXPECT_EQ(progress->GetMergePrice(1), 200);
     EXPECT_EQ(progress->GetMergePrice(40), 450);
+}
+
+// Past its table's end an upgrade stays buyable up to its top level; there its price is unavailable, and a
+// level never goes past it, so it cannot wrap.
+TEST_F(BalanceLookup, EveryUpgradeStopsAtItsTopLevel) {
+    BuildScene();
+    AddMinerOfLevel(0);
+    AddMinerOfLevel(0);  // a merge is possible
+    const UpgradeLimits limits;
+    struct Case {
+        UpgradeButtonType type;
+        std::int32_t LevelData::*level;
+        std::int32_t (LevelBalanceManager::*price)(int) const;
+    };
+    for (Case c :
+         {Case{UpgradeButtonType::ADDMINER, &LevelData::addMinerLevel,
+               &LevelBalanceManager::GetAddMinerPrice},
+          Case{UpgradeButtonType::MINECART, &LevelData::trolleyLevel,
+               &LevelBalanceManager::GetUpgradeTrolleyPrice},
+          Case{UpgradeButtonType::CONVEYOR, &LevelData::conveyorLevel,
+               &LevelBalanceManager::GetUpgradeConveyorPrice},
+          Case{UpgradeButtonType::MERGE, &LevelData::mergeLevel, &LevelBalanceManager::GetMergePrice},
+          Case{UpgradeButtonType::INCOME, &LevelData::incomeLevel, &LevelBalanceManager::GetIncomPrice}}) {
+        const std::int32_t top = limits.TopLevel(c.type);
+        SCOPED_TRACE(static_cast<int>(c.type));
+        EXPECT_GT(top, 20) << "every level of the tables can be bought";
+        EXPECT_NE((progress->*c.price)(top - 1), kUnavailablePrice);
+        for (std::int32_t level : {top, top + 1, std::numeric_limits<std::int32_t>::max()})
+            EXPECT_EQ((progress->*c.price)(level), kUnavailablePrice) << "level " << level;
+        LevelData& record = *progress->currentLevelData;
+        record.minersCount = 3;
+        record.*c.level = top - 1;
+        progress->UpgradeLevel(c.type);
+        EXPECT_EQ(record.*c.level, top);
+        progress->UpgradeLevel(c.type);
+        EXPECT_EQ(record.*c.level, top) << "no level past the top";
+        record.*c.level = std::numeric_limits<std::int32_t>::max();
+        progress->UpgradeLevel(c.type);
+        EXPECT_EQ(record.*c.level, std::numeric_limits<std::int32_t>::max()) << "no wrap";
+        record.*c.level = 1;
+    }
+    EXPECT_EQ(limits.TopLevel(UpgradeButtonType::CONVEYOR), 1'000'000);
+    EXPECT_EQ(limits.TopLevel(UpgradeButtonType::ADDMINER), 225) << "1 + 7 miners * 2^5";
 }
 
 TEST_F(BalanceLookup, PiecesPerHitFollowTheMergeLevelAndStayInTheTable) {

@@ -214,19 +214,21 @@ TEST_P(HireAtTheLimit, TakesNoMoneyWithoutHiring) {
 INSTANTIATE_TEST_SUITE_P(Crews, HireAtTheLimit, ::testing::ValuesIn(kFullCrews),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A save with more miners than the roster can ever hold is played as saved; hiring then does nothing.
-TEST_F(MinerRoster, ACrewOverTheLimitIsRestoredWholeAndHiresNobody) {
-    StartWithCrew({0, 0, 0, 0, 0, 0, 0, 0, 5});
+// The largest crew a game can have (six hired, one more from the A key) is played as saved, its count at the
+// hire limit; hiring then does nothing. A bigger crew is refused with the save (SaveLimitsPlayTest).
+TEST_F(MinerRoster, TheLargestCrewIsRestoredWholeAndHiresNobody) {
+    StartWithCrew({0, 0, 0, 0, 0, 0, 5});
     Frame();
-    EXPECT_EQ(roster().miners.size(), 9u);
+    EXPECT_EQ(roster().miners.size(), 7u);
+    EXPECT_EQ(record().minersCount, 6) << "the count the hire price reads, at the limit";
     roster().AddMiner();
     scene().input().FeedKeyDown(engine::Key::A);
     Frame();
-    EXPECT_EQ(roster().miners.size(), 9u);
-    for (int i = 0; i < 600; ++i) Frame();  // nine miners dig a floor of 25
+    EXPECT_EQ(roster().miners.size(), 7u);
+    for (int i = 0; i < 600; ++i) Frame();  // seven miners dig a floor of 25
     EXPECT_GT(roster().cellsBroken, 0);
     Restart();
-    EXPECT_EQ(Levels(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 5}));
+    EXPECT_EQ(Levels(), (std::vector<int>{0, 0, 0, 0, 0, 0, 5}));
 }
 
 // A save during the one-second run keeps the keeper at its new level and leaves out the miner it consumed:

@@ -432,6 +432,30 @@ void RenameListArguments(nrbf::Graph& g, std::string_view assembly) {
     }
 }
 
+// Every member of every class declared Object: numbers become boxed primitives, records stay as they are.
+void DeclareEveryMemberObject(nrbf::Graph& g) {
+    for (nrbf::ClassLayout& layout : g.layouts) {
+        for (nrbf::MemberType& type : layout.memberTypes)
+            type = nrbf::MemberType::Simple(nrbf::BinaryType::Object);
+    }
+    for (nrbf::ClassObject& object : g.classes) {
+        for (nrbf::Value& value : object.values) {
+            if (const auto* raw = std::get_if<nrbf::Primitive>(&value)) value = nrbf::Typed{*raw};
+        }
+    }
+}
+
+// One member of every object of a class declared Object and holding `value`.
+void DeclareObjectHolding(nrbf::Graph& g, std::string_view className, std::string_view member,
+                          const nrbf::Value& value) {
+    const std::uint32_t layout = LayoutNamed(g, className);
+    const std::size_t k = Slot(g, layout, member);
+    g.layouts[layout].memberTypes[k] = nrbf::MemberType::Simple(nrbf::BinaryType::Object);
+    for (nrbf::ClassObject& o : g.classes) {
+        if (o.layout == layout) o.values[k] = value;
+    }
+}
+
 std::vector<std::uint8_t> Bytes(const nrbf::Graph& g) {
     nrbf::WriteResult written = nrbf::Write(g);
     if (!written.error.empty()) throw std::runtime_error(written.error);
@@ -478,6 +502,24 @@ TEST(SaveObjectCodec, ReadsOtherValidEncodingsOfTheSameValues) {
                      if (o.layout == level) o.values[k] = nrbf::Typed{std::get<nrbf::Primitive>(o.values[k])};
                  }
              }
+         }},
+        {"every member of every class declared Object", [](Stream& s) { DeclareEveryMemberObject(s.graph); }},
+        {"every member declared Object, every class in full and the stream reversed",
+         [](Stream& s) {
+             DeclareEveryMemberObject(s.graph);
+             WriteEveryClassInFull(s.graph);
+             std::reverse(s.graph.topLevel.begin(), s.graph.topLevel.end());
+             PutLibrariesFirst(s.graph);
+         }},
+        {"a list declared Object, written in place",
+         [](Stream& s) {
+             WriteEveryClassInFull(s.graph);  // the list is then no ClassWithId of a record written later
+             EachLayoutNamed(s.graph, "LevelData", [](nrbf::ClassLayout& layout) {
+                 layout.memberTypes[18] = nrbf::MemberType::Simple(nrbf::BinaryType::Object);
+             });
+             const nrbf::ObjectHandle list = s.graph.Find(20).value();
+             std::erase(s.graph.topLevel, list);
+             Member(s.graph, 6, "dropedResources") = nrbf::Nested{list};
          }},
         {"one null as a run of one",
          [](Stream& s) {
@@ -674,6 +716,32 @@ TEST(SaveObjectCodec, RejectsStreamsThatAreNotASave) {
              }
          },
          "LevelData.mergeLevel holds no number"},
+        {"levels declared Object, holding a boxed number",
+         [](Stream& s) {
+             DeclareObjectHolding(s.graph, "SaveObject", "levels", nrbf::Typed{nrbf::Primitive::Int32(6)});
+         },
+         "member SaveObject.levels holds a boxed Int32 where a LevelData[] belongs"},
+        {"levels declared Object, holding a string",
+         [](Stream& s) {
+             DeclareObjectHolding(s.graph, "SaveObject", "levels",
+                                  nrbf::Nested{s.graph.AddString({5000, "six"})});
+         },
+         "member SaveObject.levels holds a string where a LevelData[] belongs"},
+        {"levels declared Object, holding a null",
+         [](Stream& s) { DeclareObjectHolding(s.graph, "SaveObject", "levels", nrbf::Null{}); },
+         "null where the levels array is required"},
+        {"miners declared Object, holding a record of the wrong class",
+         [](Stream& s) { DeclareObjectHolding(s.graph, "LevelData", "miners", nrbf::Reference{19}); },
+         "member LevelData.miners refers to a List<MineCellData> where a MinerData[] belongs"},
+        {"a list declared Object, holding the other kind of list",
+         [](Stream& s) { DeclareObjectHolding(s.graph, "LevelData", "cells", nrbf::Reference{20}); },
+         "member LevelData.cells refers to a List<MineResourceData> where a List<MineCellData> belongs"},
+        {"a number declared Object, holding a string",
+         [](Stream& s) {
+             DeclareObjectHolding(s.graph, "SaveObject", "Money",
+                                  nrbf::Nested{s.graph.AddString({5000, "lots"})});
+         },
+         "SaveObject.Money holds no number"},
         {"levels declared as another array type",
          [](Stream& s) {
              s.graph.layouts[LayoutNamed(s.graph, "SaveObject")].memberTypes[2].className = "MinerData[]";

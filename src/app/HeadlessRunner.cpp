@@ -52,7 +52,7 @@ Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incom
     row.incomePerMinute = incomePerMinute;
     row.depth = record.currentY;
     row.floors = FloorsTaken(record);
-    row.miners = record.minersCount;
+    row.miners = objects.roster->CrewSize();
     row.levels = UpgradeLevels(record);
     return row;
 }
@@ -142,7 +142,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.addMinerLevel = record.addMinerLevel;
         report.trolleyLevel = record.trolleyLevel;
         report.conveyorLevel = record.conveyorLevel;
-        report.minersCount = record.minersCount;
+        report.minersCount = objects.roster->CrewSize();
         report.saved = objects.progress->LastSaveSucceeded();
         for (const MinerData& miner : objects.roster->GetMinersToSave())
             report.minerLevels.push_back(miner.level);

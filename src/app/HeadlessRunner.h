@@ -18,7 +18,7 @@ struct HeadlessReport {
     long long cellsWaiting = 0;  // generated cells not yet part of a floor
     long long loosePieces = 0;   // pieces flying to or lying on the floor
     int mergeLevel = 0, incomeLevel = 0, addMinerLevel = 0, trolleyLevel = 0, conveyorLevel = 0;
-    int minersCount = 0;
+    int minersCount = 0;           // the crew's size at quit (what works, not the record's count)
     bool saved = false;            // the save at quit was written
     std::vector<int> minerLevels;  // the crew at quit, in roster order
     long long cellsBroken = 0;     // by the crew, in this run

@@ -18,7 +18,8 @@ class BalanceInspector : public Singleton<BalanceInspector> {
     std::vector<std::int32_t> conveyorBucketSize;
     std::int32_t minerDamage = 1;
     std::int32_t baseCellHP = 4;
-    std::int32_t maxMinersCount = 6;
+    static constexpr std::int32_t kDefaultMaxMinersCount = 6;
+    std::int32_t maxMinersCount = kDefaultMaxMinersCount;
     float cartUnloadTime = 2;
     float conveyorLoadTime = 4;
 };

@@ -1,12 +1,14 @@
 #include "economy/LevelBalanceManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
 #include "economy/MoneyHandler.h"
 #include "economy/SaveManager.h"
 #include "economy/UnavailablePrice.h"
+#include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "mine/CameraController.h"
@@ -27,13 +29,24 @@ T Lookup(const std::vector<T>& table, int level, T empty) {
     return table[static_cast<std::size_t>(index)];
 }
 
-// 32-bit addition that wraps like the save format's integers instead of overflowing.
-std::int32_t WrappingAdd(std::int32_t value, std::int32_t delta) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(delta));
-}
-
 const BalanceInspector& Tables() {
     return BalanceInspector::Instance();
+}
+
+std::int32_t TopLevel(UpgradeButtonType type) {
+    return UpgradeLimits{Tables().maxMinersCount}.TopLevel(type);
+}
+
+// One level up, never past the top: a purchase there is refused by its price, and a level never wraps.
+void LevelUp(std::int32_t& level, UpgradeButtonType type) {
+    if (level < TopLevel(type)) ++level;
+}
+
+// The miner count moves by one and never wraps.
+void CountStep(std::int32_t& count, std::int32_t delta) {
+    const std::int64_t next = static_cast<std::int64_t>(count) + delta;
+    if (next >= std::numeric_limits<std::int32_t>::min() && next <= std::numeric_limits<std::int32_t>::max())
+        count = static_cast<std::int32_t>(next);
 }
 }  // namespace
 
@@ -134,21 +147,21 @@ void LevelBalanceManager::UpgradeLevel(UpgradeButtonType type) {
     LevelData& record = *currentLevelData;
     switch (type) {
         case UpgradeButtonType::ADDMINER:
-            record.addMinerLevel = WrappingAdd(record.addMinerLevel, 1);
-            record.minersCount = WrappingAdd(record.minersCount, 1);
+            LevelUp(record.addMinerLevel, type);
+            CountStep(record.minersCount, 1);
             break;
         case UpgradeButtonType::MINECART:
-            record.trolleyLevel = WrappingAdd(record.trolleyLevel, 1);
+            LevelUp(record.trolleyLevel, type);
             break;
         case UpgradeButtonType::CONVEYOR:
-            record.conveyorLevel = WrappingAdd(record.conveyorLevel, 1);
+            LevelUp(record.conveyorLevel, type);
             break;
         case UpgradeButtonType::MERGE:
-            record.mergeLevel = WrappingAdd(record.mergeLevel, 1);
-            record.minersCount = WrappingAdd(record.minersCount, -1);
+            LevelUp(record.mergeLevel, type);
+            CountStep(record.minersCount, -1);
             break;
         case UpgradeButtonType::INCOME:
-            record.incomeLevel = WrappingAdd(record.incomeLevel, 1);
+            LevelUp(record.incomeLevel, type);
             break;
     }
     CastPricesUpgrade();
@@ -176,7 +189,8 @@ void LevelBalanceManager::CastPricesUpgrade() const {
 }
 
 std::int32_t LevelBalanceManager::GetMergePrice(int level) const {
-    if (!MinersController::Instance().CanMerge()) return kUnavailablePrice;
+    if (!MinersController::Instance().CanMerge() || level >= TopLevel(UpgradeButtonType::MERGE))
+        return kUnavailablePrice;
     return Lookup(Tables().mergePrice, level, kUnavailablePrice);
 }
 
@@ -184,18 +198,22 @@ std::int32_t LevelBalanceManager::GetAddMinerPrice(int level) const {
     if (currentLevelData != nullptr && currentLevelData->minersCount == Tables().maxMinersCount) {
         return kUnavailablePrice;
     }
+    if (level >= TopLevel(UpgradeButtonType::ADDMINER)) return kUnavailablePrice;
     return Lookup(Tables().addMinerPrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetIncomPrice(int level) const {
+    if (level >= TopLevel(UpgradeButtonType::INCOME)) return kUnavailablePrice;
     return Lookup(Tables().incomePrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetUpgradeTrolleyPrice(int level) const {
+    if (level >= TopLevel(UpgradeButtonType::MINECART)) return kUnavailablePrice;
     return Lookup(Tables().minecartUpgradePrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetUpgradeConveyorPrice(int level) const {
+    if (level >= TopLevel(UpgradeButtonType::CONVEYOR)) return kUnavailablePrice;
     return Lookup(Tables().conveyorUpgradePrice, level, kUnavailablePrice);
 }
 

@@ -44,7 +44,8 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     int CurrentMineIndex() const { return currentLevelData->mineIndex; }
     int CurrentMinersCount() const { return currentLevelData->minersCount; }
 
-    // Table lookups by upgrade level (from 1). Past the end a table keeps its last value.
+    // Table lookups by upgrade level (from 1). Past the end a table keeps its last value; at an upgrade's
+    // top level (UpgradeLimits) its price is unavailable.
     std::int32_t GetMergePrice(int level) const;
     std::int32_t GetAddMinerPrice(int level) const;
     std::int32_t GetIncomPrice(int level) const;

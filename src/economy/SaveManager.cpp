@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "economy/SaveObjectCodec.h"
+#include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Log.h"
@@ -217,6 +218,7 @@ std::optional<SaveObject> SaveManager::Load() {
                 error = result.error;
                 break;
             }
+            MendCrewCounts(*result.save);
             if (IsUsableSave(*result.save, &error)) return std::move(result.save);
             break;
         }
@@ -318,9 +320,22 @@ std::string RecordProblem(const LevelData& r) {
             }
         }
     }
-    return {};
+    // Last, so that a record's own faults are named first.
+    return UpgradeLimits::Current().Problem(r);
 }
 }  // namespace
+
+void SaveManager::MendCrewCounts(SaveObject& save) {
+    // Only the current record plays; the others are carried as they are.
+    if (save.Level < 1 || save.Level > SaveObject::kMineCount || save.levels.size() < static_cast<std::size_t>(SaveObject::kMineCount))
+        return;
+    LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
+    const std::int32_t was = record.minersCount;
+    if (!UpgradeLimits::Current().MendCount(record)) return;
+    engine::Log::Warning("The save's current mine counted " + std::to_string(was) + " miners for a crew of " +
+                         std::to_string(record.miners.size()) + "; it counts " +
+                         std::to_string(record.minersCount) + " now.");
+}
 
 bool SaveManager::IsUsableSave(const SaveObject& save, std::string* why) {
     auto refuse = [why](std::string reason) {
@@ -342,6 +357,11 @@ bool SaveManager::IsUsableSave(const SaveObject& save, std::string* why) {
         std::string problem = RecordProblem(save.levels[static_cast<std::size_t>(i)]);
         if (!problem.empty()) return refuse("mine record " + std::to_string(i + 1) + ": " + problem);
     }
+    // The hire price reads the current record's miner count (Load mends it first).
+    std::string countProblem =
+        UpgradeLimits::Current().CountProblem(save.levels[static_cast<std::size_t>(save.Level - 1)]);
+    if (!countProblem.empty())
+        return refuse("mine record " + std::to_string(save.Level) + ": " + countProblem);
     return true;
 }
 

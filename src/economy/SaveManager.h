@@ -33,9 +33,13 @@ class SaveManager {
     static bool DeleteSave();
     // Six records at least, a current mine among them, and records that can be built into a mine: floor
     // counts within the cell lists, a whole layer to dig when there is no floor, finite positions and
-    // heights within +-1e6, and loose and stacked pieces of the three piece kinds. Anything else cannot be
-    // played; `why`, when given, is set to the first reason found.
+    // heights within +-1e6, loose and stacked pieces of the three piece kinds, upgrade levels and a crew a
+    // game can reach, and a miner count that matches the crew. Anything else cannot be played; `why`, when
+    // given, is set to the first reason found.
     static bool IsUsableSave(const SaveObject& save, std::string* why = nullptr);
+    // The miner count is what the hire price checks, the miners are what plays: a count that does not match
+    // a crew that can be is set to the crew's size (Load does this before its check).
+    static void MendCrewCounts(SaveObject& save);
 
     // The last save problem in words for the player (one short line), and how many there have been: a
     // screen label shows a new one when the count changes.

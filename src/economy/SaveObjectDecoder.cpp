@@ -37,7 +37,8 @@ class Decoder {
     Decoder(const nrbf::Graph& graph, std::size_t budget) : graph_(graph), budget_(budget) {}
 
     std::optional<SaveObject> Run() {
-        if (!ClassifyLayouts() || !ClassifyArrays() || !CheckValues()) return std::nullopt;
+        if (!ClassifyLayouts() || !ClassifyArrays() || !CheckValues() || !CheckNoStrings())
+            return std::nullopt;
         const auto root = graph_.Find(graph_.header.rootId);
         if (!root || KindOf(*root) != Kind::Save) {
             Fail(std::string("the root object is ") + (root ? KindName(KindOf(*root)) : "missing") +
@@ -103,14 +104,15 @@ class Decoder {
     }
 
     bool TypeMatches(const KnownMember& member, const MemberType& type) const {
+        // A member declared Object may hold any record (a boxed number, a class or an array record, a string,
+        // a null): what it holds is checked with the values, and only what does not fit the member is
+        // refused.
+        if (type.type == BinaryType::Object) return true;
         switch (member.shape) {
-            // A member declared Object carries a boxed primitive; its type is checked with the values.
             case Shape::Int32:
-                return type.type == BinaryType::Object ||
-                       (type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Int32);
+                return type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Int32;
             case Shape::Single:
-                return type.type == BinaryType::Object ||
-                       (type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Single);
+                return type.type == BinaryType::Primitive && type.primitive == PrimitiveType::Single;
             case Shape::Record:
                 break;
         }
@@ -123,8 +125,13 @@ class Decoder {
         return library && IsGameLibrary(library->name) && type.className == member.typeName;
     }
 
-    bool ClassifyArrays() {
+    // After the values, so that a string a member holds is named by that member.
+    bool CheckNoStrings() {
         if (!graph_.strings.empty()) return Fail("the stream holds a string, which no save class has");
+        return true;
+    }
+
+    bool ClassifyArrays() {
         arrays_.resize(graph_.arrays.size());
         for (std::size_t i = 0; i < graph_.arrays.size(); ++i) {
             const nrbf::ArrayObject& array = graph_.arrays[i];
@@ -168,20 +175,34 @@ class Decoder {
     }
 
     // Every record a value refers to has the kind its member or array declares, reachable from the root
-    // or not; nulls are judged where they are used.
-    bool CheckTarget(const nrbf::Value& value, Kind expected, const char* where) {
+    // or not; nulls are judged where they are used. `owner` is the class or array the value is in, `member`
+    // the member's name (empty for an array element).
+    bool CheckTarget(const nrbf::Value& value, Kind expected, Kind owner, std::string_view member = {}) {
         if (std::holds_alternative<nrbf::Null>(value) || std::holds_alternative<nrbf::NullRun>(value))
             return true;
+        // Built only on failure: this runs for every record of the file.
+        auto whereText = [&] {
+            return member.empty() ? std::string(KindName(owner))
+                                  : std::string("member ") + KindName(owner) + "." + std::string(member);
+        };
         const auto target = graph_.Resolve(value);
-        if (!target) return Fail(std::string(where) + " holds a primitive where a record belongs");
+        if (!target) {
+            const nrbf::Primitive* primitive = PrimitiveOf(value);
+            return Fail(whereText() + " holds " +
+                        (primitive ? std::string("a boxed ") + nrbf::PrimitiveTypeName(primitive->type)
+                                   : std::string("a primitive")) +
+                        " where a " + KindName(expected) + " belongs");
+        }
+        if (target->kind == nrbf::ObjectKind::String)
+            return Fail(whereText() + " holds a string where a " + KindName(expected) + " belongs");
         const Kind actual = KindOf(*target);
         const bool anyArrayFits = actual == Kind::AnyArray && ElementKindOf(expected) != Kind::Unknown;
         const bool anyElementFits =
             expected == Kind::AnyArray && (actual == Kind::Level || actual == Kind::Miner ||
                                            actual == Kind::Cell || actual == Kind::Resource);
         if (actual == expected || anyArrayFits || anyElementFits) return true;
-        return Fail(std::string(where) + " refers to a " + KindName(actual) + " where a " +
-                    KindName(expected) + " belongs");
+        return Fail(whereText() + " refers to a " + KindName(actual) + " where a " + KindName(expected) +
+                    " belongs");
     }
 
     // The primitive a number member holds, written raw or boxed; null when it holds anything else.
@@ -212,15 +233,14 @@ class Decoder {
                         return false;
                     continue;
                 }
-                if (!CheckTarget(object.values[info.slot[k]], known.members[k].target, KindName(info.kind))) {
+                if (!CheckTarget(object.values[info.slot[k]], member.target, info.kind, member.name))
                     return false;
-                }
             }
         }
         for (std::size_t i = 0; i < graph_.arrays.size(); ++i) {
             const Kind element = arrays_[i] == Kind::AnyArray ? Kind::AnyArray : ElementKindOf(arrays_[i]);
             for (const nrbf::Value& value : graph_.arrays[i].elements) {
-                if (!CheckTarget(value, element, KindName(arrays_[i]))) return false;
+                if (!CheckTarget(value, element, arrays_[i])) return false;
             }
         }
         return true;

@@ -132,3 +132,10 @@ std::vector<MinerData> MinersController::GetMinersToSave() const {
     }
     return saved;
 }
+
+int MinersController::CrewSize() const {
+    int size = 0;
+    for (const engine::ObjectRef<Miner>& miner : miners) size += miner ? 1 : 0;
+    for (const engine::ObjectRef<Miner>& keeper : runningKeepers_) size += keeper ? 1 : 0;
+    return size;
+}

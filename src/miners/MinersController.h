@@ -51,6 +51,8 @@ class MinersController : public Singleton<MinersController> {
     // The crew as it will be once every merge run under way has ended: the roster in order, then each
     // keeper still running, at its new level. The miner a run consumes is already paid for and left out.
     std::vector<MinerData> GetMinersToSave() const;
+    // How many miners the crew has, counting those on a merge run as the save does.
+    int CrewSize() const;
 
   protected:
     void Start() override;
