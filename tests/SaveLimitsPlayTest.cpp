@@ -112,7 +112,9 @@ const LimitCase kCases[] = {
          s.Money = 1'000'000'000;  // each is bought once, to the top, and then no more
      },
      nullptr},
-    // Money: the wallet's limits go here.
+    // A full wallet withholds what does not fit and the audit accounts for it.
+    {"MoneyAtTheCap", [](SaveObject& s) { s.Money = kInt32Max; }, nullptr},
+    {"MoneyOneBelowTheCap", [](SaveObject& s) { s.Money = kInt32Max - 1; }, nullptr},
 };
 
 class SaveLimits : public ::testing::TestWithParam<LimitCase> {
