@@ -194,7 +194,8 @@ TEST_F(ConveyorLine, TheMinecartShowsTheTierOfItsOwnLevel) {
 TEST_F(ConveyorLine, AConveyorUpgradeGivesEveryBucketTheNewCapacityAndOthersChangeNothing) {
     Build();
     std::vector<int> raised;
-    EventManager::OnConveyorUpgrade.Subscribe([&raised](int level) { raised.push_back(level); });
+    const engine::Subscription conveyorLog =
+        EventManager::OnConveyorUpgrade.Subscribe([&raised](int level) { raised.push_back(level); });
     ConveyorBucket& filling = *conveyor().buckets[3];
     Resource& piece = StackedPiece();
     filling.LoadResource(&piece);

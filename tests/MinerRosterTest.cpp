@@ -78,7 +78,7 @@ TEST_P(MergeChoice, TakesTheFirstTwoOfTheLowestMergeableLevel) {
     EXPECT_EQ(roster().CanMerge(), c.possible);
     const std::vector<ObjectRef<Miner>> before = roster().miners;
     int raised = 0;
-    MinersController::MergeActivity.Subscribe([&](bool) { ++raised; });
+    const engine::Subscription mergeLog = MinersController::MergeActivity.Subscribe([&](bool) { ++raised; });
 
     roster().MergeMiners();
     if (!c.possible) {
@@ -138,7 +138,8 @@ TEST_F(MinerRoster, TheAKeyHiresForFreeUpToOnePastTheLimit) {
     ASSERT_EQ(BalanceInspector::Instance().maxMinersCount, 6);
     const std::int32_t money = MoneyHandler::CurrentMoney();
     int announcements = 0;
-    EventManager::UpdatePrice.Subscribe([&](UpgradeButtonType, float) { ++announcements; });
+    const engine::Subscription priceLog =
+        EventManager::UpdatePrice.Subscribe([&](UpgradeButtonType, float) { ++announcements; });
     for (int i = 0; i < 10; ++i) {
         scene().input().FeedKeyDown(engine::Key::A);
         Frame();
