@@ -137,7 +137,8 @@ TEST_P(MergePossible, TwoMinersOfOneLevelBelowTheTop) {
     for (int level : GetParam().levels) AddMinerOfLevel(level);
     EXPECT_EQ(roster->CanMerge(), GetParam().possible);
     bool announced = !GetParam().possible;
-    MinersController::MergeActivity.Subscribe([&announced](bool possible) { announced = possible; });
+    const engine::Subscription mergeLog =
+        MinersController::MergeActivity.Subscribe([&announced](bool possible) { announced = possible; });
     roster->CheckBrushesMerge();
     EXPECT_EQ(announced, GetParam().possible);
 }

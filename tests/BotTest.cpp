@@ -24,7 +24,8 @@ class BotPlay : public MineWorld {
         MineWorld::SetUp();
         WithCrew();
         Build();
-        EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { bought.push_back(type); });
+        purchaseLog = EventManager::OnLevelUpgrade.Subscribe(
+            [this](UpgradeButtonType type) { bought.push_back(type); });
     }
     // Money set and shown to the buttons, as income would.
     void SetMoney(std::int32_t money) {
@@ -49,6 +50,7 @@ class BotPlay : public MineWorld {
     }
 
     std::vector<UpgradeButtonType> bought;
+    engine::Subscription purchaseLog;
 };
 
 TEST_F(BotPlay, FindsThePanelsFiveButtons) {

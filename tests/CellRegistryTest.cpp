@@ -11,11 +11,12 @@ class CellRegistry : public MineWorld {
     void SetUp() override {
         MineWorld::SetUp();
         Build();
-        MineCellsHandler::OnFloorChange.Subscribe([this] { ++floorChanges; });
+        floorLog = MineCellsHandler::OnFloorChange.Subscribe([this] { ++floorChanges; });
         firstLayer.assign(cells().cells.begin(), cells().cells.begin() + 25);
     }
     int floorChanges = 0;
     std::vector<MineCell*> firstLayer;
+    engine::Subscription floorLog;
 };
 
 TEST_F(CellRegistry, AddingAMinerFirstTakesTheTopLayerInTheShortForm) {

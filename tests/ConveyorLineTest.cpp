@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/EventManager.h"
 #include "support/TransportWorld.h"
 #include "transport/ModelTiers.h"
@@ -154,6 +156,25 @@ TEST_F(ConveyorLine, BucketsRailsAndStorageShowTheTierOfTheConveyorLevelAsItRise
     EXPECT_EQ(ShownTier(conveyor().buckets.front()->models), 4);
 }
 
+TEST_F(ConveyorLine, ARailDiscardedByAFullPoolStopsListeningToConveyorUpgrades) {
+    Build();
+    auto* kept = dynamic_cast<ConeyorRail*>(PoolManager::TakeFromPool(PoolTag::Rail));
+    auto* discarded = dynamic_cast<ConeyorRail*>(PoolManager::TakeFromPool(PoolTag::Rail));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(discarded, nullptr);
+    Frame();  // both start, and listen
+    const std::size_t listening = EventManager::OnConveyorUpgrade.listenerCount();
+    const std::weak_ptr<engine::Component> life = discarded->weak_from_this();
+    // The rail pool keeps one: the second return destroys its rail.
+    PoolManager::ReturnedToPool(kept);
+    PoolManager::ReturnedToPool(discarded);
+    Frame();
+    ASSERT_TRUE(life.expired());
+    EXPECT_EQ(EventManager::OnConveyorUpgrade.listenerCount(), listening - 1);
+    EventManager::OnConveyorUpgrade.Raise(4);  // must not reach the freed rail
+    EXPECT_EQ(ShownTier(kept->models), 1) << "the stored rail still follows the level";
+}
+
 TEST_F(ConveyorLine, TheMinecartShowsTheTierOfItsOwnLevel) {
     Build();
     int level = 1;
@@ -173,7 +194,8 @@ TEST_F(ConveyorLine, TheMinecartShowsTheTierOfItsOwnLevel) {
 TEST_F(ConveyorLine, AConveyorUpgradeGivesEveryBucketTheNewCapacityAndOthersChangeNothing) {
     Build();
     std::vector<int> raised;
-    EventManager::OnConveyorUpgrade.Subscribe([&raised](int level) { raised.push_back(level); });
+    const engine::Subscription conveyorLog =
+        EventManager::OnConveyorUpgrade.Subscribe([&raised](int level) { raised.push_back(level); });
     ConveyorBucket& filling = *conveyor().buckets[3];
     Resource& piece = StackedPiece();
     filling.LoadResource(&piece);

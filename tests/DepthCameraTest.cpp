@@ -17,7 +17,8 @@ TEST_P(FloorChanges, DepthAndCameraStepDownOneLayerPerFloor) {
     const int n = GetParam();
     const engine::Vector3 start = cameraRig().transform().position();
     std::vector<float> announced;
-    LevelManager::OnChangePosition.Subscribe([&announced](float y) { announced.push_back(y); });
+    const engine::Subscription depthLog =
+        LevelManager::OnChangePosition.Subscribe([&announced](float y) { announced.push_back(y); });
     TakeFloors(n);
 
     const float expected = 3.99f - static_cast<float>(n) * h();

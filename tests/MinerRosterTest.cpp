@@ -81,7 +81,7 @@ TEST_P(MergeChoice, TakesTheFirstTwoOfTheLowestMergeableLevel) {
     EXPECT_EQ(roster().CanMerge(), c.possible);
     const std::vector<ObjectRef<Miner>> before = roster().miners;
     int raised = 0;
-    MinersController::MergeActivity.Subscribe([&](bool) { ++raised; });
+    const engine::Subscription mergeLog = MinersController::MergeActivity.Subscribe([&](bool) { ++raised; });
 
     roster().MergeMiners();
     if (!c.possible) {
@@ -143,7 +143,8 @@ TEST_F(MinerRoster, TheAKeyHiresForFreeUpToTheLimitAndCountsTheMinerInTheRecord)
     objects().wallet->LoadMoney(1000000);
     progress().CastPricesUpgrade();
     int levelUpgrades = 0;
-    EventManager::OnLevelUpgrade.Subscribe([&](UpgradeButtonType) { ++levelUpgrades; });
+    const engine::Subscription upgradeLog =
+        EventManager::OnLevelUpgrade.Subscribe([&](UpgradeButtonType) { ++levelUpgrades; });
     const UpgradeButton& hire =
         *objects().panel.buttons[static_cast<std::size_t>(UpgradeButtonType::ADDMINER)];
     for (int i = 0; i < 8; ++i) {

@@ -89,7 +89,8 @@ TEST_P(UpgradeLevels, RaiseOnlyTheirOwnLevelThenAnnounceThenTellListeners) {
     Frame();
     const UpgradeCase& c = GetParam();
     std::vector<std::string> order;
-    EventManager::UpdatePrice.Subscribe([&order](UpgradeButtonType, float) { order.push_back("price"); });
+    const engine::Subscription priceLog =
+        EventManager::UpdatePrice.Subscribe([&order](UpgradeButtonType, float) { order.push_back("price"); });
     auto expectNewLevels = [this, &c] {
         const LevelData& r = *progress->currentLevelData;
         EXPECT_EQ(r.mergeLevel, c.merge);
@@ -99,10 +100,11 @@ TEST_P(UpgradeLevels, RaiseOnlyTheirOwnLevelThenAnnounceThenTellListeners) {
         EXPECT_EQ(r.conveyorLevel, c.conveyor);
         EXPECT_EQ(r.minersCount, c.miners);
     };
-    EventManager::OnLevelUpgrade.Subscribe([&order, &expectNewLevels](UpgradeButtonType type) {
-        order.push_back("upgrade " + std::to_string(static_cast<int>(type)));
-        expectNewLevels();  // listeners already read the new levels
-    });
+    const engine::Subscription upgradeLog =
+        EventManager::OnLevelUpgrade.Subscribe([&order, &expectNewLevels](UpgradeButtonType type) {
+            order.push_back("upgrade " + std::to_string(static_cast<int>(type)));
+            expectNewLevels();  // listeners already read the new levels
+        });
     progress->UpgradeLevel(c.type);
     expectNewLevels();
     EXPECT_EQ(order, (std::vector<std::string>{"price", "price", "price", "price", "price",

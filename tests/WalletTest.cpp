@@ -15,11 +15,12 @@ class Wallet : public WorldTest {
         label->SetText("scene text");
         wallet = &scene().CreateGameObject("wallet").AddComponent<MoneyHandler>();
         wallet->moneyText = label;
-        MoneyHandler::OnMoneyAdd.Subscribe([this](int balance) { raised.push_back(balance); });
+        moneyLog = MoneyHandler::OnMoneyAdd.Subscribe([this](int balance) { raised.push_back(balance); });
     }
     engine::ui::TextLabel* label = nullptr;
     MoneyHandler* wallet = nullptr;
     std::vector<int> raised;
+    engine::Subscription moneyLog;
 };
 
 TEST_F(Wallet, SpendingPaysWhenTheBalanceCoversThePrice) {

@@ -17,6 +17,7 @@
 #include "economy/MoneyHandler.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Subscription.h"
 #include "mine/CameraController.h"
 #include "mine/LevelSettings.h"
 #include "mine/MineCellsHandler.h"
@@ -80,11 +81,12 @@ HeadlessReport RunHeadless(const Options& options) {
 
         auto purchases = std::make_shared<PurchaseMinutes>();
         purchases->clock = &scene.time();
-        EventManager::OnLevelUpgrade.Subscribe([purchases](UpgradeButtonType type) {
-            const auto kind = static_cast<std::size_t>(type);
-            if (purchases->clock == nullptr || kind >= purchases->minutes.size()) return;
-            purchases->minutes[kind].push_back(purchases->clock->time() / 60.0);
-        });
+        const engine::Subscription purchaseLog =
+            EventManager::OnLevelUpgrade.Subscribe([purchases](UpgradeButtonType type) {
+                const auto kind = static_cast<std::size_t>(type);
+                if (purchases->clock == nullptr || kind >= purchases->minutes.size()) return;
+                purchases->minutes[kind].push_back(purchases->clock->time() / 60.0);
+            });
 
         std::optional<Bot> bot;
         if (options.bot) bot.emplace(scene, kFixedStep);

@@ -97,8 +97,9 @@ void LevelBalanceManager::StartFresh() {
 void LevelBalanceManager::Start() {
     CastPricesUpgrade();
     engine::Application::SetTargetFrameRate(60);
-    LevelManager::OnChangePosition.Subscribe([this](float y) { OnHeightChange(y); });
-    MoneyHandler::OnMoneyAdd.Subscribe([this](std::int32_t value) { OnAddMoney(value); });
+    heightSubscription_ = LevelManager::OnChangePosition.Subscribe([this](float y) { OnHeightChange(y); });
+    moneySubscription_ =
+        MoneyHandler::OnMoneyAdd.Subscribe([this](std::int32_t value) { OnAddMoney(value); });
     for (const std::string& message : BalanceTablePrintout()) engine::Log::Info(message);
 }
 

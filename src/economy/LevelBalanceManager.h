@@ -10,6 +10,7 @@
 #include "economy/LevelData.h"
 #include "economy/ResourceInMergeLevels.h"
 #include "economy/SaveObject.h"
+#include "engine/Subscription.h"
 
 class Conveyor;
 class LevelManager;
@@ -93,4 +94,7 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // The loaded balance, saved again as it was when the scene gives no wallet to load it into.
     std::optional<std::int32_t> loadedMoney_;
     bool lastSaveSucceeded_ = false;
+
+    engine::Subscription heightSubscription_;
+    engine::Subscription moneySubscription_;
 };

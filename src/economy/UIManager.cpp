@@ -11,7 +11,8 @@
 #include "miners/MinersController.h"
 
 void UIManager::Start() {
-    EventManager::OnUpgradeClick.Subscribe([this](UpgradeButtonType type) { OnUpgradeClick(type); });
+    upgradeClickSubscription_ =
+        EventManager::OnUpgradeClick.Subscribe([this](UpgradeButtonType type) { OnUpgradeClick(type); });
     const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
     // An indicator shows the level minus 1: a fresh minecart (level 1) has no star lit.
     if (minecartStars != nullptr) minecartStars->UpgradeStars(record.trolleyLevel - 1);

@@ -2,6 +2,7 @@
 
 #include "core/UpgradeButtonType.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 
 class ButtonStarsHandler;
 
@@ -16,4 +17,7 @@ class UIManager : public engine::Component {
 
   protected:
     void Start() override;
+
+  private:
+    engine::Subscription upgradeClickSubscription_;
 };

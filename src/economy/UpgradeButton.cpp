@@ -21,10 +21,11 @@ std::int32_t UpgradeButton::PriceFromFloat(float price) {
 void UpgradeButton::Awake() {
     // Subscribed in the creation step so that the progress keeper's first announcement, made in its start
     // step, reaches every button.
-    EventManager::UpdatePrice.Subscribe(
+    priceSubscription_ = EventManager::UpdatePrice.Subscribe(
         [this](UpgradeButtonType type, float price) { UpdatePrice(type, price); });
     if (upgradeType == UpgradeButtonType::MERGE) {
-        MinersController::MergeActivity.Subscribe([this](bool flag) { MergeActivity(flag); });
+        mergeSubscription_ =
+            MinersController::MergeActivity.Subscribe([this](bool flag) { MergeActivity(flag); });
     }
 }
 

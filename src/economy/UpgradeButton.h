@@ -4,6 +4,7 @@
 
 #include "core/UpgradeButtonType.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 
 namespace engine::ui {
 class Button;
@@ -34,4 +35,8 @@ class UpgradeButton : public engine::Component {
 
   protected:
     void Awake() override;
+
+  private:
+    engine::Subscription priceSubscription_;
+    engine::Subscription mergeSubscription_;
 };

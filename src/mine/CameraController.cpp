@@ -12,7 +12,7 @@ void CameraController::Start() {
     targetPosition.y = LevelBalanceManager::Instance().currentLevelData->cameraPositionY;
     transform().SetPosition(targetPosition);
     camY = targetPosition.y;
-    MineCellsHandler::OnFloorChange.Subscribe([this] { MoveDown(); });
+    floorSubscription_ = MineCellsHandler::OnFloorChange.Subscribe([this] { MoveDown(); });
 }
 
 bool CameraController::IsVisible(float y) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
 #include "mine/LevelSettings.h"
@@ -30,4 +31,7 @@ class CameraController : public Singleton<CameraController> {
   protected:
     void Start() override;
     void Update() override;
+
+  private:
+    engine::Subscription floorSubscription_;
 };

@@ -6,7 +6,7 @@
 
 void LevelManager::Start() {
     currentY = LevelBalanceManager::Instance().currentLevelData->currentY;
-    MineCellsHandler::OnFloorChange.Subscribe([this] { FloorChange(); });
+    floorSubscription_ = MineCellsHandler::OnFloorChange.Subscribe([this] { FloorChange(); });
 }
 
 void LevelManager::FloorChange() {

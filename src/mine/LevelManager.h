@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Event.h"
+#include "engine/Subscription.h"
 #include "mine/LevelSettings.h"
 
 // The depth keeper: the mine's reference height (where dropped pieces land and merging miners meet),
@@ -24,4 +25,7 @@ class LevelManager : public Singleton<LevelManager> {
 
   protected:
     void Start() override;
+
+  private:
+    engine::Subscription floorSubscription_;
 };

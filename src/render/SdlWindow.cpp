@@ -116,7 +116,8 @@ WindowEvents Window::PollEvents(engine::Input& input) {
                 events.quit = true;
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                // The primary button only: the others must not tap. A touch counts once, as its finger event.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 input.FeedPointerUp(WindowPointToScreen(static_cast<float>(e.button.x),
                                                         static_cast<float>(e.button.y), ww, wh, dw, dh));
                 break;

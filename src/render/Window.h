@@ -43,7 +43,8 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Pointer releases (mouse button or finger), pointer moves and the keys the game knows go to `input`.
+    // Pointer releases (the primary mouse button or a finger), pointer moves and the keys the game knows go
+    // to `input`.
     WindowEvents PollEvents(engine::Input& input);
 
     int drawableWidth() const;

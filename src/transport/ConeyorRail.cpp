@@ -18,5 +18,6 @@ void ConeyorRail::OnTakeFromPool() {
 
 void ConeyorRail::Start() {
     ShowCurrentLevel();
-    EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
+    conveyorSubscription_ =
+        EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
 }

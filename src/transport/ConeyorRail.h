@@ -4,6 +4,7 @@
 
 #include "core/IPoolObj.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 
 // One segment of the conveyor's rails down the shaft; its look follows the conveyor level. Pooled.
 class ConeyorRail : public engine::Component, public IPoolObj {
@@ -25,4 +26,6 @@ class ConeyorRail : public engine::Component, public IPoolObj {
 
   private:
     void ShowCurrentLevel();
+
+    engine::Subscription conveyorSubscription_;
 };

@@ -162,8 +162,9 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
 
 void Conveyor::Start() {
     droppedResources.reserve(kStackReserve);
-    EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpgradeLevel(type); });
-    MineCellsHandler::OnFloorChange.Subscribe([this] { MoveStack(); });
+    upgradeSubscription_ =
+        EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpgradeLevel(type); });
+    floorSubscription_ = MineCellsHandler::OnFloorChange.Subscribe([this] { MoveStack(); });
     BuildLoop();
 }
 

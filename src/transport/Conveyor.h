@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "core/UpgradeButtonType.h"
 #include "economy/MineResourceData.h"
+#include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
@@ -98,4 +99,7 @@ class Conveyor : public Singleton<Conveyor> {
 
     LabelBuffer capacityBuffer_{};
     LabelBuffer deskBuffer_{};
+
+    engine::Subscription upgradeSubscription_;
+    engine::Subscription floorSubscription_;
 };

@@ -10,5 +10,6 @@ void ConveyorStorage::UpdateModel(int level) {
 
 void ConveyorStorage::Start() {
     UpdateModel(LevelBalanceManager::Instance().CurrentConveyrLevel() - 1);
-    EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
+    conveyorSubscription_ =
+        EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
 }

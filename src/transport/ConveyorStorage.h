@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 
 // The storage building at the top of the conveyor; its look follows the conveyor level.
 class ConveyorStorage : public engine::Component {
@@ -14,4 +15,7 @@ class ConveyorStorage : public engine::Component {
 
   protected:
     void Start() override;
+
+  private:
+    engine::Subscription conveyorSubscription_;
 };

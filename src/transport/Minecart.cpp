@@ -49,7 +49,8 @@ void Minecart::Start() {
         const engine::Vector3 p = transform().position();
         if (LevelManager::CurrentY() < p.y) transform().SetPosition({p.x, LevelManager::CurrentY(), p.z});
     }
-    EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
+    upgradeSubscription_ =
+        EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
     currentState = TrolleyState::MOVETOTARGET;
     angle = kStartAngle;
     level = LevelBalanceManager::Instance().CurrentMinecartLevel();

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/LayerMask.h"
 #include "engine/Routine.h"
+#include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -97,4 +98,6 @@ class Minecart : public engine::Component {
 
     std::vector<Resource*> inReach_;  // reused every frame
     LabelBuffer textBuffer_{};
+
+    engine::Subscription upgradeSubscription_;
 };

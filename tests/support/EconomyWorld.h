@@ -50,10 +50,10 @@ class EconomyWorld : public WorldTest {
 
     // Records announcements as text: "merge:0", "ADDMINER:50", ...
     void RecordAnnouncements() {
-        MinersController::MergeActivity.Subscribe([this](bool possible) {
+        mergeLog = MinersController::MergeActivity.Subscribe([this](bool possible) {
             announcements.push_back(std::string("merge:") + (possible ? "1" : "0"));
         });
-        EventManager::UpdatePrice.Subscribe([this](UpgradeButtonType type, float price) {
+        priceLog = EventManager::UpdatePrice.Subscribe([this](UpgradeButtonType type, float price) {
             static const char* kNames[] = {"ADDMINER", "MINECART", "CONVEYOR", "MERGE", "INCOME"};
             announcements.push_back(std::string(kNames[static_cast<int>(type)]) + ":" +
                                     std::to_string(static_cast<long long>(price)));
@@ -77,6 +77,8 @@ class EconomyWorld : public WorldTest {
     MinersController* roster = nullptr;
     LevelBalanceManager* progress = nullptr;
     std::vector<std::string> announcements;
+    engine::Subscription mergeLog;
+    engine::Subscription priceLog;
 
   private:
     TempDir dataDir_;

@@ -59,4 +59,48 @@ TEST_F(WindowEventsTest, HiddenOrMinimisedPausesOnceAndShownOrRestoredResumesOnc
     }
 }
 
+TEST_F(WindowEventsTest, OnlyThePrimaryButtonAndAFingerReleaseThePointer) {
+    struct Case {
+        const char* name;
+        Uint32 type;
+        Uint8 button;
+        Uint32 mouse;  // which mouse; SDL_TOUCH_MOUSEID for one SDL made of a touch
+        bool release;
+    };
+    const Case cases[] = {
+        {"left", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, true},
+        {"right", SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, false},
+        {"middle", SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 0, false},
+        {"side", SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 0, false},
+        {"left made of a touch", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID, false},
+        {"left pressed", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, false},
+        {"finger", SDL_FINGERUP, 0, 0, true},
+    };
+    engine::Input& input = scene().input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event e{};
+        e.type = c.type;
+        if (c.type == SDL_FINGERUP) {
+            e.tfinger.x = 0.25f;
+            e.tfinger.y = 0.75f;
+        } else {
+            e.button.button = c.button;
+            e.button.which = c.mouse;
+            e.button.x = 135;
+            e.button.y = 720;
+        }
+        SDL_PushEvent(&e);
+        input.EndFrame();
+        window().PollEvents(input);
+        EXPECT_EQ(input.GetPointerUp(), c.release);
+        if (c.release) {
+            // Both land a quarter of the way across and a quarter of the way up.
+            EXPECT_NEAR(input.pointerPosition().x, 0.25f * static_cast<float>(width()), 1.0f);
+            EXPECT_NEAR(input.pointerPosition().y, 0.25f * static_cast<float>(height()), 1.0f);
+        }
+    }
+    input.EndFrame();
+}
+
 }  // namespace
