@@ -9,6 +9,7 @@
 #include "core/VectorExtension.h"
 #include "economy/BalanceInspector.h"
 #include "economy/LevelBalanceManager.h"
+#include "economy/PieceLimits.h"
 #include "engine/Log.h"
 #include "engine/ObjectRef.h"
 #include "engine/Scene.h"
@@ -124,7 +125,9 @@ void Minecart::FollowHeight(float dt) {
 }
 
 void Minecart::Drive(float dt) {
+    // A full stack takes nothing more until the buckets have made room: the cart goes round with its load.
     const bool unloadNow = DistanceToUnload() <= kStopDistance && !IsEmpty() &&
+                           Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap &&
                            (moevToUnload || !MineResourcesHandler::HaveResources() || currentSize >= maxSize);
     if (unloadNow) {
         Approach(dt);
