@@ -157,7 +157,8 @@ void Minecart::DriveCircuit(float dt) {
     if (angle >= kAngleWrap) angle = 0;
     t.SetRotation(
         engine::RotateTowards(t.rotation(), engine::Quaternion::LookRotation(direction), rotationSpeed * dt));
-    if (!moevToUnload) PickUp();
+    // Nor does it load more: what it carries is saved with the stack, which must stay within a save's limit.
+    if (!moevToUnload && Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap) PickUp();
 }
 
 void Minecart::PickUp() {
