@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
@@ -125,13 +126,15 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
 void MineResourcesHandler::SettleRestored() {
     restoring_.clear();
     nextRestore_ = 0;
-    for (Resource* piece : resources) {
-        if (piece->isRestoring) restoring_.push_back(piece);
+    // Lowest first, so that a pile comes back from the bottom up, each piece onto those under it; pieces
+    // at one height in the save's order.
+    std::vector<std::pair<float, std::size_t>> order;
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        if (resources[i]->isRestoring) order.emplace_back(resources[i]->transform().position().y, i);
     }
-    // Lowest first, so that a pile comes back from the bottom up, each piece onto those under it.
-    std::stable_sort(restoring_.begin(), restoring_.end(), [](const Resource* a, const Resource* b) {
-        return a->transform().position().y < b->transform().position().y;
-    });
+    std::sort(order.begin(), order.end());
+    restoring_.reserve(order.size());
+    for (const auto& [height, index] : order) restoring_.push_back(resources[index]);
     PlacedSpots placed(restoring_.size());
     std::size_t kept = 0;
     for (Resource* piece : restoring_) {
