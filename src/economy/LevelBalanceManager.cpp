@@ -74,6 +74,8 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
         loadedMoney_ = save.Money;
     }
     if (cellsHandler != nullptr) cellsHandler->LoadMine();
+    // Where each loose piece may lie is known once the depth and the cells are back.
+    if (resourcesHandler != nullptr) resourcesHandler->SettleRestored();
     if (minersController != nullptr) minersController->LoadMiners(currentLevelData->miners);
 }
 

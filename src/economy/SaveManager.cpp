@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
@@ -268,6 +269,19 @@ bool IsPieceKind(PoolTag tag) {
     return tag == PoolTag::Resource || tag == PoolTag::Resource2 || tag == PoolTag::Resource3;
 }
 
+// More pieces than a mine can hold and play at its pace.
+std::string PieceCountProblem(const LevelData& r) {
+    if (r.dropedResources.size() > PieceLimits::kMaxLoose) {
+        return std::to_string(r.dropedResources.size()) + " loose pieces, more than " +
+               std::to_string(PieceLimits::kMaxLoose);
+    }
+    if (r.stackResources.size() > PieceLimits::kMaxStacked) {
+        return std::to_string(r.stackResources.size()) + " stacked pieces, more than " +
+               std::to_string(PieceLimits::kMaxStacked);
+    }
+    return {};
+}
+
 // Why one record cannot be built into a mine, or empty when it can.
 std::string RecordProblem(const LevelData& r) {
     const std::size_t cellCount = r.cells.size();
@@ -305,6 +319,7 @@ std::string RecordProblem(const LevelData& r) {
             return "miner " + std::to_string(i) + " has level " + std::to_string(level) + ", not 0 to 5";
         }
     }
+    if (std::string problem = PieceCountProblem(r); !problem.empty()) return problem;
     const std::pair<const char*, const std::vector<MineResourceData>*> pieceLists[] = {
         {"dropedResources", &r.dropedResources}, {"stackResources", &r.stackResources}};
     for (const auto& [name, pieces] : pieceLists) {

@@ -1,11 +1,17 @@
 #include "mine/MineResourcesHandler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "mine/Generator.h"
 #include "mine/LevelManager.h"
 #include "mine/MineCell.h"
@@ -16,6 +22,54 @@
 namespace {
 // Put-back pieces land strictly inside the drop bounds.
 constexpr float kInside = 0.01f;
+// A piece whose middle lies this far inside a cell's box is inside the cell (one lying on it is not).
+constexpr float kInsideCell = 0.01f;
+
+void SetBoxEnabled(Resource& piece, bool enabled) {
+    if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(enabled);
+}
+
+// The restored pieces already placed, hashed by cubes of kOverlap, so that "is one this close" looks at
+// 27 cubes whatever the count.
+class PlacedSpots {
+  public:
+    explicit PlacedSpots(std::size_t count) { spots_.reserve(count); }
+
+    bool Near(engine::Vector3 p) const {
+        const Cube c = CubeOf(p);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto [first, last] = spots_.equal_range(Key({c.x + dx, c.y + dy, c.z + dz}));
+                    for (auto it = first; it != last; ++it) {
+                        const engine::Vector3 d = it->second - p;
+                        if (std::abs(d.x) < kNear && std::abs(d.y) < kNear && std::abs(d.z) < kNear)
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+    void Add(engine::Vector3 p) { spots_.emplace(Key(CubeOf(p)), p); }
+
+  private:
+    static constexpr float kNear = MineResourcesHandler::kOverlap;
+    struct Cube {
+        std::int64_t x, y, z;
+    };
+    // Saved positions are within +-1e6 (the save check), so the cubes fit 24 bits and a sign each.
+    static Cube CubeOf(engine::Vector3 p) {
+        const auto cube = [](float v) { return static_cast<std::int64_t>(std::floor(v / kNear)); };
+        return {cube(p.x), cube(p.y), cube(p.z)};
+    }
+    static std::uint64_t Key(Cube c) {
+        constexpr std::uint64_t kMask = (std::uint64_t{1} << 21) - 1;
+        return (static_cast<std::uint64_t>(c.x) & kMask) | ((static_cast<std::uint64_t>(c.y) & kMask) << 21) |
+               ((static_cast<std::uint64_t>(c.z) & kMask) << 42);
+    }
+    std::unordered_multimap<std::uint64_t, engine::Vector3> spots_;
+};
 }  // namespace
 
 void MineResourcesHandler::AddResource(Resource* item) {
@@ -59,19 +113,97 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
         // still lies on something starts at rest: a large save's pieces cost nothing until touched.
         piece->rb->SetUseGravity(true);
         piece->rb->SetKinematic(false);
-        piece->rb->Sleep();
         piece->parabolaMovement->SetEnabled(false);  // as a landed piece's: physics has it now
+        // Out of physics until SettleRestored has seen where it lies.
+        piece->isWaiting = true;
+        piece->isRestoring = true;
+        SetBoxEnabled(*piece, false);
         resources.push_back(piece);
     }
 }
 
-void MineResourcesHandler::Update() {
-    if (resources.empty()) return;
+void MineResourcesHandler::SettleRestored() {
+    restoring_.clear();
+    nextRestore_ = 0;
+    // Lowest first, so that a pile comes back from the bottom up, each piece onto those under it; pieces
+    // at one height in the save's order.
+    std::vector<std::pair<float, std::size_t>> order;
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        if (resources[i]->isRestoring) order.emplace_back(resources[i]->transform().position().y, i);
+    }
+    std::sort(order.begin(), order.end());
+    restoring_.reserve(order.size());
+    for (const auto& [height, index] : order) restoring_.push_back(resources[index]);
+    PlacedSpots placed(restoring_.size());
+    std::size_t kept = 0;
+    for (Resource* piece : restoring_) {
+        const engine::Vector3 p = piece->transform().position();
+        if (!InMine(p) || InsideACell(*piece) || placed.Near(p)) {
+            piece->isRestoring = false;  // waits, as a fallen piece, to be put back on the floor
+            continue;
+        }
+        placed.Add(p);
+        restoring_[kept++] = piece;
+    }
+    restoring_.resize(kept);
+    AdmitRestored(kRestoresPerFrame);
+}
+
+void MineResourcesHandler::AdmitRestored(int count) {
+    // As many as the floor has room for, counted as the put-backs are.
+    count = std::min(count, kFloorCapacity - lyingInMine_ - returnedThisRound_);
+    for (; count > 0 && nextRestore_ < restoring_.size(); --count) {
+        Resource& piece = *restoring_[nextRestore_++];
+        if (!piece.isRestoring) continue;  // gone back to its pool meanwhile
+        piece.isRestoring = false;
+        piece.isWaiting = false;
+        ++returnedThisRound_;
+        SetBoxEnabled(piece, true);
+        // One that still lies on something starts at rest: a large save's pieces cost nothing until touched.
+        piece.rb->Sleep();
+    }
+    if (nextRestore_ >= restoring_.size()) {
+        restoring_ = {};
+        nextRestore_ = 0;
+    }
+}
+
+bool MineResourcesHandler::InMine(engine::Vector3 p) const {
     const float layer = Utilities::HexOffsetY();
     const float lowest = LevelManager::CurrentY() - kFallenLayers * layer;
     const float highest = LevelManager::CurrentY() + kStrandedLayers * layer;
     const float low = Resource::kDropMin - kOutsideLayers * layer;
     const float high = Resource::kDropMax + kOutsideLayers * layer;
+    return p.y >= lowest && p.y <= highest && p.x >= low && p.x <= high && p.z >= low && p.z <= high;
+}
+
+// Checked against the floor's standing cells and the layer under them: deeper pieces are out of the mine.
+bool MineResourcesHandler::InsideACell(const Resource& piece) const {
+    if (!MineCellsHandler::HasInstance()) return false;
+    const engine::Transform& t = piece.transform();
+    engine::Vector3 middle = t.position();
+    if (const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) {
+        middle += engine::Scale(box->center(), t.lossyScale());
+    }
+    const float half = 0.5f * Generator::kCellSpacing - kInsideCell;
+    const float height = Utilities::HexOffsetY();
+    const auto inside = [&](const MineCell* cell) {
+        const engine::Vector3 c = cell->transform().position();  // its bottom face
+        return std::abs(middle.x - c.x) < half && std::abs(middle.z - c.z) < half &&
+               middle.y > c.y + kInsideCell && middle.y < c.y + height - kInsideCell;
+    };
+    const MineCellsHandler& handler = MineCellsHandler::Instance();
+    if (std::any_of(handler.currentFloorCells.begin(), handler.currentFloorCells.end(), inside)) return true;
+    const std::size_t below = std::min<std::size_t>(handler.cells.size(), MineCellsHandler::kFloorCells);
+    return std::any_of(handler.cells.begin(), handler.cells.begin() + static_cast<std::ptrdiff_t>(below),
+                       inside);
+}
+
+void MineResourcesHandler::Update() {
+    if (resources.empty()) return;
+    if (nextRestore_ < restoring_.size() && scene().physics().counts().moving <= kRestoringMovers) {
+        AdmitRestored(kRestoresPerFrame);
+    }
     // At most one frame's worth is kept when none are due.
     returns_ = std::min(returns_ + time().deltaTime() * kReturnsPerSecond,
                         std::max(1.0f, time().deltaTime() * kReturnsPerSecond));
@@ -84,14 +216,12 @@ void MineResourcesHandler::Update() {
             if (checked >= static_cast<int>(resources.size())) break;  // each piece once a frame at most
         }
         Resource& piece = *resources[nextCheck_++];
-        // Flying pieces are the flight's, reserved ones the minecart's.
-        if (piece.isMoveToFloor || piece.isUsed) continue;
-        if (!piece.isWaiting) {
-            const engine::Vector3 p = piece.transform().position();
-            if (p.y >= lowest && p.y <= highest && p.x >= low && p.x <= high && p.z >= low && p.z <= high) {
-                ++countedInMine_;
-                continue;
-            }
+        // Flying pieces are the flight's, reserved ones the minecart's, restoring ones wait for their turn.
+        if (piece.isMoveToFloor || piece.isUsed || piece.isRestoring) continue;
+        // One pushed into a cell (a heap falling into a hole) would shake there for good: it goes back too.
+        if (!piece.isWaiting && InMine(piece.transform().position()) && !InsideACell(piece)) {
+            ++countedInMine_;
+            continue;
         }
         if (returns_ >= 1.0f && lyingInMine_ + returnedThisRound_ < kFloorCapacity) {
             PutBackOnTheFloor(piece);
@@ -99,7 +229,7 @@ void MineResourcesHandler::Update() {
             ++returnedThisRound_;
         } else if (!piece.isWaiting) {
             piece.isWaiting = true;  // no further fall, no cost
-            if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+            SetBoxEnabled(piece, false);
         }
     }
 }
@@ -124,7 +254,8 @@ void MineResourcesHandler::PutBackOnTheFloor(Resource& piece) {
     piece.transform().SetPosition({x, LevelManager::CurrentY(), z});
     if (piece.isWaiting) {
         piece.isWaiting = false;
-        if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+        piece.isRestoring = false;
+        SetBoxEnabled(piece, true);
     }
     piece.rb->SetUseGravity(true);
     piece.rb->SetKinematic(false);

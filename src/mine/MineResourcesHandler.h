@@ -9,9 +9,9 @@
 class Resource;
 
 // The loose resource pieces of the mine, in the order they were registered: flying, lying and reserved
-// ones alike. A lying piece that has fallen out of the mine, or is stranded high above the floor, is put
-// back on the floor, so that the minecart can still collect it (and it never falls far enough to spoil the
-// save).
+// ones alike. A lying piece that has fallen out of the mine, is stranded high above the floor or is stuck
+// inside a cell, is put back on the floor, so that the minecart can still collect it (and it never falls far
+// enough to spoil the save).
 class MineResourcesHandler : public Singleton<MineResourcesHandler> {
   public:
     static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
@@ -32,6 +32,16 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // (their box off: nothing falls, nothing lands on them), until their turn.
     static constexpr float kReturnsPerSecond = 10.0f;
     static constexpr int kFloorCapacity = 250;
+    // Restored pieces enter physics where they were saved, lowest first, as fallen ones are put back: while
+    // fewer than kFloorCapacity lie in the mine, this many a frame at most and only while physics moves no
+    // more than kRestoringMovers bodies (a pile saved in mid-fall lands at the pace a frame can afford).
+    // Until their turn they wait where they were saved, out of physics.
+    static constexpr int kRestoresPerFrame = 256;
+    static constexpr int kRestoringMovers = 128;
+    // A restored piece closer than this on every axis to one already placed lies in it (the boxes of
+    // pieces lying side by side or on one another are farther apart on some axis): it waits as a fallen
+    // piece does, as does one saved inside a cell. Just under the smallest piece's side.
+    static constexpr float kOverlap = 0.18f;
 
     std::vector<Resource*> resources;
     long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
@@ -49,8 +59,14 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     bool isEmpty() const { return resources.empty(); }
 
     // Restored pieces lie at rest where they were saved when something holds them up there; the others
-    // fall.
+    // fall. They wait out of physics until SettleRestored.
     void LoadResources(const std::vector<MineResourceData>& data);
+    // Once the depth and the cells are restored: the restored pieces that cannot lie where they were
+    // saved (out of the mine, inside a cell, on another's spot) wait to be put back on the floor as
+    // fallen ones do; the others enter physics in turn, the first batch now.
+    void SettleRestored();
+    // Restored pieces still waiting for their turn to enter physics where they were saved.
+    std::size_t restoringCount() const { return restoring_.size() - nextRestore_; }
     // With `reserved` false the pieces the minecart has reserved are left out: whoever saves the minecart's
     // load saves them.
     std::vector<MineResourceData> GetResourcesToSave(bool reserved = true) const;
@@ -63,6 +79,13 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void Update() override;
 
   private:
+    // Inside the bounds within which a lying piece counts as in the mine.
+    bool InMine(engine::Vector3 position) const;
+    bool InsideACell(const Resource& piece) const;
+    void AdmitRestored(int count);
+
+    std::vector<Resource*> restoring_;  // lowest first, from nextRestore_ on
+    std::size_t nextRestore_ = 0;
     std::size_t nextCheck_ = 0;
     int lyingInMine_ = 0;  // found in the mine by the last full round of checks
     int countedInMine_ = 0;

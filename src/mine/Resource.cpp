@@ -9,6 +9,7 @@ void Resource::ReturnToPool() {
         if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
         isWaiting = false;
     }
+    isRestoring = false;
     rb->SetKinematic(true);
     rb->SetUseGravity(false);
     parabolaMovement->SetEnabled(true);

@@ -31,6 +31,8 @@ class Resource : public engine::Component, public IPoolObj {
     bool isUsed = false;         // reserved by the minecart
     // Fell out of the mine and waits to be put back on the floor, out of physics (its box off).
     bool isWaiting = false;
+    // Restored from the save and waiting, likewise, for its turn to lie where it was saved.
+    bool isRestoring = false;
 
     engine::MeshRenderer* Mesh() const { return mesh; }
 

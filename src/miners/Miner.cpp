@@ -5,6 +5,7 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
+#include "economy/PieceLimits.h"
 #include "economy/SpeedsHandler.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -14,6 +15,7 @@
 #include "mine/LevelManager.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 
 namespace {
@@ -146,6 +148,12 @@ void Miner::Dig() {
     elapsedTime += time().deltaTime();
     // The hit and the end of the swing are checked in this order, so one long frame can do both.
     if (isAttackCell && elapsedTime >= diggingTime * kHitFraction) {
+        // A mine full of loose pieces: the swing waits at the hit until the minecart has made room.
+        if (MineResourcesHandler::HasInstance() &&
+            MineResourcesHandler::Instance().resources.size() >= PieceLimits::kLoosePlayCap) {
+            elapsedTime = diggingTime * kHitFraction;
+            return;
+        }
         isAttackCell = false;
         currentCell->TakeDamage(power);
         currentCell->SpawnResource(level + 1);

@@ -9,6 +9,7 @@
 #include "core/VectorExtension.h"
 #include "economy/BalanceInspector.h"
 #include "economy/LevelBalanceManager.h"
+#include "economy/PieceLimits.h"
 #include "engine/Log.h"
 #include "engine/ObjectRef.h"
 #include "engine/Scene.h"
@@ -125,7 +126,9 @@ void Minecart::FollowHeight(float dt) {
 }
 
 void Minecart::Drive(float dt) {
+    // A full stack takes nothing more until the buckets have made room: the cart goes round with its load.
     const bool unloadNow = DistanceToUnload() <= kStopDistance && !IsEmpty() &&
+                           Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap &&
                            (moevToUnload || !MineResourcesHandler::HaveResources() || currentSize >= maxSize);
     if (unloadNow) {
         Approach(dt);
@@ -155,7 +158,8 @@ void Minecart::DriveCircuit(float dt) {
     if (angle >= kAngleWrap) angle = 0;
     t.SetRotation(
         engine::RotateTowards(t.rotation(), engine::Quaternion::LookRotation(direction), rotationSpeed * dt));
-    if (!moevToUnload) PickUp();
+    // Nor does it load more: what it carries is saved with the stack, which must stay within a save's limit.
+    if (!moevToUnload && Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap) PickUp();
 }
 
 void Minecart::PickUp() {
