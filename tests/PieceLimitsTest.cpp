@@ -122,6 +122,15 @@ class PieceLimitsTable : public MineWorld, public ::testing::WithParamInterface<
     long maxInPhysics_ = 0;
 };
 
+// The audit walks every piece each frame: the optimised build plays the whole minute, the debug and
+// sanitizer builds (many times slower with 25,000 pieces) its first ten seconds, which hold the start-up's
+// batches into physics.
+#ifdef NDEBUG
+constexpr float kPlaySeconds = 60;
+#else
+constexpr float kPlaySeconds = 10;
+#endif
+
 // At the limits a save plays a minute with every piece accounted for, whatever the pieces' positions, and
 // what it saves back is within the limits; beyond them it is refused and kept aside, and a fresh game
 // starts.
@@ -146,7 +155,7 @@ TEST_P(PieceLimitsTable, AtTheLimitPlaysAMinuteAndBeyondIsRefused) {
     StartOver(/*start=*/false);
     ASSERT_EQ(pieces().resources.size(), c.loose);
     ASSERT_EQ(objects().conveyor->droppedResources.size(), c.stacked);
-    ASSERT_TRUE(PlayAudited(60));
+    ASSERT_TRUE(PlayAudited(kPlaySeconds));
     // Restored pieces entered physics as fallen ones are put back: never more than a floor's worth at once,
     // besides the pieces the crew threw meanwhile.
     EXPECT_LE(maxInPhysics_,
