@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "economy/LevelBalanceManager.h"
+#include "engine/ObjectRef.h"
 #include "transport/ModelTiers.h"
 
 void ConeyorRail::UpdateModel(int level) {
@@ -18,5 +19,8 @@ void ConeyorRail::OnTakeFromPool() {
 
 void ConeyorRail::Start() {
     ShowCurrentLevel();
-    EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
+    // A segment given back to a full pool is destroyed: the listener must not outlive it.
+    EventManager::OnConveyorUpgrade.Subscribe([rail = engine::ObjectRef<ConeyorRail>(this)](int level) {
+        if (rail) rail->UpdateModel(level);
+    });
 }
