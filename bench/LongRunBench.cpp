@@ -15,7 +15,10 @@
 #include "engine/Scene.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "miners/MinersController.h"
 #include "scene/GameScene.h"
+#include "transport/Conveyor.h"
 
 namespace {
 
@@ -28,16 +31,15 @@ double ResidentMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Breaks every free cell of the floor and moves on to the next one; the miner keeps the cell it works on.
+// Breaks every cell of the floor and moves on to the next one, as a crew digging it out would.
 void DigFloors(engine::Scene& scene, MineCellsHandler& cells, long floors) {
     std::vector<MineCell*> floor;
     for (long i = 0; i < floors; ++i) {
         floor = cells.currentFloorCells;
-        for (MineCell* cell : floor) {
-            if (!cell->isUsed) cell->Destruct();
-        }
+        for (MineCell* cell : floor) cell->Destruct();
         cells.GetMineCell({0, 0, 0});
-        scene.Step(kFrame);
+        // A sixth of a second a floor: the minecart's ground rays reach a few layers down, so it must follow.
+        for (int frame = 0; frame < 10; ++frame) scene.Step(kFrame);
     }
 }
 
@@ -49,16 +51,24 @@ void BM_FrameAfterFloors(benchmark::State& state) {
     engine::LogCapture quiet;
     engine::ResetClassState();
     {
-        const double before = ResidentMiB();
         engine::Scene scene(1);
         GameSceneObjects objects = BuildGameScene(scene);
+        // The miner is hired once the floors are dug: pieces thrown while whole floors vanish under them
+        // would pile up where no minecart goes.
+        objects.roster->isLoaded = true;
         scene.Step(kFrame);
         DigFloors(scene, *objects.mine.cells, state.range(0));
-        // The glides and break-apart effects of the last floor settle, as they would in idle play.
-        for (int i = 0; i < 120; ++i) scene.Step(kFrame);
+        objects.roster->AddMiner();
+        // Five minutes of play: the pieces thrown on the way down are gathered and the glides and effects
+        // end, so that every case is measured in plain idle digging.
+        for (int i = 0; i < 5 * 60 * 60; ++i) scene.Step(kFrame);
         for (auto _ : state) scene.Step(kFrame);
         state.counters["objects"] = static_cast<double>(scene.objectCount());
-        state.counters["world_MiB"] = ResidentMiB() - before;
+        state.counters["loose"] = static_cast<double>(objects.mine.resources->resources.size());
+        state.counters["stack"] = static_cast<double>(objects.conveyor->droppedResources.size());
+        state.counters["updaters"] = static_cast<double>(scene.updatingCount());
+        // The whole process: run one case a process to compare them.
+        state.counters["resident_MiB"] = ResidentMiB();
     }
     engine::ResetClassState();
     std::filesystem::remove_all(dir);
