@@ -32,8 +32,9 @@ TEST_F(MineAllocations, DiggingThroughFloorsMakesNothingNewOnceWarm) {
     Build();
     ParkMinecart();  // the digger takes the pieces away instead
     scene().CreateGameObject("digger").AddComponent<Digger>();
-    // 100 frames a floor: warm once three batches have come and gone and the stores feed the next ones.
-    for (int i = 0; i < 6000; ++i) Frame();
+    // 100 frames a floor: warm once the first batches' pieces have gone far above the camera and the stores
+    // feed the next batches.
+    for (int i = 0; i < 9000; ++i) Frame();
     const float depthBefore = depth().currentY;
     const std::size_t objectsBefore = scene().objectCount();
     for (int i = 0; i < 2500; ++i) {

@@ -14,8 +14,8 @@ class CameraController : public Singleton<CameraController> {
     // Scene-configured.
     float smoothTime = 0.4f;
     engine::Transform* conveyorUpPosition = nullptr;  // the conveyor's top must stay below it to be seen
-    // How far above the rig the camera can see something, on any screen shape.
-    float viewReach = 30;
+    // How far above the rig anything can show (itself or its shadow).
+    float viewReach = 75;
 
     // The target height as saved.
     float Y() const { return camY; }
