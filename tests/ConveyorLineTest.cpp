@@ -158,16 +158,17 @@ TEST_F(ConveyorLine, BucketsRailsAndStorageShowTheTierOfTheConveyorLevelAsItRise
 
 TEST_F(ConveyorLine, ARailDiscardedByAFullPoolStopsListeningToConveyorUpgrades) {
     Build();
-    auto* kept = dynamic_cast<ConeyorRail*>(PoolManager::TakeFromPool(PoolTag::Rail));
-    auto* discarded = dynamic_cast<ConeyorRail*>(PoolManager::TakeFromPool(PoolTag::Rail));
-    ASSERT_NE(kept, nullptr);
-    ASSERT_NE(discarded, nullptr);
-    Frame();  // both start, and listen
+    // The rail pool keeps 16: of 17 rails given back, the last is destroyed.
+    std::vector<ConeyorRail*> rails;
+    for (int i = 0; i < 17; ++i) {
+        rails.push_back(dynamic_cast<ConeyorRail*>(PoolManager::TakeFromPool(PoolTag::Rail)));
+        ASSERT_NE(rails.back(), nullptr);
+    }
+    Frame();  // they start, and listen
     const std::size_t listening = EventManager::OnConveyorUpgrade.listenerCount();
-    const std::weak_ptr<engine::Component> life = discarded->weak_from_this();
-    // The rail pool keeps one: the second return destroys its rail.
-    PoolManager::ReturnedToPool(kept);
-    PoolManager::ReturnedToPool(discarded);
+    ConeyorRail* kept = rails.front();
+    const std::weak_ptr<engine::Component> life = rails.back()->weak_from_this();
+    for (ConeyorRail* rail : rails) PoolManager::ReturnedToPool(rail);
     Frame();
     ASSERT_TRUE(life.expired());
     EXPECT_EQ(EventManager::OnConveyorUpgrade.listenerCount(), listening - 1);

@@ -6,6 +6,7 @@
 #include "core/PoolObject.h"
 #include "support/MineWorld.h"
 #include "transport/ConeyorRail.h"
+#include "transport/Conveyor.h"
 
 namespace {
 
@@ -117,6 +118,50 @@ TEST_F(Generation, RemovingAForegroundReturnsTheTopmostToItsPool) {
     EXPECT_EQ(generator().foregrounds.size(), 19u);
     EXPECT_EQ(generator().foregrounds.front(), next);
     EXPECT_EQ(PoolManager::Instance().InactiveCount(PoolTag::Foreground2), 1u);
+}
+
+// A long run: floors dug out one after another, the camera gliding down after each. Every background
+// strip and rail segment that hangs wholly above what the camera can see goes back to its pool at the next
+// floor; the ones still out are all below that height, or came with the newest batch.
+TEST_F(Generation, PiecesFarAboveTheCameraGoBackSoALongRunsWorldStaysTheSameSize) {
+    Build();
+    struct Counts {
+        std::size_t objects, backgrounds, rails;
+    };
+    std::vector<Counts> counts;
+    for (int stage = 0; stage < 3; ++stage) {
+        for (int floor = 0; floor < 100; ++floor) {
+            DigFloors(1);
+            for (int i = 0; i < 4; ++i) Frame(0.5f);  // the glide and the break-apart effects end
+        }
+        counts.push_back({scene().objectCount(), scene().ActiveComponents<Background>().size(),
+                          scene().ActiveComponents<ConeyorRail>().size()});
+
+        // Nothing that could be in view has gone: pieces are given back topmost first, and only from above
+        // the height the camera can see (it never rises again).
+        const float farAbove = cameraRig().FarAboveY();
+        const std::vector<engine::GameObject*>& strips = generator().backgrounds;
+        EXPECT_EQ(strips.size(), counts.back().backgrounds) << "every strip out is the generator's";
+        for (std::size_t i = 1; i < strips.size(); ++i)
+            EXPECT_NEAR(strips[i]->transform().position().y, strips[i - 1]->transform().position().y - 0.75f,
+                        1e-3f);
+        if (!strips.empty()) {
+            EXPECT_GT(strips.front()->transform().position().y, farAbove)
+                << "the strip above the topmost one out was wholly above the camera's reach";
+        }
+        const std::vector<ConeyorRail*>& rails = objects().conveyor->rails;
+        EXPECT_EQ(rails.size(), counts.back().rails);
+        if (!rails.empty()) {
+            EXPECT_GT(rails.front()->transform().position().y, farAbove);
+        }
+    }
+    // 100 floors are five batches: each stage ends at the same point of a batch.
+    for (std::size_t stage = 1; stage < counts.size(); ++stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(counts[stage].objects, counts[0].objects);
+        EXPECT_LE(counts[stage].backgrounds, 20u) << "at most the newest batch's";
+        EXPECT_LE(counts[stage].rails, 6u);
+    }
 }
 
 // Restoring: the records are (x, y, z, tag); the first `floor` of them are the floor's remaining cells.

@@ -2,7 +2,6 @@
 
 #include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
-#include "transport/ConeyorRail.h"
 
 namespace {
 
@@ -27,60 +26,27 @@ class Digger : public engine::Component {
 
 using MineAllocations = MineWorld;
 
-// Objects in a scene object's hierarchy, inactive ones included.
-std::size_t ObjectsIn(const engine::Transform& t) {
-    std::size_t count = 1;
-    for (const engine::Transform* child : t.children()) count += ObjectsIn(*child);
-    return count;
-}
-
-// Background pieces and rail segments are never given back, so every batch makes its 20 new backgrounds
-// (two objects each, a few allocations per object) and 6 new rails; the rails' start steps in the next
-// frame add them to the conveyor upgrade's listeners. That is all a warm mine may allocate.
-TEST_F(MineAllocations, DiggingThroughFloorsAllocatesOnlyEachBatchsNewBackgroundsAndRails) {
+// Background pieces and rail segments go back to their pools once far above the camera, so a warm mine's
+// batches reuse them: digging on makes no new objects and allocates nothing at all.
+TEST_F(MineAllocations, DiggingThroughFloorsMakesNothingNewOnceWarm) {
     Build();
     ParkMinecart();  // the digger takes the pieces away instead
     scene().CreateGameObject("digger").AddComponent<Digger>();
-    // 100 frames a floor: warm once three batches have come and gone and the stores feed the next ones.
-    for (int i = 0; i < 6000; ++i) Frame();
+    // 100 frames a floor: warm once the first batches' pieces have gone far above the camera and the stores
+    // feed the next batches.
+    for (int i = 0; i < 9000; ++i) Frame();
     const float depthBefore = depth().currentY;
-    // What one more rail costs, made here the way a batch makes its rails.
-    std::size_t railAllocations = 0;
-    {
-        AllocationCounter counter;
-        PoolManager::TakeFromPool(PoolTag::Rail);
-        railAllocations = counter.count();
-    }
-    Frame();  // its start step
-    const std::size_t railObjects = ObjectsIn(scene().ActiveComponents<ConeyorRail>().front()->transform());
-
-    int batches = 0;
-    bool afterBatch = false;
+    const std::size_t objectsBefore = scene().objectCount();
     for (int i = 0; i < 2500; ++i) {
-        const std::size_t objectsBefore = scene().objectCount();
         std::size_t allocations = 0;
         {
             AllocationCounter counter;
             Frame();
             allocations = counter.count();
         }
-        const std::size_t newObjects = scene().objectCount() - objectsBefore;
-        if (newObjects == 0) {
-            if (afterBatch) {
-                EXPECT_LE(allocations, 1u) << "frame " << i << ": only the new rails' subscriptions";
-            } else {
-                ASSERT_EQ(allocations, 0u) << "frame " << i;
-            }
-            afterBatch = false;
-            continue;
-        }
-        ++batches;
-        afterBatch = true;
-        EXPECT_EQ(newObjects, 40u + 6 * railObjects)
-            << "only the batch's background pieces and rails are new";
-        EXPECT_LE(allocations, 4 * 40 + 6 * railAllocations) << "frame " << i;
+        ASSERT_EQ(allocations, 0u) << "frame " << i;
+        ASSERT_EQ(scene().objectCount(), objectsBefore) << "frame " << i;
     }
-    EXPECT_GE(batches, 1);
     EXPECT_LT(depth().currentY, depthBefore - 20 * h()) << "a whole batch was dug meanwhile";
 }
 

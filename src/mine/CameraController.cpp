@@ -19,6 +19,11 @@ bool CameraController::IsVisible(float y) const {
     return y < conveyorUpPosition->position().y;
 }
 
+float CameraController::FarAboveY() const {
+    // The rig's height, not the target's: during a glide the camera still looks from higher up.
+    return transform().position().y + viewReach;
+}
+
 void CameraController::MoveDown() {
     targetPosition.y -= Utilities::HexOffsetY();
     camY = targetPosition.y;

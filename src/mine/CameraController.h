@@ -15,11 +15,15 @@ class CameraController : public Singleton<CameraController> {
     // Scene-configured.
     float smoothTime = 0.4f;
     engine::Transform* conveyorUpPosition = nullptr;  // the conveyor's top must stay below it to be seen
+    // How far above the rig anything can show (itself or its shadow).
+    float viewReach = 75;
 
     // The target height as saved.
     float Y() const { return camY; }
     // Whether a height lies below the conveyor anchor (strictly).
     bool IsVisible(float y) const;
+    // Nothing above this world height can be in view, now or later: the rig only ever goes down.
+    float FarAboveY() const;
     // One floor down: the target drops a layer; a glide under way just goes further.
     void MoveDown();
 

@@ -3,6 +3,7 @@
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
+#include "mine/CameraController.h"
 #include "mine/LevelSettings.h"
 #include "mine/MineCell.h"
 #include "transport/Conveyor.h"
@@ -62,6 +63,21 @@ void Generator::RemoveForeground() {
     foregrounds.erase(foregrounds.begin());
 }
 
+void Generator::ReturnPiecesOutOfView() {
+    if (CameraController::HasInstance()) ReturnPiecesAbove(CameraController::Instance().FarAboveY());
+}
+
+void Generator::ReturnPiecesAbove(float height) {
+    // A piece hangs one strip below its position.
+    auto passed = backgrounds.begin();
+    while (passed != backgrounds.end() && (*passed)->transform().position().y - kBackgroundStep > height) {
+        PoolManager::ReturnedToPool((*passed)->GetComponent<IPoolObj>());
+        ++passed;
+    }
+    backgrounds.erase(backgrounds.begin(), passed);
+    Conveyor::Instance().ReturnRailsAbove(height);
+}
+
 MineCell& Generator::PlaceCell(PoolTag tag, engine::Vector3 localPosition) {
     IPoolObj* taken = PoolManager::TakeFromPool(tag);
     MineCell& cell = *taken->GetSceneObject().GetComponent<MineCell>();
@@ -109,10 +125,9 @@ void Generator::SpawnLayer(int count, PoolTag tag) {
         } else {
             isFirstBackground = true;
         }
-        PoolManager::TakeFromPool(backgroundKind)
-            ->GetSceneObject()
-            .transform()
-            .SetPositionAndRotation({0, backgroundHeight, 0}, kPieceRotation);
+        engine::GameObject& background = PoolManager::TakeFromPool(backgroundKind)->GetSceneObject();
+        background.transform().SetPositionAndRotation({0, backgroundHeight, 0}, kPieceRotation);
+        backgrounds.push_back(&background);
 
         currentY -= layerStep;
         ++tempLayers;

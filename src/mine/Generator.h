@@ -22,6 +22,7 @@ class Generator : public engine::Component {
     engine::Transform* cellParent = nullptr;  // scene-configured; cell positions are local to it
 
     std::vector<engine::GameObject*> foregrounds;  // present foreground pieces, topmost (oldest) first
+    std::vector<engine::GameObject*> backgrounds;  // present background pieces, topmost (oldest) first
     float currentY = 0;                            // local height of the next layer
     float foregroundY = -0.85f;                    // world height of the next foreground piece
     float backgroundY = -1.25f;                    // world height of the next background piece
@@ -41,6 +42,10 @@ class Generator : public engine::Component {
                                             float foregroundY, int remainingCellsCount);
     // Returns the topmost foreground piece to its pool (a floor is finished).
     void RemoveForeground();
+    // Returns the background pieces and rail segments that lie wholly above `height` to their pools,
+    // topmost first; by default above what the camera can see.
+    void ReturnPiecesAbove(float height);
+    void ReturnPiecesOutOfView();
 
   private:
     void SpawnLayer(int count, PoolTag tag);

@@ -51,6 +51,7 @@ void MineCellsHandler::MakeFloorOfNextLayer() {
 
 void MineCellsHandler::TakeNextFloor() {
     generatr->RemoveForeground();
+    generatr->ReturnPiecesOutOfView();
     MakeFloorOfNextLayer();
     ForegroundY -= LevelSettings::foregroundYOffset;
     cells.erase(cells.begin(), cells.begin() + kFloorCells);

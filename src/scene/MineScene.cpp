@@ -175,9 +175,10 @@ std::vector<PoolSetting> PoolSettings(const Materials& m) {
         {PoolTag::DestroyedCell, DestroyedCellTemplate(m.dirt), 8, 16},
         {PoolTag::Foreground1, ForegroundTemplate(PoolTag::Foreground1, m.foregrounds[0]), 10, 20},
         {PoolTag::Foreground2, ForegroundTemplate(PoolTag::Foreground2, m.foregrounds[1]), 10, 20},
-        // Background pieces are never returned.
-        {PoolTag::Background1, BackgroundTemplate(PoolTag::Background1, m.backgrounds[0]), 0, 1},
-        {PoolTag::Background2, BackgroundTemplate(PoolTag::Background2, m.backgrounds[1]), 0, 1},
+        // Background pieces come back once far above the camera: a batch's 20 (10 of each kind) at once
+        // in a deep mine, where the strips, 0.75 a layer, lag far behind the floors.
+        {PoolTag::Background1, BackgroundTemplate(PoolTag::Background1, m.backgrounds[0]), 20, 20},
+        {PoolTag::Background2, BackgroundTemplate(PoolTag::Background2, m.backgrounds[1]), 20, 20},
     };
 }
 
@@ -205,6 +206,7 @@ Objects Build(engine::Scene& scene) {
     GameObject& anchor = scene.CreateGameObject("ConveyorUpPosition", &rig.transform());
     anchor.transform().SetLocalPosition({0, kConveyorUpHeight, 0});
     controller.conveyorUpPosition = &anchor.transform();
+    controller.viewReach = kViewReach;
     objects.cameraRig = &controller;
 
     // Pieces fall into the holes dug at the column's edge and roll off the layer below, then fall for ever

@@ -48,6 +48,14 @@ inline constexpr float kCameraSmoothTime = 0.4f;  // a floor's drop of 2.42 sett
 // Rig-local height below which the conveyor's top is in view: the screen's top edge passes about 7.6
 // above the floor's top over the column.
 inline constexpr float kConveyorUpHeight = 6.5f;
+// Nothing higher than this above the rig shows, itself or by its shadow. The camera stands 9.64 above the
+// rig; its view's top edge looks 10 degrees down on the design screen and at most 50 degrees up on the
+// narrowest window (constant width keeps the vertical field under 180), which over the 16.7 to the far end
+// of the back wall adds 19.9. Shadows reach further: the renderer's shadow box (radius r = 29 on a screen
+// as narrow as 9:21) takes casters up to r + 20 towards the light, which comes down at 55 degrees, and r
+// across it: 0.82 (r + 20) + 0.58 r, about 57 above its centre, which lies near the rig. Pieces of the
+// layers above go back to their pools.
+inline constexpr float kViewReach = 75.0f;
 
 // Object layers: cells are the ground that rays look for; pieces lie on them but are not ground.
 inline constexpr int kCellsLayer = 8;

@@ -153,10 +153,11 @@ Materials MakeMaterials() {
 }
 
 std::vector<PoolSetting> PoolSettings(const Materials& m) {
-    // Buckets and rails are taken once and never given back.
+    // Buckets are taken once and never given back; rails come back once far above the camera (a batch's 6
+    // at once in a deep mine, where they lag far behind the floors).
     return {
         {PoolTag::Bucket, BucketTemplate(m), kBucketsKept, kBucketsKept},
-        {PoolTag::Rail, RailTemplate(m), 16, 1},
+        {PoolTag::Rail, RailTemplate(m), 16, 16},
     };
 }
 

@@ -17,6 +17,7 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
+#include "transport/ConeyorRail.h"
 #include "transport/ConveyorBucket.h"
 #include "transport/Minecart.h"
 
@@ -83,13 +84,26 @@ void Conveyor::ShowLoad() {
 
 void Conveyor::SpawnRails(int count) {
     if (railPosition == nullptr) return;  // a conveyor without a scene has no rails to lay
-    const engine::Vector3 rails = railPosition->position();
+    const engine::Vector3 line = railPosition->position();
     if (count < kLayersPerRail) return;
     for (int i = 0; i < count / kLayersPerRail; ++i) {
-        IPoolObj* rail = PoolManager::TakeFromPool(PoolTag::Rail);
-        if (rail != nullptr) rail->GetSceneObject().transform().SetPosition({rails.x, startRailY, rails.z});
+        IPoolObj* taken = PoolManager::TakeFromPool(PoolTag::Rail);
+        if (taken != nullptr) {
+            taken->GetSceneObject().transform().SetPosition({line.x, startRailY, line.z});
+            if (auto* rail = taken->GetSceneObject().GetComponent<ConeyorRail>()) rails.push_back(rail);
+        }
         startRailY -= kRailStep;
     }
+}
+
+void Conveyor::ReturnRailsAbove(float height) {
+    // A segment hangs one step below its position.
+    auto passed = rails.begin();
+    while (passed != rails.end() && (*passed)->transform().position().y - kRailStep > height) {
+        PoolManager::ReturnedToPool(*passed);
+        ++passed;
+    }
+    rails.erase(rails.begin(), passed);
 }
 
 void Conveyor::UpgradeLevel(UpgradeButtonType type) {

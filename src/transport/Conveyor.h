@@ -12,6 +12,7 @@
 #include "engine/ui/TextLabel.h"
 #include "transport/LabelText.h"
 
+class ConeyorRail;
 class ConveyorBucket;
 class Resource;
 
@@ -48,6 +49,7 @@ class Conveyor : public Singleton<Conveyor> {
     int size = 0;           // total size of the stacked pieces
     std::vector<ConveyorBucket*> buckets;
     std::vector<Resource*> droppedResources;  // bottom (oldest) first
+    std::vector<ConeyorRail*> rails;          // laid segments, topmost (oldest) first
     ConveyorBucket* loadBucket = nullptr;
     Resource* loadResource = nullptr;
 
@@ -68,6 +70,8 @@ class Conveyor : public Singleton<Conveyor> {
     void AddDroppedResource(Resource* item);
     // Lays a segment per three new layers; a remainder is not carried over.
     void SpawnRails(int count);
+    // Returns the segments that hang wholly above that world height to their pool, topmost first.
+    void ReturnRailsAbove(float height);
     void UpgradeLevel(UpgradeButtonType type);
     // A floor was cleared: the stack moves down, and the buckets too unless the loop's top is in view.
     void MoveStack();
