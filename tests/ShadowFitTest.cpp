@@ -19,7 +19,7 @@ using engine::Vector3;
 constexpr int kMapSize = 2048;
 constexpr float kCasterReach = 20;
 
-struct Setup {
+struct ViewCase {
     const char* name;
     Vector3 position;
     Vector3 euler;  // degrees
@@ -33,7 +33,7 @@ struct Setup {
 
 // The game's camera (on its rig, deep down and on the surface) under its light from above, and others
 // that turn, look along or against the light, or see less far than the shadows reach.
-const Setup kSetups[] = {
+const ViewCase kSetups[] = {
     {"game camera", {7.2f, 9.6f, -8.2f}, {40, 135, 0}, false, 60, 5, 1000, {0.45f, -1, 0.55f}, 30},
     {"game camera deep down", {7.2f, -480, -8.2f}, {40, 135, 0}, false, 60, 5, 1000, {0.45f, -1, 0.55f}, 30},
     {"narrow view, light straight down", {0, 5, -20}, {10, 0, 0}, false, 30, 5, 1000, {0, -1, 0}, 40},
@@ -50,7 +50,7 @@ class ShadowFit : public WorldTest {
         WorldTest::SetUp();
         engine::Screen::SetSize(540, 960);
     }
-    engine::Camera& MakeCamera(const Setup& s) {
+    engine::Camera& MakeCamera(const ViewCase& s) {
         auto& object = scene().CreateGameObject(s.name);
         object.transform().SetPositionAndRotation(s.position,
                                                   Quaternion::Euler(s.euler.x, s.euler.y, s.euler.z));
@@ -61,7 +61,7 @@ class ShadowFit : public WorldTest {
         camera.farClipPlane = s.farClip;
         return camera;
     }
-    static engine::Matrix4x4 Fit(const engine::Camera& camera, const Setup& s) {
+    static engine::Matrix4x4 Fit(const engine::Camera& camera, const ViewCase& s) {
         return render::FitShadow(render::ViewShape::Of(camera), s.light.Normalized(), s.shadowDistance,
                                  kMapSize, kCasterReach);
     }
@@ -75,7 +75,7 @@ bool InsideLightVolume(const engine::Matrix4x4& lightViewProjection, Vector3 wor
 }
 
 TEST_F(ShadowFit, EverythingTheCameraSeesUpToTheShadowDistanceAndItsCastersLieInTheLightsVolume) {
-    for (const Setup& s : kSetups) {
+    for (const ViewCase& s : kSetups) {
         SCOPED_TRACE(s.name);
         engine::Camera& camera = MakeCamera(s);
         const engine::Matrix4x4 light = Fit(camera, s);
@@ -118,7 +118,7 @@ float BoxWidth(const engine::Matrix4x4& m) {
 }
 
 TEST_F(ShadowFit, TheBoxKeepsItsSizeAsTheCameraTurns) {
-    for (const Setup& s : kSetups) {
+    for (const ViewCase& s : kSetups) {
         SCOPED_TRACE(s.name);
         engine::Camera& camera = MakeCamera(s);
         const float width = BoxWidth(Fit(camera, s));
@@ -133,7 +133,7 @@ TEST_F(ShadowFit, TheBoxKeepsItsSizeAsTheCameraTurns) {
 }
 
 TEST_F(ShadowFit, AsTheCameraGlidesAFixedPointMovesInTheMapByWholeTexels) {
-    for (const Setup& s : kSetups) {
+    for (const ViewCase& s : kSetups) {
         SCOPED_TRACE(s.name);
         engine::Camera& camera = MakeCamera(s);
         const Vector3 fixed = s.position + camera.transform().forward() * 8;

@@ -58,7 +58,7 @@ Matrix4x4 FitShadow(const ViewShape& view, Vector3 lightDirection, float distanc
     Vector3 centre{};
     for (const Vector3& c : corners) centre += c;
     centre = centre / 8.0f;
-    // A sphere's size does not change as the slice turns; whole units keep it from flickering.
+    // A sphere around the slice: its size does not change as the camera turns.
     float radius = 0;
     for (const Vector3& c : corners) radius = std::max(radius, Distance(c, centre));
     radius = std::ceil(radius);
