@@ -1,5 +1,5 @@
-// The renderer's lists of what to draw follow activation, enabling and destruction, and the batcher draws
-// only what the camera sees, one list per mesh kind.
+// What the renderer reads of a scene follows activation, enabling and destruction, holds nothing of another
+// scene alive beside it, and the batcher draws only what the camera sees, one list per mesh kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
