@@ -54,9 +54,9 @@ void BM_CollectLayers(benchmark::State& state) {
         engine::Scene scene(1);
         BuildLayers(scene, static_cast<int>(state.range(0)));
         render::SceneBatcher batcher;
-        const engine::Frustum frustum = engine::Camera::main()->frustum();
+        const engine::Frustum frustum = engine::Camera::main(scene)->frustum();
         for (auto _ : state) {
-            batcher.Collect(frustum);
+            batcher.Collect(scene, frustum);
             benchmark::DoNotOptimize(batcher.visibleCount());
         }
         state.counters["boxes"] = static_cast<double>(state.range(0) * 25);
@@ -101,7 +101,7 @@ void BM_DrawLayers(benchmark::State& state) {
         BuildLayers(scene, static_cast<int>(state.range(0)));
         std::vector<std::uint8_t> pixel;
         for (auto _ : state) {
-            gpu.renderer->Draw(width, height);
+            gpu.renderer->Draw(scene, width, height);
             gpu.renderer->ReadPixels(1, 1, pixel);
         }
         const render::FrameStats& stats = gpu.renderer->lastFrame();

@@ -100,15 +100,22 @@ TEST_F(CameraTest, TheFrustumKeepsWhatTheCameraSeesAndDropsTheRest) {
 }
 
 TEST_F(CameraTest, MainIsTheFirstActiveCamera) {
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(scene()), nullptr);
     Camera& first = MakeCamera({}, Quaternion::identity(), false);
     Camera& second = MakeCamera({}, Quaternion::identity(), false);
-    EXPECT_EQ(Camera::main(), &first);
+    Camera& third = MakeCamera({}, Quaternion::identity(), false);
+    EXPECT_EQ(Camera::main(scene()), &first);
     first.gameObject().SetActive(false);
-    EXPECT_EQ(Camera::main(), &second);
+    EXPECT_EQ(Camera::main(scene()), &second);  // the next enabled, not the last
+    first.gameObject().SetActive(true);         // enabled again: now the newest
+    EXPECT_EQ(Camera::main(scene()), &second);
     scene().Destroy(second.gameObject());
     scene().FlushDestroyed();
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(scene()), &third);
+    scene().Destroy(third.gameObject());
+    scene().Destroy(first.gameObject());
+    scene().FlushDestroyed();
+    EXPECT_EQ(Camera::main(scene()), nullptr);
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
-// The renderer's lists of what to draw follow activation, enabling and destruction, and the batcher draws
-// only what the camera sees, one list per mesh kind.
+// What the renderer reads of a scene follows activation, enabling and destruction, holds nothing of another
+// scene alive beside it, and the batcher draws only what the camera sees, one list per mesh kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "engine/Camera.h"
+#include "engine/ClassState.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "render/Font.h"
 #include "render/SceneBatcher.h"
+#include "render/UiBatcher.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -17,12 +24,15 @@ namespace {
 using engine::MeshKind;
 using engine::MeshRenderer;
 
-bool IsActive(const MeshRenderer& r) {
-    const auto& list = MeshRenderer::Active(r.mesh());
-    return std::find(list.begin(), list.end(), &r) != list.end();
-}
-
-using RenderRegistry = WorldTest;
+class RenderRegistry : public WorldTest {
+  protected:
+    // Listed where the renderer looks: the scene's active mesh renderers.
+    bool IsActive(MeshRenderer& r) {
+        const auto& list = scene().ActiveComponents<MeshRenderer>();
+        return std::find(list.begin(), list.end(), &r) != list.end();
+    }
+    std::size_t ActiveCount() { return scene().ActiveComponents<MeshRenderer>().size(); }
+};
 
 TEST_F(RenderRegistry, ARendererIsListedWhileActiveAndEnabled) {
     auto& parent = scene().CreateGameObject("Parent");
@@ -41,7 +51,7 @@ TEST_F(RenderRegistry, ARendererIsListedWhileActiveAndEnabled) {
     scene().Destroy(r.gameObject());
     EXPECT_TRUE(IsActive(r));  // drawn until the end of the frame
     scene().FlushDestroyed();
-    EXPECT_EQ(MeshRenderer::ActiveCount(), 0u);
+    EXPECT_EQ(ActiveCount(), 0u);
 }
 
 TEST_F(RenderRegistry, ObjectsBuiltInactiveAreListedOnceActivated) {
@@ -51,18 +61,7 @@ TEST_F(RenderRegistry, ObjectsBuiltInactiveAreListedOnceActivated) {
     EXPECT_FALSE(IsActive(r));
     object.SetActive(true);
     EXPECT_TRUE(IsActive(r));
-    EXPECT_EQ(MeshRenderer::Active(MeshKind::Rock).size(), 1u);
-}
-
-TEST_F(RenderRegistry, ChangingTheMeshMovesTheRendererToThatKind) {
-    auto& a = scene().CreateGameObject("A").AddComponent<MeshRenderer>(MeshKind::Box);
-    auto& b = scene().CreateGameObject("B").AddComponent<MeshRenderer>(MeshKind::Box);
-    a.SetMesh(MeshKind::Wheel);
-    EXPECT_EQ(MeshRenderer::Active(MeshKind::Box), std::vector<MeshRenderer*>{&b});
-    EXPECT_EQ(MeshRenderer::Active(MeshKind::Wheel), std::vector<MeshRenderer*>{&a});
-    a.SetEnabled(false);
-    a.SetMesh(MeshKind::Box);  // a disabled renderer stays unlisted
-    EXPECT_EQ(MeshRenderer::Active(MeshKind::Box), std::vector<MeshRenderer*>{&b});
+    EXPECT_EQ(ActiveCount(), 1u);
 }
 
 TEST_F(RenderRegistry, RemovingFromTheMiddleKeepsTheOthersListed) {
@@ -73,18 +72,7 @@ TEST_F(RenderRegistry, RemovingFromTheMiddleKeepsTheOthersListed) {
     renderers[3]->gameObject().SetActive(false);
     renderers[0]->SetEnabled(false);
     for (int i : {2, 4}) EXPECT_TRUE(IsActive(*renderers[static_cast<std::size_t>(i)]));
-    EXPECT_EQ(MeshRenderer::ActiveCount(), 2u);
-}
-
-TEST_F(RenderRegistry, ATornDownSceneLeavesNothingListed) {
-    scene().CreateGameObject("Box").AddComponent<MeshRenderer>();
-    scene().CreateGameObject("Label").AddComponent<engine::ui::TextLabel>();
-    scene().CreateGameObject("Camera").AddComponent<engine::Camera>();
-    TearDown();  // the scene is destroyed as a whole, without OnDisable
-    EXPECT_EQ(MeshRenderer::ActiveCount(), 0u);
-    EXPECT_TRUE(engine::ui::Widget::Active().empty());
-    EXPECT_EQ(engine::Camera::main(), nullptr);
-    SetUp();
+    EXPECT_EQ(ActiveCount(), 2u);
 }
 
 TEST_F(RenderRegistry, WidgetsDrawBySortingOrderThenCreation) {
@@ -93,10 +81,16 @@ TEST_F(RenderRegistry, WidgetsDrawBySortingOrderThenCreation) {
     auto& c = scene().CreateGameObject("C").AddComponent<engine::ui::TextLabel>();
     a.SetSortingOrder(1);
     using List = std::vector<engine::ui::Widget*>;
-    EXPECT_EQ(engine::ui::Widget::Active(), (List{&b, &c, &a}));
+    List order;
+    engine::ui::Widget::InDrawingOrder(scene(), order);
+    EXPECT_EQ(order, (List{&b, &c, &a}));
     b.gameObject().SetActive(false);
     b.gameObject().SetActive(true);  // comes back in its place, not at the end
-    EXPECT_EQ(engine::ui::Widget::Active(), (List{&b, &c, &a}));
+    engine::ui::Widget::InDrawingOrder(scene(), order);
+    EXPECT_EQ(order, (List{&b, &c, &a}));
+    c.SetSortingOrder(-1);
+    engine::ui::Widget::InDrawingOrder(scene(), order);
+    EXPECT_EQ(order, (List{&c, &b, &a}));
 }
 
 class Batcher : public WorldTest {
@@ -115,12 +109,28 @@ TEST_F(Batcher, CollectsWhatTheCameraSeesOneListPerKind) {
     Place(MeshKind::Box, {0, 0, -10});     // behind
     Place(MeshKind::Rock, {0, -500, 10});  // far below
     render::SceneBatcher batcher;
-    batcher.Collect(camera.frustum());
+    batcher.Collect(scene(), camera.frustum());
     EXPECT_EQ(batcher.instances(MeshKind::Box).size(), 3u);
     EXPECT_EQ(batcher.instances(MeshKind::Rock).size(), 1u);
     EXPECT_TRUE(batcher.instances(MeshKind::Wheel).empty());
     EXPECT_EQ(batcher.visibleCount(), 4u);
     EXPECT_EQ(batcher.culledCount(), 2u);
+}
+
+TEST_F(Batcher, ChangingTheMeshMovesTheRendererToThatKind) {
+    auto& camera = scene().CreateGameObject("Camera").AddComponent<engine::Camera>();
+    MeshRenderer& a = Place(MeshKind::Box, {0, 0, 10});
+    Place(MeshKind::Box, {1, 0, 10});
+    a.SetMesh(MeshKind::Wheel);
+    render::SceneBatcher batcher;
+    batcher.Collect(scene(), camera.frustum());
+    EXPECT_EQ(batcher.instances(MeshKind::Box).size(), 1u);
+    EXPECT_EQ(batcher.instances(MeshKind::Wheel).size(), 1u);
+    a.SetEnabled(false);
+    a.SetMesh(MeshKind::Box);  // a disabled renderer stays undrawn
+    batcher.Collect(scene(), camera.frustum());
+    EXPECT_EQ(batcher.instances(MeshKind::Box).size(), 1u);
+    EXPECT_TRUE(batcher.instances(MeshKind::Wheel).empty());
 }
 
 TEST_F(Batcher, AnInstanceCarriesTheOffsetSizeAndMaterialColour) {
@@ -132,7 +142,7 @@ TEST_F(Batcher, AnInstanceCarriesTheOffsetSizeAndMaterialColour) {
     r.size = {1.1f, 2.42f, 1.1f};
     r.SetMaterial(std::make_shared<engine::Material>(engine::Material{"dirt", {0.5f, 0.25f, 0.125f, 1}}));
     render::SceneBatcher batcher;
-    batcher.Collect(camera.frustum());
+    batcher.Collect(scene(), camera.frustum());
     ASSERT_EQ(batcher.instances(MeshKind::Box).size(), 1u);
     const render::MeshInstance& m = batcher.instances(MeshKind::Box)[0];
     EXPECT_FLOAT_EQ(m.model[0], 1.1f);   // x axis scaled by size
@@ -143,6 +153,134 @@ TEST_F(Batcher, AnInstanceCarriesTheOffsetSizeAndMaterialColour) {
     EXPECT_FLOAT_EQ(m.color[1], 0.25f);
     // A child of the cell is not scaled by the box's size.
     EXPECT_EQ(parent.transform().lossyScale(), engine::Vector3::one());
+}
+
+// Two scenes alive at once, as a loading screen beside the game or one test's world beside another's:
+// each draws and hears only its own objects. The other scene is made first, so its camera and light were
+// the first ever enabled.
+class TwoScenes : public ::testing::Test {
+  protected:
+    struct Stage {
+        engine::Camera* camera = nullptr;
+        engine::Light* light = nullptr;
+        engine::Vector3 worldButtonAt;
+        int worldClicks = 0;
+        int screenClicks = 0;
+    };
+    static constexpr engine::Color kGameColour{1, 0, 0, 1};
+    static constexpr engine::Color kOtherColour{0, 1, 0, 1};
+
+    void SetUp() override {
+        engine::ResetClassState();
+        engine::Screen::SetSize(540, 960);
+        other_ = std::make_unique<engine::Scene>(3);
+        game_ = std::make_unique<engine::Scene>(7);
+        // Meshes of both stand where the game's camera looks; the other's camera looks elsewhere.
+        Build(*other_, other, MeshKind::Rock, kOtherColour, {40, 0, -10});
+        Build(*game_, game, MeshKind::Box, kGameColour, {0, 0, -10});
+    }
+    void TearDown() override {
+        game_.reset();
+        other_.reset();
+        engine::ResetClassState();
+    }
+
+    static void Build(engine::Scene& scene, Stage& stage, MeshKind kind, engine::Color colour,
+                      engine::Vector3 cameraAt) {
+        auto& cameraObject = scene.CreateGameObject("Camera");
+        cameraObject.transform().SetPosition(cameraAt);
+        stage.camera = &cameraObject.AddComponent<engine::Camera>();
+        stage.light = &scene.CreateGameObject("Sun").AddComponent<engine::Light>();
+        for (float x : {-1.0f, 1.0f}) {
+            auto& object = scene.CreateGameObject("Mesh");
+            object.transform().SetPosition({x, 0, 0});
+            object.AddComponent<MeshRenderer>(kind);
+        }
+        auto& panel = scene.CreateGameObject("Panel").AddComponent<engine::ui::Image>(colour);
+        panel.rect = {{0.5f, 0}, {0, 100}, {720, 200}};
+        auto& label = scene.CreateGameObject("Label").AddComponent<engine::ui::TextLabel>();
+        label.SetText("12.5K");
+        label.color = colour;
+        label.shadow = false;
+        auto& feedbackObject = scene.CreateGameObject("Feedback");
+        feedbackObject.transform().SetPosition({0, 1, 0});
+        auto& feedback = feedbackObject.AddComponent<engine::FeedbackPlayer>();
+        feedback.floatingText.color = colour;
+        feedback.PlayFeedbacks();
+        // A button over the whole screen, and one that follows a point of the world.
+        auto& screenButton = scene.CreateGameObject("Screen button").AddComponent<engine::ui::Button>();
+        screenButton.rect = {{0.5f, 0.5f}, {}, {4000, 4000}};
+        screenButton.onClick.AddListener([&stage] { ++stage.screenClicks; });
+        stage.worldButtonAt = {0, 2, 0};
+        auto& worldObject = scene.CreateGameObject("World button");
+        worldObject.transform().SetPosition(stage.worldButtonAt);
+        auto& worldButton = worldObject.AddComponent<engine::ui::Button>();
+        worldButton.placement = engine::ui::Placement::World;
+        worldButton.rect.size = {100, 100};
+        worldButton.onClick.AddListener([&stage] { ++stage.worldClicks; });
+        scene.Step(1.0f / 60.0f);
+    }
+
+    static const render::Font* TestFont() {
+        static std::unique_ptr<render::Font> font = [] {
+            std::string error;
+            return render::Font::Load(render::Font::FindDefault(), error);
+        }();
+        return font.get();
+    }
+    static bool Drawn(const render::UiBatcher& ui, engine::Color colour) {
+        return std::any_of(ui.vertices().begin(), ui.vertices().end(), [colour](const render::UiVertex& v) {
+            return v.r == colour.r && v.g == colour.g && v.b == colour.b && v.a > 0;
+        });
+    }
+
+    // What the renderer reads of the game's scene: its main camera and light, the meshes gathered for that
+    // camera, and the UI quads.
+    void ExpectTheGameAlone() {
+        EXPECT_EQ(engine::Camera::main(*game_), game.camera);
+        EXPECT_EQ(engine::Light::main(*game_), game.light);
+        render::SceneBatcher batcher;
+        batcher.Collect(*game_, game.camera->frustum());
+        EXPECT_EQ(batcher.instances(MeshKind::Box).size(), 2u);
+        EXPECT_TRUE(batcher.instances(MeshKind::Rock).empty());
+        EXPECT_EQ(batcher.culledCount(), 0u);
+        render::UiBatcher ui(TestFont());
+        ui.Build(*game_, engine::ui::Canvas::Current());
+        EXPECT_TRUE(Drawn(ui, kGameColour));
+        EXPECT_FALSE(Drawn(ui, kOtherColour));
+    }
+
+    std::unique_ptr<engine::Scene> other_;
+    std::unique_ptr<engine::Scene> game_;
+    Stage other;
+    Stage game;
+};
+
+TEST_F(TwoScenes, TheRendererReadsOnlyTheDrawnScenesObjects) {
+    ASSERT_NE(TestFont(), nullptr);
+    ExpectTheGameAlone();
+    other_.reset();  // the other scene ends: the game's lists are whole
+    ExpectTheGameAlone();
+}
+
+TEST_F(TwoScenes, AReleaseReachesOnlyTheButtonsOfTheSceneItHappensIn) {
+    // Where the game's own camera shows its world button.
+    const engine::Vector3 p = game.camera->WorldToScreenPoint(game.worldButtonAt);
+    game_->input().FeedPointerUp({p.x, p.y});
+    game_->Step(1.0f / 60.0f);
+    other_->Step(1.0f / 60.0f);
+    EXPECT_EQ(game.worldClicks, 1);
+    EXPECT_EQ(game.screenClicks, 1);
+    EXPECT_EQ(other.worldClicks, 0);
+    EXPECT_EQ(other.screenClicks, 0);
+    // The same release in the other scene, where nothing of that world stands.
+    other_->input().FeedPointerUp({p.x, p.y});
+    other_->Step(1.0f / 60.0f);
+    game_->Step(1.0f / 60.0f);
+    EXPECT_EQ(other.worldClicks, 0);
+    EXPECT_EQ(other.screenClicks, 1);
+    EXPECT_EQ(game.worldClicks, 1);
+    EXPECT_EQ(game.screenClicks, 1);
 }
 
 }  // namespace

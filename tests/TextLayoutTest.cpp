@@ -105,7 +105,7 @@ TEST_F(UiBatcherScene, DrawsWidgetsOfTheSceneScaledToTheScreen) {
         scene().CreateGameObject("Hidden").AddComponent<engine::ui::Image>(engine::Color{1, 0, 0, 0});
     (void)hidden;
     render::UiBatcher ui(&TestFont());
-    ui.Build(engine::ui::Canvas::ForScreen({540, 960}));
+    ui.Build(scene(), engine::ui::Canvas::ForScreen({540, 960}));
     ASSERT_EQ(ui.quadCount(), 1u);  // a fully transparent image is skipped
     const Bounds b = QuadBounds(ui);
     EXPECT_FLOAT_EQ(b.minX, 0);

@@ -85,7 +85,7 @@ int RunWindowed(const Options& options) {
         // Draw, present, wait for the next frame
         const bool swapWaits = !minimised && window.PaceWithSwap(fps);
         if (!minimised) {
-            renderer.Draw(window.drawableWidth(), window.drawableHeight());
+            renderer.Draw(scene, window.drawableWidth(), window.drawableHeight());
             window.Present();
         }
         if (!swapWaits) pacer.WaitForSlot(fps);
@@ -129,7 +129,7 @@ int RunScreenshot(const Options& options) {
     for (int frame = 1; frame <= options.frames; ++frame) {
         window.PollEvents(ignored);
         scene.Step(kFixedStep);
-        renderer.Draw(width, height);
+        renderer.Draw(scene, width, height);
         if (frame == options.frames) renderer.ReadPixels(width, height, pixels);  // before the swap
         window.Present();
     }

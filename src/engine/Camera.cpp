@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 
 namespace engine {
 namespace {
-std::vector<Camera*>& ActiveCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+// Only compared, so one count serves every scene.
+std::uint64_t g_nextEnabledOrder = 1;
 
 Plane Normalized(float a, float b, float c, float d) {
     const float length = std::sqrt(a * a + b * b + c * c);
@@ -87,25 +86,16 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
 }
 
-Camera* Camera::main() {
-    const auto& cameras = ActiveCameras();
-    return cameras.empty() ? nullptr : cameras.front();
+Camera* Camera::main(Scene& scene) {
+    Camera* main = nullptr;
+    for (Camera* camera : scene.ActiveComponents<Camera>()) {
+        if (main == nullptr || camera->enabledOrder_ < main->enabledOrder_) main = camera;
+    }
+    return main;
 }
 
 void Camera::OnEnable() {
-    if (registered_) return;
-    registered_ = true;
-    ActiveCameras().push_back(this);
-}
-
-void Camera::OnDisable() {
-    if (!registered_) return;
-    registered_ = false;
-    std::erase(ActiveCameras(), this);
-}
-
-Camera::~Camera() {
-    OnDisable();  // a scene torn down as a whole does not call OnDisable
+    enabledOrder_ = g_nextEnabledOrder++;
 }
 
 }  // namespace engine

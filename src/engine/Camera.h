@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <vector>
+#include <cstdint>
 
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -59,18 +59,15 @@ class Camera : public Component {
     // Pixels of the screen from its bottom-left corner; z as above.
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
-    // The first active and enabled camera, or null.
-    static Camera* main();
-
-    ~Camera() override;
+    // The scene's active and enabled camera that has been so the longest, or null.
+    static Camera* main(Scene& scene);
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
-    bool registered_ = false;
-    float aspectOverride_ = 0;  // 0: follow the screen
+    float aspectOverride_ = 0;        // 0: follow the screen
+    std::uint64_t enabledOrder_ = 0;  // when it last became active and enabled
 };
 
 }  // namespace engine

@@ -7,21 +7,10 @@
 #include "engine/Transform.h"
 
 namespace engine {
-namespace {
-std::vector<FeedbackPlayer*>& Registry() {
-    static std::vector<FeedbackPlayer*> players;
-    return players;
-}
-}  // namespace
-
 FeedbackPlayer::FeedbackPlayer() {
     // Room for any price the game shows, so that playing allocates nothing.
     floatingText.text.reserve(32);
     for (LiveText& t : texts_) t.text.reserve(32);
-}
-
-FeedbackPlayer::~FeedbackPlayer() {
-    OnDisable();
 }
 
 void FeedbackPlayer::PlayFeedbacks() {
@@ -64,26 +53,8 @@ void FeedbackPlayer::Update() {
     }
 }
 
-const std::vector<FeedbackPlayer*>& FeedbackPlayer::Active() {
-    return Registry();
-}
-
-// Every cell has a player, so joining and leaving must not cost a search: each knows its slot, and the last
-// one fills a slot left free.
-void FeedbackPlayer::OnEnable() {
-    if (registered_) return;
-    registered_ = true;
-    slot_ = Registry().size();
-    Registry().push_back(this);
-}
-
+// A player that stops being drawn drops its texts: they would not come back where they were.
 void FeedbackPlayer::OnDisable() {
-    if (!registered_) return;
-    registered_ = false;
-    auto& players = Registry();
-    players[slot_] = players.back();
-    players[slot_]->slot_ = slot_;
-    players.pop_back();
     for (LiveText& t : texts_) t.live = false;
     liveTexts_ = 0;
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -26,7 +25,8 @@ struct FloatingText {
     void SetText(std::string_view value) { text.assign(value); }
 };
 
-// Plays configured effects; for now the floating text. Several plays overlap, up to kMaxTexts at once
+// Plays configured effects; for now the floating text, which the renderer draws for the players in its
+// scene's ActiveComponents<FeedbackPlayer>(). Several plays overlap, up to kMaxTexts at once
 // (a further play reuses the oldest).
 class FeedbackPlayer : public Component {
   public:
@@ -46,7 +46,6 @@ class FeedbackPlayer : public Component {
     };
 
     FeedbackPlayer();
-    ~FeedbackPlayer() override;
 
     FloatingText floatingText;
 
@@ -56,19 +55,13 @@ class FeedbackPlayer : public Component {
     const std::array<LiveText, kMaxTexts>& texts() const { return texts_; }
     TextSample Sample(const LiveText& text, float now) const;
 
-    // The players that are active and enabled, in no particular order.
-    static const std::vector<FeedbackPlayer*>& Active();
-
   protected:
     void Update() override;
-    void OnEnable() override;
     void OnDisable() override;
 
   private:
     std::array<LiveText, kMaxTexts> texts_;
     int liveTexts_ = 0;  // every cell has a player: an idle one must cost next to nothing a frame
-    bool registered_ = false;
-    std::size_t slot_ = 0;  // index in the active list while registered
     int playCount_ = 0;
 };
 

@@ -1,35 +1,23 @@
 #include "engine/Light.h"
 
-#include <algorithm>
-#include <vector>
+#include "engine/Scene.h"
 
 namespace engine {
 namespace {
-std::vector<Light*>& ActiveLights() {
-    static std::vector<Light*> lights;
-    return lights;
-}
+// Only compared, so one count serves every scene.
+std::uint64_t g_nextEnabledOrder = 1;
 }  // namespace
 
-Light* Light::main() {
-    const auto& lights = ActiveLights();
-    return lights.empty() ? nullptr : lights.front();
+Light* Light::main(Scene& scene) {
+    Light* main = nullptr;
+    for (Light* light : scene.ActiveComponents<Light>()) {
+        if (main == nullptr || light->enabledOrder_ < main->enabledOrder_) main = light;
+    }
+    return main;
 }
 
 void Light::OnEnable() {
-    if (registered_) return;
-    registered_ = true;
-    ActiveLights().push_back(this);
-}
-
-void Light::OnDisable() {
-    if (!registered_) return;
-    registered_ = false;
-    std::erase(ActiveLights(), this);
-}
-
-Light::~Light() {
-    OnDisable();
+    enabledOrder_ = g_nextEnabledOrder++;
 }
 
 }  // namespace engine

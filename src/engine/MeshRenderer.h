@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -17,13 +15,13 @@ inline constexpr std::size_t kMeshKindCount = 5;
 
 // Draws one mesh of a kind in its material's colour at its object's transform. `offset` and `size` place
 // and size the mesh inside the object without scaling the object's children (a cell's box, say).
+// The renderer draws those in its scene's ActiveComponents<MeshRenderer>().
 class MeshRenderer : public Component {
   public:
     explicit MeshRenderer(MeshKind mesh = MeshKind::Box, MaterialRef material = nullptr);
-    ~MeshRenderer() override;
 
     MeshKind mesh() const { return mesh_; }
-    void SetMesh(MeshKind mesh);
+    void SetMesh(MeshKind mesh) { mesh_ = mesh; }
     const MaterialRef& material() const { return material_; }
     void SetMaterial(MaterialRef material) { material_ = std::move(material); }
     // The material's colour, or a neutral grey without one.
@@ -35,22 +33,9 @@ class MeshRenderer : public Component {
     // Object to world for the mesh itself: the transform with offset and size applied.
     Matrix4x4 MeshToWorldMatrix() const;
 
-    // The renderers that are active and enabled, by kind, in no particular order.
-    static const std::vector<MeshRenderer*>& Active(MeshKind mesh);
-    static std::size_t ActiveCount();
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
   private:
-    void Register();
-    void Unregister();
-
     MeshKind mesh_;
     MaterialRef material_;
-    std::size_t slot_ = 0;  // index in its kind's list while registered
-    bool registered_ = false;
 };
 
 }  // namespace engine

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -18,6 +18,7 @@
 #include "render/Meshes.h"
 #include "render/SceneBatcher.h"
 #include "render/Shaders.h"
+#include "render/ShadowFit.h"
 #include "render/UiBatcher.h"
 
 namespace render {
@@ -28,68 +29,6 @@ using engine::Vector3;
 constexpr int kShadowMapSize = 2048;
 // Casters this far beyond the shadowed slice (towards the light) still throw shadows into it.
 constexpr float kShadowCasterReach = 20;
-
-#ifdef DIGDEEP_GLES
-constexpr const char* kShaderHeader =
-    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
-#else
-constexpr const char* kShaderHeader = "#version 330 core\n";
-#endif
-
-GLuint Compile(GLenum type, const char* body, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    const char* sources[] = {kShaderHeader, body};
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (vs == 0) return 0;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader program: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-// Left-handed orthographic box to OpenGL clip space, as Camera builds it.
-Matrix4x4 Orthographic(float halfWidth, float halfHeight, float near, float far) {
-    Matrix4x4 p;
-    for (float& v : p.m) v = 0;
-    p(0, 0) = 1.0f / halfWidth;
-    p(1, 1) = 1.0f / halfHeight;
-    p(2, 2) = 2.0f / (far - near);
-    p(2, 3) = -(far + near) / (far - near);
-    p(3, 3) = 1;
-    return p;
-}
 
 struct MeshBuffers {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
@@ -140,9 +79,10 @@ struct Renderer::Impl {
     }
 
     bool Init(std::string& error) {
-        meshProgram = Link(shaders::kMeshVertex, shaders::kMeshFragment, error);
-        shadowProgram = meshProgram ? Link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
-        uiProgram = shadowProgram ? Link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
+        meshProgram = shaders::Link(shaders::kMeshVertex, shaders::kMeshFragment, error);
+        shadowProgram =
+            meshProgram ? shaders::Link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+        uiProgram = shadowProgram ? shaders::Link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
         if (uiProgram == 0) return false;
 
         for (std::size_t k = 0; k < engine::kMeshKindCount; ++k)
@@ -277,43 +217,6 @@ struct Renderer::Impl {
         float strength = 0;
     };
 
-    // An orthographic view from the light around the slice of the camera's view that gets shadows. The
-    // box keeps one size and moves in whole shadow-map texels, so edges do not crawl as the camera glides.
-    ShadowView FitShadow(const engine::Camera& camera, Vector3 lightDirection, float distance,
-                         float strength) const {
-        const engine::Transform& t = camera.transform();
-        const Vector3 eye = t.position(), forward = t.forward(), right = t.right(), up = t.up();
-        const float nearD = camera.nearClipPlane, farD = std::min(camera.farClipPlane, distance);
-        const float tanHalf = std::tan(camera.fieldOfView * engine::kDeg2Rad * 0.5f);
-        std::array<Vector3, 8> corners;
-        std::size_t n = 0;
-        for (float d : {nearD, farD}) {
-            const float hh = camera.orthographic ? camera.orthographicSize : d * tanHalf;
-            const float hw = hh * camera.aspect();
-            for (float sx : {-1.0f, 1.0f})
-                for (float sy : {-1.0f, 1.0f})
-                    corners[n++] = eye + forward * d + right * (sx * hw) + up * (sy * hh);
-        }
-        Vector3 centre{};
-        for (const Vector3& c : corners) centre += c;
-        centre = centre / 8.0f;
-        float radius = 0;
-        for (const Vector3& c : corners) radius = std::max(radius, Distance(c, centre));
-        radius = std::ceil(radius);
-
-        const engine::Quaternion rotation = engine::Quaternion::LookRotation(lightDirection);
-        const Vector3 lx = rotation * Vector3::right(), ly = rotation * Vector3::up();
-        const float texel = 2 * radius / kShadowMapSize;
-        const float x = std::floor(Dot(centre, lx) / texel) * texel;
-        const float y = std::floor(Dot(centre, ly) / texel) * texel;
-        const float along = Dot(centre, lightDirection);
-        const Vector3 snapped = lx * x + ly * y + lightDirection * along;
-        const Vector3 origin = snapped - lightDirection * (radius + kShadowCasterReach);
-        const Matrix4x4 view = Matrix4x4::TRS(origin, rotation, Vector3::one()).Inverse();
-        const Matrix4x4 projection = Orthographic(radius, radius, 0, 2 * radius + kShadowCasterReach);
-        return {projection * view, strength};
-    }
-
     void DrawMeshes(GLuint program, FrameStats& stats, bool shadeEdges) {
         glUseProgram(program);
         const GLint edgeWidth = shadeEdges ? glGetUniformLocation(program, "uEdgeWidth") : -1;
@@ -332,15 +235,15 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
-    void Draw(int width, int height, FrameStats& stats) {
+    void Draw(engine::Scene& scene, int width, int height, FrameStats& stats) {
         stats = {};
         GLint target = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-        const engine::Camera* camera = engine::Camera::main();
+        const engine::Camera* camera = engine::Camera::main(scene);
         const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
 
         if (camera != nullptr) {
-            batcher.Collect(camera->frustum());
+            batcher.Collect(scene, camera->frustum());
             stats.instances = batcher.visibleCount();
             stats.culled = batcher.culledCount();
             for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
@@ -351,13 +254,14 @@ struct Renderer::Impl {
             }
         }
 
-        const engine::Light* light = engine::Light::main();
+        const engine::Light* light = engine::Light::main(scene);
         const Vector3 lightDirection =
             light ? light->transform().forward() : Vector3{0.45f, -1.0f, 0.55f}.Normalized();
         ShadowView shadow;
         if (camera != nullptr && batcher.visibleCount() > 0) {
-            shadow = FitShadow(*camera, lightDirection, light ? light->shadowDistance : 30,
-                               light ? light->shadowStrength : 0.6f);
+            shadow = {FitShadow(ViewShape::Of(*camera), lightDirection, light ? light->shadowDistance : 30,
+                                kShadowMapSize, kShadowCasterReach),
+                      light ? light->shadowStrength : 0.6f};
         }
 
         glEnable(GL_DEPTH_TEST);
@@ -405,11 +309,12 @@ struct Renderer::Impl {
             DrawMeshes(meshProgram, stats, true);
         }
 
-        DrawUi(width, height, stats);
+        DrawUi(scene, width, height, stats);
     }
 
-    void DrawUi(int width, int height, FrameStats& stats) {
-        ui->Build(engine::ui::Canvas::ForScreen({static_cast<float>(width), static_cast<float>(height)}));
+    void DrawUi(engine::Scene& scene, int width, int height, FrameStats& stats) {
+        ui->Build(scene,
+                  engine::ui::Canvas::ForScreen({static_cast<float>(width), static_cast<float>(height)}));
         const std::size_t quads = ui->quadCount();
         stats.uiQuads = quads;
         if (quads == 0) return;
@@ -456,8 +361,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(int width, int height) {
-    impl_->Draw(width, height, stats_);
+void Renderer::Draw(engine::Scene& scene, int width, int height) {
+    impl_->Draw(scene, width, height, stats_);
 }
 
 void Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Scene;
+}
+
 namespace render {
 
 // What the last frame cost the GPU side.
@@ -16,8 +20,8 @@ struct FrameStats {
     std::size_t uiQuads = 0;
 };
 
-// Draws the scene as the main camera sees it (every active mesh renderer, lit by the main light, with
-// shadows), then the UI on top, into the framebuffer that is bound. Needs a current OpenGL 3.3 context
+// Draws a scene as its main camera sees it (every active mesh renderer, lit by its main light, with
+// shadows), then its UI on top, into the framebuffer that is bound. Needs a current OpenGL 3.3 context
 // (or OpenGL ES 3.0: only the shaders' first line differs).
 class Renderer {
   public:
@@ -28,7 +32,8 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void Draw(int width, int height);
+    // Only what belongs to `scene`: another scene alive beside it (a loading screen, a test) is not drawn.
+    void Draw(engine::Scene& scene, int width, int height);
     const FrameStats& lastFrame() const { return stats_; }
 
     // The bound framebuffer's pixels, top row first, RGBA.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Scene.h"
+
 namespace render {
 namespace {
 // Every mesh fits the unit cube around its origin.
@@ -13,32 +15,29 @@ SceneBatcher::SceneBatcher() {
     for (auto& list : lists_) list.reserve(256);
 }
 
-void SceneBatcher::Collect(const engine::Frustum& frustum) {
+void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum) {
     visible_ = 0;
     culled_ = 0;
-    for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
-        auto& list = lists_[k];
-        list.clear();
-        for (const engine::MeshRenderer* r : engine::MeshRenderer::Active(static_cast<engine::MeshKind>(k))) {
-            const engine::Matrix4x4 m = r->MeshToWorldMatrix();
-            const engine::Vector3 centre{m.m[12], m.m[13], m.m[14]};
-            const auto column = [&m](int c) {
-                return engine::Vector3{m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}.SqrMagnitude();
-            };
-            const float radius = kUnitCubeRadius * std::sqrt(std::max({column(0), column(1), column(2)}));
-            if (!frustum.IntersectsSphere(centre, radius)) {
-                ++culled_;
-                continue;
-            }
-            MeshInstance& out = list.emplace_back();
-            std::copy(std::begin(m.m), std::end(m.m), out.model);
-            const engine::Color c = r->color();
-            out.color[0] = c.r;
-            out.color[1] = c.g;
-            out.color[2] = c.b;
-            out.color[3] = c.a;
-            ++visible_;
+    for (auto& list : lists_) list.clear();
+    for (const engine::MeshRenderer* r : scene.ActiveComponents<engine::MeshRenderer>()) {
+        const engine::Matrix4x4 m = r->MeshToWorldMatrix();
+        const engine::Vector3 centre{m.m[12], m.m[13], m.m[14]};
+        const auto column = [&m](int c) {
+            return engine::Vector3{m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}.SqrMagnitude();
+        };
+        const float radius = kUnitCubeRadius * std::sqrt(std::max({column(0), column(1), column(2)}));
+        if (!frustum.IntersectsSphere(centre, radius)) {
+            ++culled_;
+            continue;
         }
+        MeshInstance& out = lists_[static_cast<std::size_t>(r->mesh())].emplace_back();
+        std::copy(std::begin(m.m), std::end(m.m), out.model);
+        const engine::Color c = r->color();
+        out.color[0] = c.r;
+        out.color[1] = c.g;
+        out.color[2] = c.b;
+        out.color[3] = c.a;
+        ++visible_;
     }
 }
 

@@ -15,13 +15,13 @@ struct MeshInstance {
     float color[4];
 };
 
-// Gathers the active mesh renderers that the camera can see into one instance list per mesh kind, so
+// Gathers the scene's active mesh renderers that the camera can see into one instance list per mesh kind, so
 // that each kind draws in one call however many objects there are. Reuses its lists frame after frame.
 class SceneBatcher {
   public:
     SceneBatcher();
 
-    void Collect(const engine::Frustum& frustum);
+    void Collect(engine::Scene& scene, const engine::Frustum& frustum);
 
     const std::vector<MeshInstance>& instances(engine::MeshKind kind) const {
         return lists_[static_cast<std::size_t>(kind)];

@@ -1,6 +1,57 @@
 #include "render/Shaders.h"
 
 namespace render::shaders {
+namespace {
+#ifdef DIGDEEP_GLES
+constexpr const char* kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
+constexpr const char* kShaderHeader = "#version 330 core\n";
+#endif
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    const char* sources[] = {kShaderHeader, body};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+}  // namespace
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (vs == 0) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader program: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;

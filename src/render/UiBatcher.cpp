@@ -5,9 +5,9 @@
 
 #include "engine/Camera.h"
 #include "engine/FeedbackPlayer.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Widget.h"
 
 namespace render {
 namespace {
@@ -19,6 +19,7 @@ using engine::ui::WidgetKind;
 
 UiBatcher::UiBatcher(const Font* font) : font_(font) {
     vertices_.reserve(4 * 1024);
+    widgets_.reserve(256);
 }
 
 void UiBatcher::AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -68,9 +69,10 @@ void UiBatcher::AddText(std::string_view text, const Rect& r, float pixelSize,
     AddGlyphs(text, x, baseline, scale, color);
 }
 
-void UiBatcher::Build(const engine::ui::Canvas& canvas) {
+void UiBatcher::Build(engine::Scene& scene, const engine::ui::Canvas& canvas) {
     vertices_.clear();
-    const auto& widgets = Widget::Active();
+    Widget::InDrawingOrder(scene, widgets_);
+    const auto& widgets = widgets_;
     auto draw = [&](const Widget& w) {
         const auto r = w.ScreenRect(canvas);
         if (!r) return;
@@ -86,8 +88,8 @@ void UiBatcher::Build(const engine::ui::Canvas& canvas) {
     for (const Widget* w : widgets) {
         if (w->placement == Placement::World) draw(*w);
     }
-    if (const engine::Camera* camera = engine::Camera::main()) {
-        for (const engine::FeedbackPlayer* player : engine::FeedbackPlayer::Active()) {
+    if (const engine::Camera* camera = engine::Camera::main(scene)) {
+        for (const engine::FeedbackPlayer* player : scene.ActiveComponents<engine::FeedbackPlayer>()) {
             const float now = player->time().time();
             for (const auto& text : player->texts()) {
                 if (!text.live) continue;

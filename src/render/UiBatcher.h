@@ -7,7 +7,12 @@
 #include "engine/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Widget.h"
 #include "render/Font.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace render {
 
@@ -17,13 +22,13 @@ struct UiVertex {
     float r, g, b, a;
 };
 
-// Turns the active widgets, world labels and floating texts into textured quads (four corners each, in
+// Turns a scene's active widgets, world labels and floating texts into textured quads (four corners each, in
 // drawing order), all drawn with the font's atlas in one call. Reuses its buffer frame after frame.
 class UiBatcher {
   public:
     explicit UiBatcher(const Font* font);
 
-    void Build(const engine::ui::Canvas& canvas);
+    void Build(engine::Scene& scene, const engine::ui::Canvas& canvas);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     std::size_t quadCount() const { return vertices_.size() / 4; }
 
@@ -40,6 +45,7 @@ class UiBatcher {
 
     const Font* font_;
     std::vector<UiVertex> vertices_;
+    std::vector<engine::ui::Widget*> widgets_;  // this frame's, in drawing order
 };
 
 }  // namespace render

@@ -41,7 +41,7 @@ void Carry(Resource& piece) {
 void Minecart::Start() {
     resources.reserve(kCarriedReserve);
     inReach_.reserve(kCarriedReserve);
-    mainCam = engine::Camera::main();
+    mainCam = engine::Camera::main(scene());
     maxSize = LevelBalanceManager::MinecartSize();
     ReserveForLoad();
     // Down on the floor of a restored mine (the depth is the floor's top): its ground rays reach a few

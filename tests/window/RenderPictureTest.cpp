@@ -93,11 +93,11 @@ TEST_F(WindowTest, DrawCallsStayFlatAsLayersAreAdded) {
 TEST_F(WindowTest, AWarmFrameOfDrawingAllocatesNothing) {
     BuildShowcaseScene(scene());
     engine::ui::TextLabel* label = nullptr;
-    for (engine::ui::Widget* w : engine::ui::Widget::Active()) {
+    for (engine::ui::Widget* w : scene().ActiveComponents<engine::ui::Widget>()) {
         if (w->kind() == engine::ui::WidgetKind::Text) label = static_cast<engine::ui::TextLabel*>(w);
     }
     ASSERT_NE(label, nullptr);
-    auto* feedback = engine::FeedbackPlayer::Active().front();
+    auto* feedback = scene().ActiveComponents<engine::FeedbackPlayer>().front();
     feedback->floatingText.duration = 0.5f;
     Frames(60);
     AllocationCounter counter;

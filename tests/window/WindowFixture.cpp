@@ -57,7 +57,7 @@ void WindowTest::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         window_->PollEvents(scene_->input());
         scene_->Step(1.0f / 60.0f);
-        renderer_->Draw(width(), height());
+        renderer_->Draw(*scene_, width(), height());
         window_->Present();
     }
 }
@@ -66,7 +66,7 @@ Picture WindowTest::Capture() {
     Picture p;
     p.width = width();
     p.height = height();
-    renderer_->Draw(p.width, p.height);
+    renderer_->Draw(*scene_, p.width, p.height);
     renderer_->ReadPixels(p.width, p.height, p.rgba);
     window_->Present();
     return p;

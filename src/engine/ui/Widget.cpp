@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 
@@ -14,10 +15,6 @@ Color Widget::ButtonTint() const {
     return button != nullptr ? button->currentTint() : Color{1, 1, 1, 1};
 }
 namespace {
-std::vector<Widget*>& Registry() {
-    static std::vector<Widget*> widgets;
-    return widgets;
-}
 std::uint64_t g_nextSerial = 0;
 
 const Widget* ParentWidget(const Widget& w) {
@@ -28,21 +25,9 @@ const Widget* ParentWidget(const Widget& w) {
 
 Widget::Widget(WidgetKind kind) : kind_(kind), serial_(g_nextSerial++) {}
 
-Widget::~Widget() {
-    Unregister();  // a scene torn down as a whole does not call OnDisable
-}
-
-void Widget::SetSortingOrder(int order) {
-    if (order == sortingOrder_) return;
-    const bool wasRegistered = registered_;
-    Unregister();
-    sortingOrder_ = order;
-    if (wasRegistered) Register();
-}
-
 std::optional<Rect> Widget::CanvasRect(const Canvas& canvas) const {
     if (placement == Placement::World) {
-        const Camera* camera = Camera::main();
+        const Camera* camera = Camera::main(scene());
         if (camera == nullptr) return std::nullopt;
         const Vector3 p = camera->WorldToScreenPoint(transform().position());
         if (p.z < camera->nearClipPlane) return std::nullopt;
@@ -64,33 +49,14 @@ std::optional<Rect> Widget::ScreenRect(const Canvas& canvas) const {
     return canvas.ToScreen(*r);
 }
 
-const std::vector<Widget*>& Widget::Active() {
-    return Registry();
-}
-
-void Widget::OnEnable() {
-    Register();
-}
-
-void Widget::OnDisable() {
-    Unregister();
-}
-
-void Widget::Register() {
-    if (registered_) return;
-    auto& list = Registry();
-    auto before = [](const Widget* a, const Widget* b) {
+void Widget::InDrawingOrder(Scene& scene, std::vector<Widget*>& widgets) {
+    const auto& active = scene.ActiveComponents<Widget>();
+    widgets.assign(active.begin(), active.end());
+    // Serials are unique, so the order is total and the same whatever order the scene lists them in.
+    std::sort(widgets.begin(), widgets.end(), [](const Widget* a, const Widget* b) {
         return a->sortingOrder_ != b->sortingOrder_ ? a->sortingOrder_ < b->sortingOrder_
                                                     : a->serial_ < b->serial_;
-    };
-    list.insert(std::upper_bound(list.begin(), list.end(), this, before), this);
-    registered_ = true;
-}
-
-void Widget::Unregister() {
-    if (!registered_) return;
-    std::erase(Registry(), this);
-    registered_ = false;
+    });
 }
 
 }  // namespace engine::ui

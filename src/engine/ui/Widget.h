@@ -20,15 +20,13 @@ enum class Placement { Screen, World };
 // Base of the UI components: a rectangle on the canvas and a place in the drawing order.
 class Widget : public Component {
   public:
-    ~Widget() override;
-
     RectLayout rect;
     Placement placement = Placement::Screen;
 
     WidgetKind kind() const { return kind_; }
     // Higher orders draw on top; widgets of one order draw in creation order.
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order);
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
 
     std::optional<Rect> CanvasRect(const Canvas& canvas) const;
     // The tint of the nearest button on this object or above it (white without one): a disabled button
@@ -36,22 +34,17 @@ class Widget : public Component {
     Color ButtonTint() const;
     std::optional<Rect> ScreenRect(const Canvas& canvas) const;
 
-    // Active and enabled widgets in drawing order (bottom first).
-    static const std::vector<Widget*>& Active();
+    // The scene's active and enabled widgets in drawing order (bottom first), into `widgets`: no
+    // allocation once it has room for them all.
+    static void InDrawingOrder(Scene& scene, std::vector<Widget*>& widgets);
 
   protected:
     explicit Widget(WidgetKind kind);
-    void OnEnable() override;
-    void OnDisable() override;
 
   private:
-    void Register();
-    void Unregister();
-
     WidgetKind kind_;
     int sortingOrder_ = 0;
-    std::uint64_t serial_;
-    bool registered_ = false;
+    std::uint64_t serial_;  // creation order, which breaks ties of sorting order
 };
 
 }  // namespace engine::ui
