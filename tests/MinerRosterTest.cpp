@@ -5,7 +5,7 @@
 
 #include "core/EventManager.h"
 #include "economy/MoneyHandler.h"
-#include "economy/UpgradeButton.h"
+#include "progress/UpgradeButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "support/CrewWorld.h"

@@ -5,10 +5,10 @@
 
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
-#include "economy/ButtonStarsHandler.h"
-#include "economy/UIManager.h"
+#include "progress/ButtonStarsHandler.h"
+#include "progress/UIManager.h"
 #include "economy/UnavailablePrice.h"
-#include "economy/UpgradeButton.h"
+#include "progress/UpgradeButton.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "economy/UpgradeButton.h"
+#include "progress/UpgradeButton.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"

@@ -13,7 +13,7 @@
 #include "app/UpgradeKinds.h"
 #include "core/EventManager.h"
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"

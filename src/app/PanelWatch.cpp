@@ -1,8 +1,8 @@
 #include "app/PanelWatch.h"
 
 #include "app/UpgradeKinds.h"
-#include "economy/LevelBalanceManager.h"
-#include "economy/UpgradeButton.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/UpgradeButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "miners/MinersController.h"

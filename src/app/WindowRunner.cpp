@@ -9,7 +9,7 @@
 
 #include "app/PanelWatch.h"
 #include "app/QuitSignals.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "engine/Time.h"
 #include "mine/MineCellsHandler.h"
 

@@ -1,7 +1,7 @@
 #include "mine/LevelManager.h"
 
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "mine/MineCellsHandler.h"
 
 void LevelManager::Start() {

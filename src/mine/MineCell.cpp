@@ -2,7 +2,7 @@
 
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "mine/DestroyedCell.h"
 #include "mine/LevelManager.h"
 #include "mine/MineCellsHandler.h"

@@ -5,7 +5,7 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
 

@@ -3,7 +3,7 @@
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"

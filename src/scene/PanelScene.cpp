@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/UpgradeButtonType.h"
-#include "economy/ButtonStarsHandler.h"
+#include "progress/ButtonStarsHandler.h"
 #include "economy/SaveNotice.h"
-#include "economy/UIManager.h"
-#include "economy/UpgradeButton.h"
+#include "progress/UIManager.h"
+#include "progress/UpgradeButton.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

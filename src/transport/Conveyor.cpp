@@ -10,7 +10,7 @@
 #include "core/Utilities.h"
 #include "core/VectorExtension.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Time.h"
 #include "mine/CameraController.h"

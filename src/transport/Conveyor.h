@@ -10,7 +10,7 @@
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
-#include "transport/LabelText.h"
+#include "economy/LabelText.h"
 
 class ConveyorBucket;
 class Resource;

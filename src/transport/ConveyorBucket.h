@@ -7,7 +7,7 @@
 #include "engine/FeedbackPlayer.h"
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
-#include "transport/LabelText.h"
+#include "economy/LabelText.h"
 
 class Resource;
 

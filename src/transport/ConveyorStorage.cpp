@@ -1,7 +1,7 @@
 #include "transport/ConveyorStorage.h"
 
 #include "core/EventManager.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "transport/ModelTiers.h"
 
 void ConveyorStorage::UpdateModel(int level) {

@@ -8,7 +8,7 @@
 #include "core/Utilities.h"
 #include "core/VectorExtension.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "engine/Log.h"
 #include "engine/ObjectRef.h"
 #include "engine/Scene.h"

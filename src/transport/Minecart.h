@@ -12,7 +12,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
-#include "transport/LabelText.h"
+#include "economy/LabelText.h"
 #include "transport/TrolleyState.h"
 
 class Resource;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"

@@ -5,7 +5,7 @@
 
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Application.h"
 #include "engine/Log.h"

@@ -8,7 +8,7 @@
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/SaveManager.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"

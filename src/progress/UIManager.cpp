@@ -1,13 +1,13 @@
-#include "economy/UIManager.h"
+#include "progress/UIManager.h"
 
 #include <cstdint>
 
 #include "core/EventManager.h"
-#include "economy/ButtonStarsHandler.h"
-#include "economy/LevelBalanceManager.h"
+#include "progress/ButtonStarsHandler.h"
+#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "economy/UpgradeButton.h"
+#include "progress/UpgradeButton.h"
 #include "miners/MinersController.h"
 
 void UIManager::Start() {

@@ -1,4 +1,4 @@
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 
 #include <algorithm>
 #include <limits>
