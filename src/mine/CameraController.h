@@ -18,6 +18,8 @@ class CameraController : public Singleton<CameraController> {
 
     // The target height as saved.
     float Y() const { return camY; }
+    // The restored target height, set by the progress keeper before this component's start step.
+    void LoadHeight(float y) { camY = y; }
     // Whether a height lies below the conveyor anchor (strictly).
     bool IsVisible(float y) const;
     // One floor down: the target drops a layer; a glide under way just goes further.

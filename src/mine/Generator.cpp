@@ -5,7 +5,6 @@
 #include "economy/BalanceInspector.h"
 #include "mine/LevelSettings.h"
 #include "mine/MineCell.h"
-#include "transport/Conveyor.h"
 
 namespace {
 const engine::Quaternion kPieceRotation = engine::Quaternion::Euler(0, 45, 0);
@@ -120,6 +119,6 @@ void Generator::SpawnLayer(int count, PoolTag tag) {
 }
 
 void Generator::RequestRails() {
-    Conveyor::Instance().SpawnRails(tempLayers);
+    if (OnRailsWanted.listenerCount() > 0) OnRailsWanted.Raise(tempLayers);
     tempLayers = 0;
 }
