@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "core/EventManager.h"
-#include "progress/ButtonStarsHandler.h"
-#include "progress/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "progress/UpgradeButton.h"
 #include "miners/MinersController.h"
+#include "progress/ButtonStarsHandler.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/UpgradeButton.h"
 
 void UIManager::Start() {
     upgradeClickSubscription_ =
