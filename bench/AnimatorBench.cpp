@@ -6,6 +6,7 @@
 #include "engine/CharacterPoser.h"
 #include "engine/ClassState.h"
 #include "engine/Scene.h"
+#include "miners/Miner.h"
 #include "scene/MinerAnimation.h"
 
 namespace {
@@ -20,7 +21,7 @@ class Digger : public engine::Component {
   protected:
     void Update() override {
         elapsed += time().deltaTime();
-        animator->speed = animator->GetBool("Dig") ? kMinerDigClipSeconds : 2.0f;
+        animator->speed = animator->GetBool("Dig") ? Miner::kDigClipSeconds : 2.0f;
         if (elapsed < 1.0f) return;
         elapsed = 0.0f;
         if (!animator->GetBool("Dig")) {

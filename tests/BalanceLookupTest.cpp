@@ -110,7 +110,7 @@ TEST_F(BalanceLookup, PiecesPerHitFollowTheMergeLevelAndStayInTheTable) {
     EXPECT_EQ(progress->GetResources(2), (ResourceInMergeLevels{2, 1, 0}));
     EXPECT_EQ(progress->GetResources(9), (ResourceInMergeLevels{2, 1, 0})) << "past the end: the last entry";
     EXPECT_EQ(progress->GetResources(0), (ResourceInMergeLevels{1, 0, 0}));
-    progress->resourcesInMerge.clear();
+    balance->resourcesInMerge.clear();
     EXPECT_EQ(progress->GetResources(1), ResourceInMergeLevels{});
 }
 

@@ -7,7 +7,9 @@
 #include "engine/Animator.h"
 #include "engine/CharacterPoser.h"
 #include "engine/GameObject.h"
+#include "miners/Miner.h"
 #include "scene/MinerAnimation.h"
+#include "scene/MinerScene.h"
 #include "support/AllocationCounter.h"
 #include "support/WorldTest.h"
 
@@ -16,7 +18,7 @@ using engine::Animator;
 using engine::CharacterPose;
 using engine::CharacterPoser;
 
-constexpr float kHitFraction = 0.69862f;  // where in a swing the miner's hit lands
+constexpr float kHitFraction = Miner::kHitFraction;  // where in a swing the miner's hit lands
 
 // Drives the animator as a miner does: a search frame, a walk of movementTime at speed animationSpeed /
 // movementTime, then "Dig" and swings of diggingTime at speed 0.96 / diggingTime, the hit at 0.69862 of each
@@ -61,7 +63,7 @@ class MinerLikeDriver : public engine::Component {
 
   private:
     void Dig(float dt) {
-        animator->speed = kMinerDigClipSeconds / diggingTime;
+        animator->speed = Miner::kDigClipSeconds / diggingTime;
         elapsed += dt;
         if (isAttackCell_ && elapsed >= diggingTime * kHitFraction) {
             isAttackCell_ = false;
@@ -104,6 +106,7 @@ class MinerLook : public WorldTest {
         parts = engine::BuildCharacterParts(miner);
         poser = &miner.AddComponent<CharacterPoser>();
         poser->parts = parts;
+        poser->strikePhase = kHitFraction;
         driver = &miner.AddComponent<MinerLikeDriver>();
         driver->animator = animator;
     }
@@ -129,25 +132,34 @@ class MinerLook : public WorldTest {
 
 TEST(CharacterPoses, TheSwingStrikesAtItsLowestAt0_69862) {
     auto pitch = [](float phase) {
-        const CharacterPose p = CharacterPoser::SwingPose(phase);
+        const CharacterPose p = CharacterPoser::SwingPose(phase, kHitFraction);
         return p.body + p.rightArm + p.pickaxe;  // the chain from hips to pickaxe
     };
-    const float strike = pitch(CharacterPoser::kStrikePhase);
+    const float strike = pitch(kHitFraction);
     for (int i = 0; i <= 2000; ++i) {
         const float phase = static_cast<float>(i) / 2000.0f;
         EXPECT_LE(pitch(phase), strike) << "phase " << phase;
-        if (std::fabs(phase - CharacterPoser::kStrikePhase) > 0.01f) {
+        if (std::fabs(phase - kHitFraction) > 0.01f) {
             EXPECT_LT(pitch(phase), strike - 0.1f) << "phase " << phase;
         }
     }
-    EXPECT_FLOAT_EQ(CharacterPoser::kStrikePhase, kHitFraction);
+}
+
+// The game's miner strikes where its hit lands: its poser is set to the miner's hit fraction.
+using GameMinerPose = WorldTest;
+
+TEST_F(GameMinerPose, StrikesWhereTheMinersHitLands) {
+    engine::GameObject& miner = scene().Instantiate(miner_scene::MinerTemplate());
+    const auto* poser = miner.GetComponent<CharacterPoser>();
+    ASSERT_NE(poser, nullptr);
+    EXPECT_EQ(poser->strikePhase, Miner::kHitFraction);
 }
 
 TEST(CharacterPoses, BothMotionsLoopWithoutAJump) {
     CharacterPoser poser;  // walk amplitudes only
     const CharacterPose pairs[][2] = {
-        {CharacterPoser::SwingPose(0.0f), CharacterPoser::SwingPose(0.99999f)},
-        {CharacterPoser::SwingPose(0.0f), CharacterPoser::SwingPose(1.0f)},
+        {CharacterPoser::SwingPose(0.0f, kHitFraction), CharacterPoser::SwingPose(0.99999f, kHitFraction)},
+        {CharacterPoser::SwingPose(0.0f, kHitFraction), CharacterPoser::SwingPose(1.0f, kHitFraction)},
         {poser.WalkPose(0.0f), poser.WalkPose(0.99999f)},
         {poser.WalkPose(0.25f), poser.WalkPose(1.25f)},
     };
@@ -187,7 +199,7 @@ TEST_F(MinerLook, WithDiggingTimeOneTheStrikeIsAt0_69862SecondsAndTheRestartAt1)
     Frame(kHitFraction);  // one frame to 0.69862 s after arrival
     ASSERT_TRUE(driver->hitThisFrame);
     EXPECT_NEAR(animator->GetNormalizedTime(), kHitFraction, 1e-6f);
-    const CharacterPose strike = CharacterPoser::SwingPose(CharacterPoser::kStrikePhase);
+    const CharacterPose strike = CharacterPoser::SwingPose(kHitFraction, kHitFraction);
     EXPECT_NEAR(PickaxePitch(), strike.body + strike.rightArm + strike.pickaxe, 0.01f);
     // Lowest, in front of the miner, down at its feet: where the cell is.
     const engine::Vector3 head = parts.pickaxeHead->position();
@@ -198,7 +210,7 @@ TEST_F(MinerLook, WithDiggingTimeOneTheStrikeIsAt0_69862SecondsAndTheRestartAt1)
     Frame(1.0f - kHitFraction);  // to 1.0 s: the swing ends and restarts
     ASSERT_TRUE(driver->swingEndedThisFrame);
     EXPECT_EQ(animator->GetNormalizedTime(), 0.0f);
-    const CharacterPose start = CharacterPoser::SwingPose(0.0f);
+    const CharacterPose start = CharacterPoser::SwingPose(0.0f, kHitFraction);
     EXPECT_NEAR(PickaxePitch(), start.body + start.rightArm + start.pickaxe, 0.01f);
 }
 
@@ -208,7 +220,7 @@ TEST_F(MinerLook, UnrestartedTheSwingPassesOneAtTheEndOfItsCycle) {
     Frame(0.1f);  // shows the first state at its start
     Frame(0.1f);  // enters "Mine4"
     ASSERT_TRUE(animator->IsInState("Mine4"));
-    animator->speed = kMinerDigClipSeconds / 1.0f;
+    animator->speed = Miner::kDigClipSeconds / 1.0f;
     Frame(0.5f);
     Frame(0.5f);
     EXPECT_FLOAT_EQ(animator->GetNormalizedTime(), 1.0f);

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropBounds,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cells, AHitDropsThePiecesOfItsMergeLevelInKindOrder) {
-    progress().resourcesInMerge = {{1, 0, 0}, {2, 1, 0}, {0, 2, 3}};
+    BalanceInspector::Instance().resourcesInMerge = {{1, 0, 0}, {2, 1, 0}, {0, 2, 3}};
     cell->SpawnResource(2);
     cell->SpawnResource(3);
     std::vector<PoolTag> kinds;

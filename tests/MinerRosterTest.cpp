@@ -5,9 +5,9 @@
 
 #include "core/EventManager.h"
 #include "economy/MoneyHandler.h"
-#include "economy/UpgradeButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
+#include "progress/UpgradeButton.h"
 #include "support/CrewWorld.h"
 
 namespace {

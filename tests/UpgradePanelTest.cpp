@@ -5,14 +5,14 @@
 
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
-#include "economy/ButtonStarsHandler.h"
-#include "economy/UIManager.h"
 #include "economy/UnavailablePrice.h"
-#include "economy/UpgradeButton.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "progress/ButtonStarsHandler.h"
+#include "progress/UIManager.h"
+#include "progress/UpgradeButton.h"
 #include "support/EconomyWorld.h"
 #include "support/MineWorld.h"
 

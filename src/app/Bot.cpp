@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "economy/UpgradeButton.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/UpgradeButton.h"
 
 Bot::Bot(engine::Scene& scene, float fixedStep)
     : scene_(scene),

@@ -1,11 +1,11 @@
 #include "app/PanelWatch.h"
 
 #include "app/UpgradeKinds.h"
-#include "economy/LevelBalanceManager.h"
-#include "economy/UpgradeButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "miners/MinersController.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/UpgradeButton.h"
 
 void PanelWatch::Read(Shown& shown) const {
     shown.taps = taps_;

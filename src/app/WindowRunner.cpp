@@ -9,10 +9,10 @@
 
 #include "app/PanelWatch.h"
 #include "app/QuitSignals.h"
-#include "economy/LevelBalanceManager.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "progress/LevelBalanceManager.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"

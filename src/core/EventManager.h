@@ -3,8 +3,8 @@
 #include "core/UpgradeButtonType.h"
 #include "engine/Event.h"
 
-// The four channels that have no single owner among the game's components. The other four live on the
-// class that raises them (LevelManager, MoneyHandler, MineCellsHandler, MinersController).
+// The four channels that have no single owner among the game's components. The others live on the class
+// that raises them (LevelManager, MoneyHandler, MineCellsHandler, MinersController, Generator).
 class EventManager {
   public:
     EventManager() = delete;

@@ -18,12 +18,9 @@ struct SwingKey {
     CharacterPose pose;
 };
 constexpr CharacterPose kReady{5.0f, 0.0f, 0.0f, -80.0f, -80.0f, -8.0f, 8.0f, -10.0f};
-constexpr std::array<SwingKey, 4> kSwing{{
-    {0.0f, kReady},
-    {0.40f, {-10.0f, 0.0f, 5.0f, -160.0f, -160.0f, -8.0f, 8.0f, -30.0f}},  // over the shoulder
-    {CharacterPoser::kStrikePhase, {20.0f, 0.0f, 10.0f, -55.0f, -55.0f, -8.0f, 8.0f, 0.0f}},  // strike
-    {1.0f, kReady},
-}};
+constexpr float kOverShoulderPhase = 0.40f;
+constexpr CharacterPose kOverShoulder{-10.0f, 0.0f, 5.0f, -160.0f, -160.0f, -8.0f, 8.0f, -30.0f};
+constexpr CharacterPose kStrike{20.0f, 0.0f, 10.0f, -55.0f, -55.0f, -8.0f, 8.0f, 0.0f};
 
 // Carried over the shoulder while walking or standing.
 constexpr float kCarryArm = -30.0f;
@@ -70,12 +67,18 @@ CharacterParts BuildCharacterParts(GameObject& root) {
     return parts;
 }
 
-CharacterPose CharacterPoser::SwingPose(float phase) {
+CharacterPose CharacterPoser::SwingPose(float phase, float strikePhase) {
+    const std::array<SwingKey, 4> swing{{
+        {0.0f, kReady},
+        {kOverShoulderPhase, kOverShoulder},
+        {strikePhase, kStrike},
+        {1.0f, kReady},
+    }};
     const float p = Wrap01(phase);
     std::size_t k = 0;
-    while (k + 2 < kSwing.size() && p >= kSwing[k + 1].phase) ++k;
-    const SwingKey& a = kSwing[k];
-    const SwingKey& b = kSwing[k + 1];
+    while (k + 2 < swing.size() && p >= swing[k + 1].phase) ++k;
+    const SwingKey& a = swing[k];
+    const SwingKey& b = swing[k + 1];
     return Mix(a.pose, b.pose, Ease((p - a.phase) / (b.phase - a.phase)));
 }
 
@@ -135,7 +138,7 @@ void CharacterPoser::ApplyPose(const Animator& animator) {
     if (!IsActiveAndEnabled()) return;
     const AnimatorHash state = animator.GetCurrentStateHash();
     if (state != 0 && state == swingState) {
-        Pose(SwingPose(animator.GetCyclePhase()));
+        Pose(SwingPose(animator.GetCyclePhase(), strikePhase));
     } else if (state != 0 && state == walkState) {
         Pose(WalkPose(animator.GetCyclePhase()));
     } else {

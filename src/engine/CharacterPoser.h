@@ -45,10 +45,10 @@ struct CharacterPose {
 // body's height) change, relative to their rest values, which are taken at the first pose.
 class CharacterPoser : public Component, public AnimatedRig {
   public:
-    // Fraction of the swing at which the pickaxe is at its lowest, meeting the ground in front.
-    static constexpr float kStrikePhase = 0.69862f;
-
     CharacterParts parts;  // scene-configured
+    // Scene-configured: the fraction of the swing (after the pickaxe is over the shoulder, at 0.4) at which
+    // it is at its lowest, meeting the ground in front: where the character's work lands.
+    float strikePhase = 0.7f;
     AnimatorHash walkState = AnimatorStringToHash("Walk");
     AnimatorHash swingState = AnimatorStringToHash("Mine4");
     float legSwing = 30.0f;  // degrees either way in the walk
@@ -56,7 +56,7 @@ class CharacterPoser : public Component, public AnimatedRig {
     float bodyBob = 0.04f;  // units the body rises twice per walk cycle
 
     // The pose at a phase (0 to 1, one cycle); both motions loop without a jump.
-    static CharacterPose SwingPose(float phase);
+    static CharacterPose SwingPose(float phase, float strikePhase);
     CharacterPose WalkPose(float phase) const;
     static CharacterPose StandPose();
 

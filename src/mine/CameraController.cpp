@@ -3,15 +3,13 @@
 #include <limits>
 
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
 #include "engine/Time.h"
 #include "mine/MineCellsHandler.h"
 
 void CameraController::Start() {
     targetPosition = transform().position();
-    targetPosition.y = LevelBalanceManager::Instance().currentLevelData->cameraPositionY;
+    targetPosition.y = camY;
     transform().SetPosition(targetPosition);
-    camY = targetPosition.y;
     floorSubscription_ = MineCellsHandler::OnFloorChange.Subscribe([this] { MoveDown(); });
 }
 

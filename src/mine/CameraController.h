@@ -20,6 +20,8 @@ class CameraController : public Singleton<CameraController> {
 
     // The target height as saved.
     float Y() const { return camY; }
+    // The restored target height, set by the progress keeper before this component's start step.
+    void LoadHeight(float y) { camY = y; }
     // Whether a height lies below the conveyor anchor (strictly).
     bool IsVisible(float y) const;
     // Nothing above this world height can be in view, now or later: the rig only ever goes down.

@@ -6,7 +6,6 @@
 #include "mine/CameraController.h"
 #include "mine/LevelSettings.h"
 #include "mine/MineCell.h"
-#include "transport/Conveyor.h"
 
 namespace {
 const engine::Quaternion kPieceRotation = engine::Quaternion::Euler(0, 45, 0);
@@ -75,7 +74,7 @@ void Generator::ReturnPiecesAbove(float height) {
         ++passed;
     }
     backgrounds.erase(backgrounds.begin(), passed);
-    Conveyor::Instance().ReturnRailsAbove(height);
+    OnOutOfViewAbove.Raise(height);
 }
 
 MineCell& Generator::PlaceCell(PoolTag tag, engine::Vector3 localPosition) {
@@ -135,6 +134,6 @@ void Generator::SpawnLayer(int count, PoolTag tag) {
 }
 
 void Generator::RequestRails() {
-    Conveyor::Instance().SpawnRails(tempLayers);
+    if (OnRailsWanted.listenerCount() > 0) OnRailsWanted.Raise(tempLayers);
     tempLayers = 0;
 }

@@ -1,11 +1,9 @@
 #include "mine/LevelManager.h"
 
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
 #include "mine/MineCellsHandler.h"
 
 void LevelManager::Start() {
-    currentY = LevelBalanceManager::Instance().currentLevelData->currentY;
     floorSubscription_ = MineCellsHandler::OnFloorChange.Subscribe([this] { FloorChange(); });
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
-#include "economy/LevelBalanceManager.h"
+#include "economy/BalanceInspector.h"
 #include "mine/DestroyedCell.h"
 #include "mine/LevelManager.h"
 #include "mine/MineCellsHandler.h"
@@ -33,7 +33,7 @@ void MineCell::UpdateCracks() {
 }
 
 void MineCell::SpawnResource(int level) {
-    const ResourceInMergeLevels counts = LevelBalanceManager::Instance().GetResources(level);
+    const ResourceInMergeLevels counts = BalanceInspector::Instance().Resources(level);
     for (int i = 0; i < counts.firstResourcesCount; ++i) SpawnResource(PoolTag::Resource);
     for (int i = 0; i < counts.secondResourcesCount; ++i) SpawnResource(PoolTag::Resource2);
     for (int i = 0; i < counts.thirdResourcesCount; ++i) SpawnResource(PoolTag::Resource3);

@@ -5,7 +5,7 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "economy/CurrentMine.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
 
@@ -20,7 +20,7 @@ MineCellData ToData(const MineCell& cell) {
 }  // namespace
 
 void MineCellsHandler::LoadMine() {
-    LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
+    LevelData& record = CurrentMine::Record();
     if (record.cells.empty()) {
         ForegroundY = LevelSettings::startForegroundY;
         const std::vector<MineCell*>& spawned = generatr->SpawnFirstCells(Generator::kBatchLayers);

@@ -21,7 +21,8 @@ class Miner : public engine::Component {
     static constexpr int kTopLevel = 5;
     // How far into a swing the pickaxe meets the cell.
     static constexpr float kHitFraction = 0.69862f;
-    // Seconds of the dig animation played during one swing, whatever the swing's length.
+    // Seconds of the dig animation ("Mine4", one pickaxe swing per length) played during one swing, whatever
+    // the swing's length: the miner plays it at speed kDigClipSeconds / diggingTime.
     static constexpr float kDigClipSeconds = 0.96f;
     static constexpr float kMergeRunTime = 1.0f;
 

@@ -1,10 +1,8 @@
 #include "miners/MinersController.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -17,16 +15,11 @@ void MinersController::Start() {
 }
 
 void MinersController::Update() {
-    // Development shortcut: a free hire. The record counts the miner as it counts a bought one, so that the
-    // hire price sees the real crew and says MAX at the limit; the wallet and the hire level stay as they
-    // were.
+    // Development shortcut: a free hire. The progress keeper counts the miner as it counts a bought one, so
+    // that the hire price sees the real crew and says MAX at the limit; the wallet and the hire level stay
+    // as they were.
     if (!input().GetKeyDown(engine::Key::A) || !AddMiner()) return;
-    if (!LevelBalanceManager::HasInstance()) return;
-    LevelBalanceManager& progress = LevelBalanceManager::Instance();
-    if (progress.currentLevelData == nullptr) return;
-    std::int32_t& count = progress.currentLevelData->minersCount;
-    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
-    progress.CastPricesUpgrade();
+    if (OnFreeHire.listenerCount() > 0) OnFreeHire.Raise();
 }
 
 Miner* MinersController::Create(engine::Vector3 position) {

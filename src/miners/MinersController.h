@@ -20,6 +20,8 @@ class MinersController : public Singleton<MinersController> {
   public:
     // Whether a merge is possible now.
     static inline engine::Event<bool> MergeActivity;
+    // A miner joined for free (the development shortcut), for the progress keeper to count as a bought one.
+    static inline engine::Event<> OnFreeHire;
 
     // Scene-configured. Without a template nobody is hired or restored.
     engine::Transform* mergePosition = nullptr;  // meeting point of a merge: only x and z count

@@ -3,11 +3,11 @@
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"
 #include "mine/LevelManager.h"
+#include "progress/LevelBalanceManager.h"
 #include "scene/BalanceTables.h"
 #include "scene/MinerScene.h"
 #include "scene/PanelScene.h"
@@ -42,6 +42,7 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     auto& balance =
         scene.CreateGameObject("BalanceInspector", &managers.transform()).AddComponent<BalanceInspector>();
     ApplyBalanceTables(balance);
+    balance.resourcesInMerge = ResourcesInMergeTable();
 
     objects.panel = panel_scene::Build(scene);
     auto& wallet = scene.CreateGameObject("MoneyHandler", &managers.transform()).AddComponent<MoneyHandler>();
@@ -66,7 +67,6 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     progress.resourcesHandler = objects.mine.resources;
     progress.moneyHandler = &wallet;
     progress.minersController = objects.roster;
-    progress.resourcesInMerge = ResourcesInMergeTable();
 
     objects.progress = &progress;
     objects.wallet = &wallet;

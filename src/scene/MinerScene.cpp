@@ -108,6 +108,7 @@ void BuildMiner(GameObject& root, const Look& look,
     }
     auto& poser = root.AddComponent<engine::CharacterPoser>();
     poser.parts = parts;
+    poser.strikePhase = Miner::kHitFraction;  // the pickaxe is lowest where the hit lands
     poser.SetAnimator(&animator);
 
     auto& miner = root.AddComponent<Miner>();

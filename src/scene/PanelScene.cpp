@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "core/UpgradeButtonType.h"
-#include "economy/ButtonStarsHandler.h"
 #include "economy/SaveNotice.h"
-#include "economy/UIManager.h"
-#include "economy/UpgradeButton.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "progress/ButtonStarsHandler.h"
+#include "progress/UIManager.h"
+#include "progress/UpgradeButton.h"
 
 namespace panel_scene {
 namespace {

@@ -1,7 +1,7 @@
 #include "transport/ConeyorRail.h"
 
 #include "core/EventManager.h"
-#include "economy/LevelBalanceManager.h"
+#include "economy/CurrentMine.h"
 #include "transport/ModelTiers.h"
 
 void ConeyorRail::UpdateModel(int level) {
@@ -9,7 +9,7 @@ void ConeyorRail::UpdateModel(int level) {
 }
 
 void ConeyorRail::ShowCurrentLevel() {
-    UpdateModel(LevelBalanceManager::Instance().CurrentConveyrLevel() - 1);
+    UpdateModel(CurrentMine::Record().conveyorLevel - 1);
 }
 
 void ConeyorRail::OnTakeFromPool() {

@@ -10,10 +10,11 @@
 #include "core/Utilities.h"
 #include "core/VectorExtension.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "economy/CurrentMine.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Time.h"
 #include "mine/CameraController.h"
+#include "mine/Generator.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
@@ -109,7 +110,7 @@ void Conveyor::ReturnRailsAbove(float height) {
 void Conveyor::UpgradeLevel(UpgradeButtonType type) {
     if (type != UpgradeButtonType::CONVEYOR) return;
     ++level;
-    const std::int32_t capacity = LevelBalanceManager::ConveyorCapacity();
+    const std::int32_t capacity = CurrentMine::ConveyorCapacity();
     for (ConveyorBucket* bucket : buckets) {
         bucket->SetCapacity(capacity);
         bucket->UpgradeModel(level - 1);
@@ -147,7 +148,7 @@ void Conveyor::AppendUnpaidResources(std::vector<MineResourceData>& saved) const
 }
 
 void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
-    const LevelData& record = *LevelBalanceManager::Instance().currentLevelData;
+    const LevelData& record = CurrentMine::Record();
     droppedResourceParent->SetPosition(
         WithY(droppedResourceParent->position(), record.conveyorBucketsPosition));
     // The loop comes back at the height it had come down to, beside the stack, rather than at the top of
@@ -174,6 +175,14 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
     ShowSize();
 }
 
+void Conveyor::Awake() {
+    Singleton<Conveyor>::Awake();
+    if (!HasInstance() || &Instance() != this) return;  // a duplicate, on its way out
+    railsSubscription_ = Generator::OnRailsWanted.Subscribe([this](int layers) { SpawnRails(layers); });
+    outOfViewSubscription_ =
+        Generator::OnOutOfViewAbove.Subscribe([this](float height) { ReturnRailsAbove(height); });
+}
+
 void Conveyor::Start() {
     droppedResources.reserve(kStackReserve);
     upgradeSubscription_ =
@@ -194,8 +203,8 @@ void Conveyor::BuildLoop() {
     coneyorUpBackPosition->SetPosition(WithY(back, coneyorUpPosition->position().y));
     SpawnBuckets(perimeter / distanceBetweenBuckets);
 
-    level = LevelBalanceManager::Instance().CurrentConveyrLevel();
-    const std::int32_t capacity = LevelBalanceManager::ConveyorCapacity();
+    level = CurrentMine::Record().conveyorLevel;
+    const std::int32_t capacity = CurrentMine::ConveyorCapacity();
     for (ConveyorBucket* bucket : buckets) {
         bucket->SetCapacity(capacity);
         bucket->UpgradeModel(level - 1);
@@ -301,7 +310,7 @@ void Conveyor::LoadingStep(float dt) {
         MathParabola::Parabola(startResPosition, endResPosition, kLoadHop, elapsedTime / flight));
     if (!isPlayed && elapsedTime >= kPaymentPoint * flight) {
         isPlayed = true;
-        const float value = LevelBalanceManager::IncomeValue() * static_cast<float>(loadResource->size);
+        const float value = CurrentMine::IncomeValue() * static_cast<float>(loadResource->size);
         loadBucket->PlayFeedback(value);
         const std::int32_t income = RoundedDown(value);
         ++paidCount;

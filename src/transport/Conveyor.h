@@ -5,12 +5,12 @@
 
 #include "core/Singleton.h"
 #include "core/UpgradeButtonType.h"
+#include "economy/LabelText.h"
 #include "economy/MineResourceData.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
-#include "transport/LabelText.h"
 
 class ConeyorRail;
 class ConveyorBucket;
@@ -86,6 +86,8 @@ class Conveyor : public Singleton<Conveyor> {
     void AppendUnpaidResources(std::vector<MineResourceData>& saved) const;
 
   protected:
+    // Listens for the generator's rails from the creation step on: the first batch is made at start-up.
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -106,4 +108,6 @@ class Conveyor : public Singleton<Conveyor> {
 
     engine::Subscription upgradeSubscription_;
     engine::Subscription floorSubscription_;
+    engine::Subscription railsSubscription_;
+    engine::Subscription outOfViewSubscription_;
 };

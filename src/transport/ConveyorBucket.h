@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/IPoolObj.h"
+#include "economy/LabelText.h"
 #include "engine/Component.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
-#include "transport/LabelText.h"
 
 class Resource;
 

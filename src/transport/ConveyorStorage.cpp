@@ -1,7 +1,7 @@
 #include "transport/ConveyorStorage.h"
 
 #include "core/EventManager.h"
-#include "economy/LevelBalanceManager.h"
+#include "economy/CurrentMine.h"
 #include "transport/ModelTiers.h"
 
 void ConveyorStorage::UpdateModel(int level) {
@@ -9,7 +9,7 @@ void ConveyorStorage::UpdateModel(int level) {
 }
 
 void ConveyorStorage::Start() {
-    UpdateModel(LevelBalanceManager::Instance().CurrentConveyrLevel() - 1);
+    UpdateModel(CurrentMine::Record().conveyorLevel - 1);
     conveyorSubscription_ =
         EventManager::OnConveyorUpgrade.Subscribe([this](int level) { UpdateModel(level); });
 }

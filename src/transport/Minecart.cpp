@@ -8,7 +8,7 @@
 #include "core/Utilities.h"
 #include "core/VectorExtension.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
+#include "economy/CurrentMine.h"
 #include "economy/PieceLimits.h"
 #include "engine/Log.h"
 #include "engine/ObjectRef.h"
@@ -42,7 +42,7 @@ void Minecart::Start() {
     resources.reserve(kCarriedReserve);
     inReach_.reserve(kCarriedReserve);
     mainCam = engine::Camera::main(scene());
-    maxSize = LevelBalanceManager::MinecartSize();
+    maxSize = CurrentMine::MinecartSize();
     ReserveForLoad();
     // Down on the floor of a restored mine (the depth is the floor's top): its ground rays reach a few
     // layers only, and a cart left at the top of a deep mine would never find the floor again.
@@ -54,14 +54,14 @@ void Minecart::Start() {
         EventManager::OnLevelUpgrade.Subscribe([this](UpgradeButtonType type) { UpdateMaxSize(type); });
     currentState = TrolleyState::MOVETOTARGET;
     angle = kStartAngle;
-    level = LevelBalanceManager::Instance().CurrentMinecartLevel();
+    level = CurrentMine::Record().trolleyLevel;
     UpdateModel(level - 1);
 }
 
 void Minecart::UpdateMaxSize(UpgradeButtonType type) {
     if (type != UpgradeButtonType::MINECART) return;
-    level = LevelBalanceManager::Instance().CurrentMinecartLevel();
-    maxSize = LevelBalanceManager::MinecartSize();
+    level = CurrentMine::Record().trolleyLevel;
+    maxSize = CurrentMine::MinecartSize();
     ReserveForLoad();
     UpdateModel(level - 1);
 }

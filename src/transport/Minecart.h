@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/UpgradeButtonType.h"
+#include "economy/LabelText.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/LayerMask.h"
@@ -12,7 +13,6 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
-#include "transport/LabelText.h"
 #include "transport/TrolleyState.h"
 
 class Resource;

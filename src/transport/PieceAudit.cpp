@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "economy/LevelBalanceManager.h"
+#include "economy/CurrentMine.h"
 #include "economy/MoneyHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
@@ -117,8 +117,8 @@ bool PieceAudit::Advance(const Resource& piece, Place from, Place to) {
     if (passes(Place::Stacked)) ++stacked_;
     if (passes(Place::InBucket)) {
         ++paid_;
-        const double value = std::floor(
-            static_cast<double>(LevelBalanceManager::IncomeValue() * static_cast<float>(piece.size)));
+        const double value =
+            std::floor(static_cast<double>(CurrentMine::IncomeValue() * static_cast<float>(piece.size)));
         expectedIncome_ += static_cast<long long>(value);
     }
     return true;

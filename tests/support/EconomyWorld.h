@@ -5,13 +5,13 @@
 
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
-#include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ui/TextLabel.h"
 #include "mine/LevelManager.h"
 #include "miners/MinersController.h"
+#include "progress/LevelBalanceManager.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"
 
@@ -45,7 +45,7 @@ class EconomyWorld : public WorldTest {
         progress = &scene().CreateGameObject("progress").AddComponent<LevelBalanceManager>();
         progress->levelManager = depth;
         progress->moneyHandler = wireWallet ? wallet : nullptr;
-        progress->resourcesInMerge = {{1, 0, 0}, {2, 1, 0}};
+        balance->resourcesInMerge = {{1, 0, 0}, {2, 1, 0}};
     }
 
     // Records announcements as text: "merge:0", "ADDMINER:50", ...

@@ -1,4 +1,4 @@
-#include "transport/LabelText.h"
+#include "economy/LabelText.h"
 
 #include <charconv>
 #include <cmath>

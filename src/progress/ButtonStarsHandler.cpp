@@ -1,4 +1,4 @@
-#include "economy/ButtonStarsHandler.h"
+#include "progress/ButtonStarsHandler.h"
 
 #include <algorithm>
 #include <cstddef>

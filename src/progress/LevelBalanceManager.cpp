@@ -1,12 +1,13 @@
-#include "economy/LevelBalanceManager.h"
+#include "progress/LevelBalanceManager.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
+#include "economy/CurrentMine.h"
 #include "economy/MoneyHandler.h"
 #include "economy/SaveManager.h"
+#include "economy/TableLookup.h"
 #include "economy/UnavailablePrice.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
@@ -20,15 +21,6 @@
 #include "transport/Conveyor.h"
 
 namespace {
-// Entry level - 1, or the nearest entry for a level outside the table; `empty` for an empty table.
-template <class T>
-T Lookup(const std::vector<T>& table, int level, T empty) {
-    if (table.empty()) return empty;
-    const auto last = static_cast<int>(table.size()) - 1;
-    const int index = level <= 1 ? 0 : std::min(level - 1, last);
-    return table[static_cast<std::size_t>(index)];
-}
-
 const BalanceInspector& Tables() {
     return BalanceInspector::Instance();
 }
@@ -59,11 +51,17 @@ void LevelBalanceManager::Awake() {
     } else {
         StartFresh();
     }
+    // The depth keeper and the camera begin their start steps from the record as start-up left it.
+    if (LevelManager::HasInstance()) LevelManager::Instance().LoadHeight(currentLevelData->currentY);
+    if (CameraController::HasInstance()) {
+        CameraController::Instance().LoadHeight(currentLevelData->cameraPositionY);
+    }
 }
 
 void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     levels.assign(save.levels.begin(), save.levels.begin() + SaveObject::kMineCount);
     currentLevelData = &levels[static_cast<std::size_t>(save.Level - 1)];
+    CurrentMine::Set(currentLevelData);
     // Subsystems restore in this order: conveyor stack, loose pieces, depth, wallet, cells, miners.
     if (conveyor != nullptr) conveyor->LoadStackResources(currentLevelData->stackResources);
     if (resourcesHandler != nullptr) resourcesHandler->LoadResources(currentLevelData->dropedResources);
@@ -92,6 +90,7 @@ void LevelBalanceManager::StartFresh() {
             std::vector<MineCellData>{}, std::vector<MineResourceData>{}, std::vector<MineResourceData>{});
     }
     currentLevelData = &levels.front();
+    CurrentMine::Set(currentLevelData);
     if (cellsHandler != nullptr) cellsHandler->LoadMine();  // finds no cells: generates the first batch
     Save();
 }
@@ -102,7 +101,12 @@ void LevelBalanceManager::Start() {
     heightSubscription_ = LevelManager::OnChangePosition.Subscribe([this](float y) { OnHeightChange(y); });
     moneySubscription_ =
         MoneyHandler::OnMoneyAdd.Subscribe([this](std::int32_t value) { OnAddMoney(value); });
+    freeHireSubscription_ = MinersController::OnFreeHire.Subscribe([this] { OnFreeHire(); });
     for (const std::string& message : BalanceTablePrintout()) engine::Log::Info(message);
+}
+
+void LevelBalanceManager::OnDestroy() {
+    if (CurrentMine::HasRecord() && &CurrentMine::Record() == currentLevelData) CurrentMine::Reset();
 }
 
 void LevelBalanceManager::OnApplicationPause(bool paused) {
@@ -179,6 +183,13 @@ void LevelBalanceManager::OnAddMoney(std::int32_t /*value*/) {
     CastPricesUpgrade();
 }
 
+void LevelBalanceManager::OnFreeHire() {
+    if (currentLevelData == nullptr) return;
+    std::int32_t& count = currentLevelData->minersCount;
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+    CastPricesUpgrade();
+}
+
 void LevelBalanceManager::CastPricesUpgrade() const {
     MinersController::Instance().CheckBrushesMerge();
     auto announce = [](UpgradeButtonType type, std::int32_t price) {
@@ -194,7 +205,7 @@ void LevelBalanceManager::CastPricesUpgrade() const {
 std::int32_t LevelBalanceManager::GetMergePrice(int level) const {
     if (!MinersController::Instance().CanMerge() || level >= TopLevel(UpgradeButtonType::MERGE))
         return kUnavailablePrice;
-    return Lookup(Tables().mergePrice, level, kUnavailablePrice);
+    return TableLookup(Tables().mergePrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetAddMinerPrice(int level) const {
@@ -202,38 +213,38 @@ std::int32_t LevelBalanceManager::GetAddMinerPrice(int level) const {
         return kUnavailablePrice;
     }
     if (level >= TopLevel(UpgradeButtonType::ADDMINER)) return kUnavailablePrice;
-    return Lookup(Tables().addMinerPrice, level, kUnavailablePrice);
+    return TableLookup(Tables().addMinerPrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetIncomPrice(int level) const {
     if (level >= TopLevel(UpgradeButtonType::INCOME)) return kUnavailablePrice;
-    return Lookup(Tables().incomePrice, level, kUnavailablePrice);
+    return TableLookup(Tables().incomePrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetUpgradeTrolleyPrice(int level) const {
     if (level >= TopLevel(UpgradeButtonType::MINECART)) return kUnavailablePrice;
-    return Lookup(Tables().minecartUpgradePrice, level, kUnavailablePrice);
+    return TableLookup(Tables().minecartUpgradePrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetUpgradeConveyorPrice(int level) const {
     if (level >= TopLevel(UpgradeButtonType::CONVEYOR)) return kUnavailablePrice;
-    return Lookup(Tables().conveyorUpgradePrice, level, kUnavailablePrice);
+    return TableLookup(Tables().conveyorUpgradePrice, level, kUnavailablePrice);
 }
 
 std::int32_t LevelBalanceManager::GetMinecartSize(int level) const {
-    return Lookup(Tables().mineCartSize, level, std::int32_t{0});
+    return Tables().MinecartSize(level);
 }
 
 std::int32_t LevelBalanceManager::GetConveyorSize(int level) const {
-    return Lookup(Tables().conveyorBucketSize, level, std::int32_t{0});
+    return Tables().ConveyorSize(level);
 }
 
 float LevelBalanceManager::GetIncomeValue(int level) const {
-    return Lookup(Tables().incomeValue, level, 0.0f);
+    return Tables().IncomeValue(level);
 }
 
 ResourceInMergeLevels LevelBalanceManager::GetResources(int mergeLevel) const {
-    return Lookup(resourcesInMerge, mergeLevel, ResourceInMergeLevels{});
+    return Tables().Resources(mergeLevel);
 }
 
 std::int32_t LevelBalanceManager::MergePrice() {

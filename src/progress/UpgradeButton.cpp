@@ -1,4 +1,4 @@
-#include "economy/UpgradeButton.h"
+#include "progress/UpgradeButton.h"
 
 #include <cmath>
 

@@ -30,7 +30,6 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     LevelManager* levelManager = nullptr;
     MineCellsHandler* cellsHandler = nullptr;
     MineResourcesHandler* resourcesHandler = nullptr;
-    std::vector<ResourceInMergeLevels> resourcesInMerge;  // entry 0 for merge level 1
     MoneyHandler* moneyHandler = nullptr;
     MinersController* minersController = nullptr;
 
@@ -77,6 +76,8 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
     void OnHeightChange(float y);
     void OnAddMoney(std::int32_t value);
+    // A miner joined for free: counted in the record like a bought one, with the prices announced again.
+    void OnFreeHire();
 
     // The five price lists of levels 1 to 14, as logged at start.
     std::vector<std::string> BalanceTablePrintout() const;
@@ -84,6 +85,7 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
   protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -97,4 +99,5 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
 
     engine::Subscription heightSubscription_;
     engine::Subscription moneySubscription_;
+    engine::Subscription freeHireSubscription_;
 };

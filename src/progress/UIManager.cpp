@@ -1,14 +1,14 @@
-#include "economy/UIManager.h"
+#include "progress/UIManager.h"
 
 #include <cstdint>
 
 #include "core/EventManager.h"
-#include "economy/ButtonStarsHandler.h"
-#include "economy/LevelBalanceManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "economy/UpgradeButton.h"
 #include "miners/MinersController.h"
+#include "progress/ButtonStarsHandler.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/UpgradeButton.h"
 
 void UIManager::Start() {
     upgradeClickSubscription_ =

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "economy/LevelData.h"
+
+// The record of the mine being played and what its upgrade levels buy, for the subsystems below the progress
+// keeper. The keeper hands its current record down here when it chooses it at start-up, so the subsystems
+// read the levels the keeper writes without reaching up to it.
+class CurrentMine {
+  public:
+    CurrentMine() = delete;
+
+    static void Set(LevelData* record);
+    static bool HasRecord() { return record_ != nullptr; }
+    // Only once the keeper has started.
+    static LevelData& Record() { return *record_; }
+
+    // The balance at the record's levels.
+    static std::int32_t MinecartSize();
+    static std::int32_t ConveyorCapacity();
+    static float IncomeValue();
+
+    // Forgets the record (between tests, and when the keeper goes).
+    static void Reset() { record_ = nullptr; }
+
+  private:
+    static inline LevelData* record_ = nullptr;
+};
