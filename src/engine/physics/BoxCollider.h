@@ -5,6 +5,9 @@
 
 namespace engine {
 
+namespace physics_detail {
+class BoxLifecycle;
+}
 class PhysicsWorld;
 class Rigidbody;
 
@@ -30,6 +33,7 @@ class BoxCollider : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class physics_detail::BoxLifecycle;
 
     Vector3 center_{};
     Vector3 size_ = Vector3::one();

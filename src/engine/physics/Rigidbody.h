@@ -5,6 +5,9 @@
 
 namespace engine {
 
+namespace physics_detail {
+class BoxLifecycle;
+}
 class PhysicsWorld;
 
 // Makes the first BoxCollider on the same object move (while this component is enabled; otherwise the box is
@@ -39,6 +42,7 @@ class Rigidbody : public Component {
   private:
     friend class BoxCollider;
     friend class PhysicsWorld;
+    friend class physics_detail::BoxLifecycle;
     void Changed();
 
     bool useGravity_ = true;

@@ -1,0 +1,88 @@
+#include "engine/physics/FreeFlight.h"
+
+#include <LinearMath/btTransformUtil.h>
+
+#include "engine/Transform.h"
+#include "engine/physics/BoxMath.h"
+#include "engine/physics/BulletConversions.h"
+#include "engine/physics/RecordTable.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WorldSettings.h"
+
+namespace engine::physics_detail {
+
+FreeFlight::FreeFlight(RecordTable& records, const WorldSettings& settings)
+    : records_(records), settings_(settings) {}
+
+void FreeFlight::Reserve(std::size_t capacity) {
+    flying_.reserve(capacity);
+}
+
+void FreeFlight::Fly(int id) {
+    Entry& e = records_.entries[id];
+    if (e.flying) return;
+    e.flying = true;
+    e.slowTime = 0.0f;
+    e.flySlot = static_cast<int>(flying_.size());
+    flying_.push_back(id);
+}
+
+void FreeFlight::Land(int id) {
+    Entry& e = records_.entries[id];
+    const int last = flying_.back();
+    flying_[e.flySlot] = last;
+    records_.entries[last].flySlot = e.flySlot;
+    flying_.pop_back();
+    e.flySlot = -1;
+    e.flying = false;
+}
+
+bool FreeFlight::PathCrowded(int id) {
+    const Entry& e = records_.entries[id];
+    const Vector3 ahead = e.velocity * kFixedStep;
+    const float turning = e.spin.Magnitude() * MaxOf(e.halfExtents) * kFixedStep;
+    const Aabb path = Aabb::Union(e.box, {e.box.min + ahead, e.box.max + ahead}).Expanded(kReach + turning);
+    records_.Query(path, records_.found);
+    for (int other : records_.found) {
+        if (other == id) continue;
+        const Entry& o = records_.entries[other];
+        if (!IsAwake(o) || !Apart(e, o)) return true;
+    }
+    return false;
+}
+
+void FreeFlight::MoveFlyers() {
+    std::vector<int>& scratch = records_.scratch;
+    scratch.clear();
+    for (int id : flying_) {
+        Entry& e = records_.entries[id];
+        e.spin *= spinDamping_;
+        if (e.body->useGravity()) e.velocity += settings_.gravity * kFixedStep;
+        if (e.spin == Vector3::zero()) {  // a fall without a turn
+            e.center += e.velocity * kFixedStep;
+        } else {
+            const btTransform from = PoseOf(e);
+            btTransform to;
+            btTransformUtil::integrateTransform(from, Bt(e.velocity), Bt(e.spin), kFixedStep, to);
+            e.center = FromBt(to.getOrigin());
+            e.rotation = FromBt(to.getRotation());
+        }
+        e.box = BoundsOf(e.center, e.rotation, e.halfExtents);
+        e.transform->SetPositionAndRotation(e.center - e.rotation * e.offset, e.rotation);
+        records_.watch[id].seenChange = e.transform->worldChangeCount();
+        records_.GridOf(e).Move(id, e.box);
+        e.poseStale = true;
+        const bool slow = e.velocity.SqrMagnitude() < kRestLinearSpeed * kRestLinearSpeed &&
+                          e.spin.SqrMagnitude() < kRestAngularSpeed * kRestAngularSpeed;
+        e.slowTime = slow ? e.slowTime + kFixedStep : 0.0f;
+        if (e.slowTime > kRestSeconds) scratch.push_back(id);
+    }
+    for (int id : scratch) {
+        Land(id);
+        Entry& e = records_.entries[id];
+        e.awake = false;
+        e.velocity = e.spin = Vector3::zero();
+    }
+}
+
+}  // namespace engine::physics_detail

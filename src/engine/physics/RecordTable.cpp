@@ -1,0 +1,42 @@
+#include "engine/physics/RecordTable.h"
+
+#include <algorithm>
+
+#include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxMath.h"
+
+namespace engine::physics_detail {
+
+void RecordTable::Reserve(std::size_t capacity) {
+    entries.reserve(capacity);
+    watch.reserve(capacity);
+    freeEntries.reserve(capacity);
+    found.reserve(capacity);
+    scratch.reserve(capacity);
+    fineGrid.Reserve(static_cast<int>(capacity));
+    coarseGrid.Reserve(static_cast<int>(capacity));
+}
+
+void RecordTable::ReadPose(Entry& e) {
+    const Transform& t = *e.transform;
+    const BoxCollider& c = *e.collider;
+    const Vector3 scale = t.lossyScale();
+    const Vector3 half = Abs(Scale(c.size(), scale)) * 0.5f;
+    e.halfExtents = {std::max(half.x, 1e-3f), std::max(half.y, 1e-3f), std::max(half.z, 1e-3f)};
+    e.offset = Scale(c.center(), scale);
+    e.rotation = Normalize(t.rotation());
+    e.center = t.position() + e.rotation * e.offset;
+    e.box = BoundsOf(e.center, e.rotation, e.halfExtents);
+}
+
+void RecordTable::PlaceInGrid(int id) {
+    Entry& e = entries[id];
+    const bool fine = MaxOf(e.halfExtents) <= kSmallHalfExtent;
+    if (e.place != Place::Off && fine != e.fine) GridOf(e).Remove(id);
+    e.fine = fine;
+    GridOf(e).Move(id, e.box);
+    if (e.place == Place::Off) e.place = Place::Parked;
+}
+
+}  // namespace engine::physics_detail

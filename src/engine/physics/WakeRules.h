@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/physics/SpatialGrid.h"
+
+// When a body rests and when it wakes. A resting body is a fixed box to Bullet, so that a covered floor is
+// not one huge island that any landing wakes as a whole. It wakes when a body is about to hit it hard
+// enough or lies deep inside it, when what holds it up goes away or moves (and then so does whatever rests
+// on it), when a kinematic body touches it, or when the game changes it. An awake body that stays slow for
+// kRestSeconds rests again.
+namespace engine::physics_detail {
+
+class BulletBridge;
+class FreeFlight;
+struct RecordTable;
+struct WorldSettings;
+
+class WakeRules {
+  public:
+    WakeRules(RecordTable& records, const WorldSettings& settings, BulletBridge& bullet, FreeFlight& flight);
+
+    void Reserve(std::size_t capacity);
+
+    void RequestWake(int id);
+    // Wakes the requested bodies, and then whatever rests on them, and so on up a stack. Side neighbours
+    // stay at rest: a push wakes them if it comes. A body that was a fixed box in Bullet stays there; the
+    // others fly until the step's gathering (or, once it is done, `settle`) finds something near them.
+    void ApplyWakes(bool settle = false);
+
+    // Where a box was or went: what rests there must wake at the next step.
+    void WakeLater(const Aabb& box) { wakeBoxes_.push_back(box); }
+    void WakeAroundLaterBoxes();
+
+    // A body the game put to rest: once every box is in the grids, does it lie on something?
+    void CheckRestLater(int id) { restChecks_.push_back(id); }
+    void CheckRests();
+
+    // A body lying deep inside a resting one (the game put it there): the two must push apart. Bullet
+    // separates deep overlaps by moving the bodies, so the resting one must take part.
+    void WakeOverlapped();
+    // Bodies slow for long enough come to rest.
+    void RestSleepers();
+
+  private:
+    void WakeAround(const Aabb& box);
+    bool IsResting(int id) const;
+    // Something it does not pass through lies right under it: a box whose top is at its bottom (or a
+    // little into it), across more than a sliver of its underside, and not moving.
+    bool Supported(int id);
+
+    RecordTable& records_;
+    const WorldSettings& settings_;
+    BulletBridge& bullet_;
+    FreeFlight& flight_;
+    std::vector<int> waking_;
+    std::vector<Aabb> wakeBoxes_;
+    std::vector<int> restChecks_;  // bodies the game put to rest: do they lie on something?
+};
+
+}  // namespace engine::physics_detail
