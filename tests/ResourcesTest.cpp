@@ -22,12 +22,17 @@ class Pieces : public MineWorld {
         cell->SpawnResource(tag);
         return *pieces().resources.back();
     }
-    // A landed piece placed at a world position.
-    Resource& LyingAt(engine::Vector3 position) {
+    // A thrown piece held at a world position, its flight stopped short of landing.
+    Resource& FlyingAt(engine::Vector3 position) {
         Resource& piece = Drop();
-        piece.isMoveToFloor = false;
         piece.parabolaMovement->isMove = false;
         piece.transform().SetPosition(position);
+        return piece;
+    }
+    // A landed piece placed at a world position.
+    Resource& LyingAt(engine::Vector3 position) {
+        Resource& piece = FlyingAt(position);
+        piece.Land();
         return piece;
     }
     MineCell* cell = nullptr;
@@ -42,14 +47,14 @@ TEST_F(Pieces, AFlightOfThreeQuartersOfASecondLandsOnTheEighthFrameOfATenth) {
     for (int frame = 1; frame <= 7; ++frame) {
         Frame(0.1f);
         SCOPED_TRACE(frame);
-        ASSERT_TRUE(piece.isMoveToFloor);
+        ASSERT_EQ(piece.place(), PiecePlace::Flying);
         EXPECT_TRUE(piece.rb->isKinematic());
         EXPECT_FALSE(piece.rb->useGravity());
         const float line = start.y + (end.y - start.y) * (0.1f * static_cast<float>(frame) / 0.75f);
         EXPECT_GT(piece.transform().position().y, line) << "the hop stays above the straight line";
     }
     Frame(0.1f);
-    EXPECT_FALSE(piece.isMoveToFloor);
+    EXPECT_EQ(piece.place(), PiecePlace::Lying);
     // Placed exactly on its end point; the frame's physics step has held it there since, up to rounding.
     EXPECT_LT(Distance(piece.transform().position(), end), 1e-5f);
     EXPECT_FALSE(piece.rb->isKinematic()) << "physics takes over";
@@ -73,18 +78,17 @@ TEST_F(Pieces, TheHopIsOneUnitAboveTheLineHalfwayThrough) {
 TEST_F(Pieces, ReturningAPieceMakesItReadyToFlyAgain) {
     Resource& piece = Drop();
     LandPieces();
-    piece.isUsed = true;
+    piece.Reserve();
     pieces().RemoveResource(&piece);
     piece.ReturnToPool();
     EXPECT_FALSE(piece.gameObject().activeSelf());
     EXPECT_TRUE(piece.rb->isKinematic());
     EXPECT_FALSE(piece.rb->useGravity());
     EXPECT_TRUE(piece.parabolaMovement->enabled());
-    EXPECT_FALSE(piece.isUsed);
-    EXPECT_FALSE(piece.isMoveToFloor);
+    EXPECT_EQ(piece.place(), PiecePlace::Pooled);
     EXPECT_EQ(&Drop(), &piece) << "the next drop reuses it";
     for (int i = 0; i < 8; ++i) Frame(0.1f);
-    EXPECT_FALSE(piece.isMoveToFloor) << "and it flies again";
+    EXPECT_EQ(piece.place(), PiecePlace::Lying) << "and it flies again, and lands";
 }
 
 // A piece lying at this distance from the query point: is it within reach?
@@ -119,7 +123,7 @@ TEST_F(Pieces, FlyingAndReservedPiecesAreCountedButNotHandedOut) {
     Resource& reserved = LyingAt({0, 0, 0});
     Resource& free1 = LyingAt({1, 0, 0});
     Resource& free2 = LyingAt({0, 1, 0});
-    reserved.isUsed = true;
+    reserved.Reserve();
     EXPECT_EQ(pieces().GetResources({0, 0, 0}), (std::vector<Resource*>{&free1, &free2}))
         << "in registry order";
     EXPECT_EQ(pieces().resources.size(), 4u) << "found pieces stay registered";
@@ -145,7 +149,7 @@ TEST_F(Pieces, SavedPiecesComeBackWhereTheyWereAsPhysicalBodies) {
     ASSERT_EQ(pieces().resources.size(), 3u);
     EXPECT_EQ(pieces().GetResourcesToSave(), saved);
     for (Resource* piece : pieces().resources) {
-        EXPECT_FALSE(piece->isMoveToFloor);
+        EXPECT_EQ(piece->place(), PiecePlace::Lying);
         EXPECT_FALSE(piece->parabolaMovement->isMove) << "no flight resumes";
         EXPECT_FALSE(piece->rb->isKinematic()) << "it lies or falls like a landed piece";
         EXPECT_TRUE(piece->rb->useGravity());
@@ -215,9 +219,9 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
     };
     std::vector<Resource*> placed;
     for (const Case& c : cases) {
-        Resource& piece = LyingAt(c.at);  // held still (kinematic), so that only the rule moves it
-        piece.isMoveToFloor = c.state == State::Flying;
-        piece.isUsed = c.state == State::Reserved;
+        // Held still (kinematic), so that only the rule moves it.
+        Resource& piece = c.state == State::Flying ? FlyingAt(c.at) : LyingAt(c.at);
+        if (c.state == State::Reserved) piece.Reserve();
         placed.push_back(&piece);
     }
     // The first frame puts one back; the three others wait where they are, out of physics and out of reach.
