@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "support/AllocationCounter.h"
@@ -89,6 +91,66 @@ TEST_F(Pieces, ReturningAPieceMakesItReadyToFlyAgain) {
     EXPECT_EQ(&Drop(), &piece) << "the next drop reuses it";
     for (int i = 0; i < 8; ++i) Frame(0.1f);
     EXPECT_EQ(piece.place(), PiecePlace::Lying) << "and it flies again, and lands";
+}
+
+// Every hand-off tried from every place: it moves a piece on only from the places it follows, always
+// forward along the road (the bucket's emptying ends it in the pool), and anywhere else it is refused with
+// an error, the piece left where it was.
+TEST_F(Pieces, AHandOffMovesAPieceOnlyForwardAndFromAnywhereElseIsRefusedAndLogged) {
+    using P = PiecePlace;
+    struct HandOff {
+        const char* name;
+        bool (Resource::*move)();
+        std::vector<P> from;
+        P to;
+    };
+    const HandOff handOffs[] = {
+        {"Throw", &Resource::Throw, {P::Pooled}, P::Flying},
+        {"Land", &Resource::Land, {P::Flying}, P::Lying},
+        {"Reserve", &Resource::Reserve, {P::Lying}, P::ToCart},
+        {"ArriveInCart", &Resource::ArriveInCart, {P::ToCart}, P::InCart},
+        {"ThrowToStack", &Resource::ThrowToStack, {P::ToCart, P::InCart}, P::ToStack},
+        {"Stack", &Resource::Stack, {P::ToStack}, P::Stacked},
+        {"LoadIntoBucket", &Resource::LoadIntoBucket, {P::Stacked}, P::ToBucket},
+        {"Pay", &Resource::Pay, {P::ToBucket}, P::InBucket},
+        {"Empty", &Resource::Empty, {P::InBucket}, P::Pooled},
+        {"RestoreLying", &Resource::RestoreLying, {P::Pooled}, P::Lying},
+        {"RestoreStacked", &Resource::RestoreStacked, {P::Pooled}, P::Stacked},
+    };
+    // The road's hand-offs in order: the first n take a pooled piece to the n-th place.
+    const auto placed = [&](int n) -> Resource& {
+        Resource& piece =
+            *PoolManager::TakeFromPool(PoolTag::Resource)->GetSceneObject().GetComponent<Resource>();
+        for (int i = 0; i < n; ++i) EXPECT_TRUE((piece.*handOffs[i].move)());
+        EXPECT_EQ(static_cast<int>(piece.place()), n);
+        return piece;
+    };
+    const int places = static_cast<int>(P::InBucket) + 1;
+    for (const HandOff& handOff : handOffs) {
+        for (int n = 0; n < places; ++n) {
+            const P from = static_cast<P>(n);
+            SCOPED_TRACE(std::string(handOff.name) + " from " + PiecePlaceName(from));
+            Resource& piece = placed(n);
+            const bool follows =
+                std::find(handOff.from.begin(), handOff.from.end(), from) != handOff.from.end();
+            engine::LogCapture log;
+            EXPECT_EQ((piece.*handOff.move)(), follows);
+            if (follows) {
+                EXPECT_EQ(piece.place(), handOff.to);
+                EXPECT_TRUE(handOff.to > from || (from == P::InBucket && handOff.to == P::Pooled))
+                    << "no trip back";
+                EXPECT_TRUE(log.Messages(engine::LogLevel::Error).empty());
+                EXPECT_EQ(piece.gameObject().activeSelf(), handOff.to != P::Pooled);
+                continue;
+            }
+            EXPECT_EQ(piece.place(), from) << "refused: it stays where it was";
+            EXPECT_TRUE(piece.gameObject().activeSelf());
+            const std::vector<std::string> errors = log.Messages(engine::LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("refused hand-off", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find(PiecePlaceName(from)), std::string::npos) << errors[0];
+        }
+    }
 }
 
 // A piece lying at this distance from the query point: is it within reach?
