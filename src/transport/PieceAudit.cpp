@@ -13,10 +13,6 @@
 namespace {
 using Place = PieceAudit::Place;
 
-const char* Name(Place place) {
-    return PiecePlaceName(place);
-}
-
 // The lists that hold a piece in each place: the registry, a cart, the stack, a bucket.
 struct Holders {
     bool registry, cart, stack, bucket;
@@ -98,20 +94,20 @@ bool PieceAudit::Classify(const Resource& piece, const Membership& m, Place& pla
     const Holders h = HoldersOf(own);
     if (m.registry != int{h.registry} || m.cart != int{h.cart} || m.stack != int{h.stack} ||
         m.bucket != int{h.bucket}) {
-        return Fail(Describe(piece) + " is " + Name(own) + " but listed in the registry " +
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) + " but listed in the registry " +
                     std::to_string(m.registry) + ", a cart " + std::to_string(m.cart) + ", the stack " +
                     std::to_string(m.stack) + ", a bucket " + std::to_string(m.bucket) + " times");
     }
     if (m.unloading != (own == Place::ToStack)) {
-        return Fail(Describe(piece) + " is " + Name(own) + (m.unloading ? " but" : " but not") +
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) + (m.unloading ? " but" : " but not") +
                     " the piece its cart is unloading");
     }
     if (m.unpaidFlight != (own == Place::ToBucket)) {
-        return Fail(Describe(piece) + " is " + Name(own) + (m.unpaidFlight ? " but" : " but not") +
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) + (m.unpaidFlight ? " but" : " but not") +
                     " the conveyor's unpaid load");
     }
     if ((piece.isWaiting || piece.isRestoring) && own != Place::Lying) {
-        return Fail(Describe(piece) + " is " + Name(own) +
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) +
                     " but waits out of physics as only a loose one does");
     }
     place = own;
@@ -123,11 +119,13 @@ bool PieceAudit::Advance(const Resource& piece, Place from, Place to) {
     // A bucket emptied and a cell throwing in the same frame can hand the same object on at once.
     const bool thrown = (from == Place::Pooled || from == Place::InBucket) && to == Place::Flying;
     const bool cleared = from == Place::InBucket && to == Place::Pooled;
-    if (from == Place::Pooled && !thrown) return Fail(Describe(piece) + " left its pool " + Name(to));
+    if (from == Place::Pooled && !thrown)
+        return Fail(Describe(piece) + " left its pool " + PiecePlaceName(to));
     if (to == Place::Pooled && !cleared)
-        return Fail("a piece went back to its pool from " + std::string(Name(from)));
+        return Fail("a piece went back to its pool from " + std::string(PiecePlaceName(from)));
     if (!thrown && !cleared && to < from) {
-        return Fail(Describe(piece) + " went back from " + Name(from) + " to " + Name(to));
+        return Fail(Describe(piece) + " went back from " + PiecePlaceName(from) + " to " +
+                    PiecePlaceName(to));
     }
     auto passes = [&](Place mark) { return from < mark && to >= mark && to != Place::Pooled; };
     if (thrown) ++thrown_;
@@ -164,7 +162,7 @@ bool PieceAudit::Check() {
     for (auto& [piece, place] : places_) {
         if (place == Place::Pooled || members_.find(piece) != members_.end()) continue;
         if (place != Place::InBucket) {
-            return Fail(std::string("a piece ") + Name(place) + " vanished without being paid for");
+            return Fail(std::string("a piece ") + PiecePlaceName(place) + " vanished without being paid for");
         }
         place = Place::Pooled;
         ++returned_;
