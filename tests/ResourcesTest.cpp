@@ -100,28 +100,28 @@ TEST_F(Pieces, AHandOffMovesAPieceOnlyForwardAndFromAnywhereElseIsRefusedAndLogg
     using P = PiecePlace;
     struct HandOff {
         const char* name;
-        bool (Resource::*move)();
+        bool (*move)(Resource&);
         std::vector<P> from;
         P to;
     };
     const HandOff handOffs[] = {
-        {"Throw", &Resource::Throw, {P::Pooled}, P::Flying},
-        {"Land", &Resource::Land, {P::Flying}, P::Lying},
-        {"Reserve", &Resource::Reserve, {P::Lying}, P::ToCart},
-        {"ArriveInCart", &Resource::ArriveInCart, {P::ToCart}, P::InCart},
-        {"ThrowToStack", &Resource::ThrowToStack, {P::ToCart, P::InCart}, P::ToStack},
-        {"Stack", &Resource::Stack, {P::ToStack}, P::Stacked},
-        {"LoadIntoBucket", &Resource::LoadIntoBucket, {P::Stacked}, P::ToBucket},
-        {"Pay", &Resource::Pay, {P::ToBucket}, P::InBucket},
-        {"Empty", &Resource::Empty, {P::InBucket}, P::Pooled},
-        {"RestoreLying", &Resource::RestoreLying, {P::Pooled}, P::Lying},
-        {"RestoreStacked", &Resource::RestoreStacked, {P::Pooled}, P::Stacked},
+        {"Throw", [](Resource& r) { return r.Throw(); }, {P::Pooled}, P::Flying},
+        {"Land", [](Resource& r) { return r.Land(); }, {P::Flying}, P::Lying},
+        {"Reserve", [](Resource& r) { return r.Reserve(); }, {P::Lying}, P::ToCart},
+        {"ArriveInCart", [](Resource& r) { return r.ArriveInCart(); }, {P::ToCart}, P::InCart},
+        {"ThrowToStack", [](Resource& r) { return r.ThrowToStack(); }, {P::ToCart, P::InCart}, P::ToStack},
+        {"Stack", [](Resource& r) { return r.Stack(); }, {P::ToStack}, P::Stacked},
+        {"LoadIntoBucket", [](Resource& r) { return r.LoadIntoBucket(); }, {P::Stacked}, P::ToBucket},
+        {"Pay", [](Resource& r) { return r.Pay(); }, {P::ToBucket}, P::InBucket},
+        {"Empty", [](Resource& r) { return r.Empty(); }, {P::InBucket}, P::Pooled},
+        {"RestoreLying", [](Resource& r) { return r.RestoreLying(); }, {P::Pooled}, P::Lying},
+        {"RestoreStacked", [](Resource& r) { return r.RestoreStacked(); }, {P::Pooled}, P::Stacked},
     };
     // The road's hand-offs in order: the first n take a pooled piece to the n-th place.
     const auto placed = [&](int n) -> Resource& {
         Resource& piece =
             *PoolManager::TakeFromPool(PoolTag::Resource)->GetSceneObject().GetComponent<Resource>();
-        for (int i = 0; i < n; ++i) EXPECT_TRUE((piece.*handOffs[i].move)());
+        for (int i = 0; i < n; ++i) EXPECT_TRUE(handOffs[i].move(piece));
         EXPECT_EQ(static_cast<int>(piece.place()), n);
         return piece;
     };
@@ -134,7 +134,7 @@ TEST_F(Pieces, AHandOffMovesAPieceOnlyForwardAndFromAnywhereElseIsRefusedAndLogg
             const bool follows =
                 std::find(handOff.from.begin(), handOff.from.end(), from) != handOff.from.end();
             engine::LogCapture log;
-            EXPECT_EQ((piece.*handOff.move)(), follows);
+            EXPECT_EQ(handOff.move(piece), follows);
             if (follows) {
                 EXPECT_EQ(piece.place(), handOff.to);
                 EXPECT_TRUE(handOff.to > from || (from == P::InBucket && handOff.to == P::Pooled))
