@@ -14,7 +14,7 @@ class PieceCollector : public engine::Component {
         MineResourcesHandler& loose = MineResourcesHandler::Instance();
         for (std::size_t i = loose.resources.size(); i-- > 0;) {
             Resource* piece = loose.resources[i];
-            if (piece->isMoveToFloor) continue;
+            if (piece->place() == PiecePlace::Flying) continue;
             loose.RemoveResource(piece);
             piece->ReturnToPool();
         }

@@ -16,7 +16,7 @@ class Digger : public engine::Component {
         cell->SpawnResource(1);
         if (cell->HP <= 0) cell->Destruct();
         MineResourcesHandler& loose = MineResourcesHandler::Instance();
-        if (!loose.resources.empty() && !loose.resources.front()->isMoveToFloor) {
+        if (!loose.resources.empty() && loose.resources.front()->place() != PiecePlace::Flying) {
             Resource* piece = loose.resources.front();
             loose.RemoveResource(piece);
             piece->ReturnToPool();

@@ -96,7 +96,7 @@ TEST_P(DropBounds, AJitterThatWouldCarryAPiecePastTheBoundsIsDropped) {
         const float s = piece->transform().localScale().x;
         EXPECT_GE(s, 0.15f);
         EXPECT_LE(s, 0.25f);
-        EXPECT_TRUE(piece->isMoveToFloor);
+        EXPECT_EQ(piece->place(), PiecePlace::Flying);
     }
     EXPECT_GT(keptX, 0);
     if (c.x > 1.4f || c.x < -0.84f) {

@@ -58,8 +58,8 @@ TEST_F(MinecartRules, ACapacityFourCartTakesAThreeSkipsATwoAndStillTakesAOne) {
     Frame();
     EXPECT_EQ(cart().resources, (std::vector<Resource*>{&three, &one}));
     EXPECT_EQ(cart().currentSize, 4);
-    EXPECT_TRUE(three.isUsed);
-    EXPECT_FALSE(two.isUsed);
+    EXPECT_EQ(three.place(), PiecePlace::ToCart);
+    EXPECT_EQ(two.place(), PiecePlace::Lying);
     EXPECT_TRUE(three.rb->isKinematic());
     EXPECT_FALSE(three.rb->useGravity());
     EXPECT_FALSE(cart().moevToUnload) << "nothing was left in reach that it had to refuse for being full";

@@ -161,7 +161,7 @@ TEST_P(PieceLimitsTable, AtTheLimitPlaysAMinuteAndBeyondIsRefused) {
     EXPECT_LE(maxInPhysics_,
               MineResourcesHandler::kFloorCapacity + 2 * MineResourcesHandler::kRestoresPerFrame);
     for (const Resource* piece : pieces().resources) {
-        if (piece->isWaiting || piece->isMoveToFloor || piece->isUsed) continue;
+        if (piece->isWaiting || piece->place() != PiecePlace::Lying) continue;
         const engine::Vector3 p = piece->transform().position();
         const bool inACell = std::any_of(
             cells().currentFloorCells.begin(), cells().currentFloorCells.end(), [&](const MineCell* cell) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "support/AllocationCounter.h"
@@ -22,12 +24,17 @@ class Pieces : public MineWorld {
         cell->SpawnResource(tag);
         return *pieces().resources.back();
     }
-    // A landed piece placed at a world position.
-    Resource& LyingAt(engine::Vector3 position) {
+    // A thrown piece held at a world position, its flight stopped short of landing.
+    Resource& FlyingAt(engine::Vector3 position) {
         Resource& piece = Drop();
-        piece.isMoveToFloor = false;
         piece.parabolaMovement->isMove = false;
         piece.transform().SetPosition(position);
+        return piece;
+    }
+    // A landed piece placed at a world position.
+    Resource& LyingAt(engine::Vector3 position) {
+        Resource& piece = FlyingAt(position);
+        piece.Land();
         return piece;
     }
     MineCell* cell = nullptr;
@@ -42,14 +49,14 @@ TEST_F(Pieces, AFlightOfThreeQuartersOfASecondLandsOnTheEighthFrameOfATenth) {
     for (int frame = 1; frame <= 7; ++frame) {
         Frame(0.1f);
         SCOPED_TRACE(frame);
-        ASSERT_TRUE(piece.isMoveToFloor);
+        ASSERT_EQ(piece.place(), PiecePlace::Flying);
         EXPECT_TRUE(piece.rb->isKinematic());
         EXPECT_FALSE(piece.rb->useGravity());
         const float line = start.y + (end.y - start.y) * (0.1f * static_cast<float>(frame) / 0.75f);
         EXPECT_GT(piece.transform().position().y, line) << "the hop stays above the straight line";
     }
     Frame(0.1f);
-    EXPECT_FALSE(piece.isMoveToFloor);
+    EXPECT_EQ(piece.place(), PiecePlace::Lying);
     // Placed exactly on its end point; the frame's physics step has held it there since, up to rounding.
     EXPECT_LT(Distance(piece.transform().position(), end), 1e-5f);
     EXPECT_FALSE(piece.rb->isKinematic()) << "physics takes over";
@@ -73,18 +80,77 @@ TEST_F(Pieces, TheHopIsOneUnitAboveTheLineHalfwayThrough) {
 TEST_F(Pieces, ReturningAPieceMakesItReadyToFlyAgain) {
     Resource& piece = Drop();
     LandPieces();
-    piece.isUsed = true;
+    piece.Reserve();
     pieces().RemoveResource(&piece);
     piece.ReturnToPool();
     EXPECT_FALSE(piece.gameObject().activeSelf());
     EXPECT_TRUE(piece.rb->isKinematic());
     EXPECT_FALSE(piece.rb->useGravity());
     EXPECT_TRUE(piece.parabolaMovement->enabled());
-    EXPECT_FALSE(piece.isUsed);
-    EXPECT_FALSE(piece.isMoveToFloor);
+    EXPECT_EQ(piece.place(), PiecePlace::Pooled);
     EXPECT_EQ(&Drop(), &piece) << "the next drop reuses it";
     for (int i = 0; i < 8; ++i) Frame(0.1f);
-    EXPECT_FALSE(piece.isMoveToFloor) << "and it flies again";
+    EXPECT_EQ(piece.place(), PiecePlace::Lying) << "and it flies again, and lands";
+}
+
+// Every hand-off tried from every place: it moves a piece on only from the places it follows, always
+// forward along the road (the bucket's emptying ends it in the pool), and anywhere else it is refused with
+// an error, the piece left where it was.
+TEST_F(Pieces, AHandOffMovesAPieceOnlyForwardAndFromAnywhereElseIsRefusedAndLogged) {
+    using P = PiecePlace;
+    struct HandOff {
+        const char* name;
+        bool (*move)(Resource&);
+        std::vector<P> from;
+        P to;
+    };
+    const HandOff handOffs[] = {
+        {"Throw", [](Resource& r) { return r.Throw(); }, {P::Pooled}, P::Flying},
+        {"Land", [](Resource& r) { return r.Land(); }, {P::Flying}, P::Lying},
+        {"Reserve", [](Resource& r) { return r.Reserve(); }, {P::Lying}, P::ToCart},
+        {"ArriveInCart", [](Resource& r) { return r.ArriveInCart(); }, {P::ToCart}, P::InCart},
+        {"ThrowToStack", [](Resource& r) { return r.ThrowToStack(); }, {P::ToCart, P::InCart}, P::ToStack},
+        {"Stack", [](Resource& r) { return r.Stack(); }, {P::ToStack}, P::Stacked},
+        {"LoadIntoBucket", [](Resource& r) { return r.LoadIntoBucket(); }, {P::Stacked}, P::ToBucket},
+        {"Pay", [](Resource& r) { return r.Pay(); }, {P::ToBucket}, P::InBucket},
+        {"Empty", [](Resource& r) { return r.Empty(); }, {P::InBucket}, P::Pooled},
+        {"RestoreLying", [](Resource& r) { return r.RestoreLying(); }, {P::Pooled}, P::Lying},
+        {"RestoreStacked", [](Resource& r) { return r.RestoreStacked(); }, {P::Pooled}, P::Stacked},
+    };
+    // The road's hand-offs in order: the first n take a pooled piece to the n-th place.
+    const auto placed = [&](int n) -> Resource& {
+        Resource& piece =
+            *PoolManager::TakeFromPool(PoolTag::Resource)->GetSceneObject().GetComponent<Resource>();
+        for (int i = 0; i < n; ++i) EXPECT_TRUE(handOffs[i].move(piece));
+        EXPECT_EQ(static_cast<int>(piece.place()), n);
+        return piece;
+    };
+    const int places = static_cast<int>(P::InBucket) + 1;
+    for (const HandOff& handOff : handOffs) {
+        for (int n = 0; n < places; ++n) {
+            const P from = static_cast<P>(n);
+            SCOPED_TRACE(std::string(handOff.name) + " from " + PiecePlaceName(from));
+            Resource& piece = placed(n);
+            const bool follows =
+                std::find(handOff.from.begin(), handOff.from.end(), from) != handOff.from.end();
+            engine::LogCapture log;
+            EXPECT_EQ(handOff.move(piece), follows);
+            if (follows) {
+                EXPECT_EQ(piece.place(), handOff.to);
+                EXPECT_TRUE(handOff.to > from || (from == P::InBucket && handOff.to == P::Pooled))
+                    << "no trip back";
+                EXPECT_TRUE(log.Messages(engine::LogLevel::Error).empty());
+                EXPECT_EQ(piece.gameObject().activeSelf(), handOff.to != P::Pooled);
+                continue;
+            }
+            EXPECT_EQ(piece.place(), from) << "refused: it stays where it was";
+            EXPECT_TRUE(piece.gameObject().activeSelf());
+            const std::vector<std::string> errors = log.Messages(engine::LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("refused hand-off", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find(PiecePlaceName(from)), std::string::npos) << errors[0];
+        }
+    }
 }
 
 // A piece lying at this distance from the query point: is it within reach?
@@ -119,7 +185,7 @@ TEST_F(Pieces, FlyingAndReservedPiecesAreCountedButNotHandedOut) {
     Resource& reserved = LyingAt({0, 0, 0});
     Resource& free1 = LyingAt({1, 0, 0});
     Resource& free2 = LyingAt({0, 1, 0});
-    reserved.isUsed = true;
+    reserved.Reserve();
     EXPECT_EQ(pieces().GetResources({0, 0, 0}), (std::vector<Resource*>{&free1, &free2}))
         << "in registry order";
     EXPECT_EQ(pieces().resources.size(), 4u) << "found pieces stay registered";
@@ -145,7 +211,7 @@ TEST_F(Pieces, SavedPiecesComeBackWhereTheyWereAsPhysicalBodies) {
     ASSERT_EQ(pieces().resources.size(), 3u);
     EXPECT_EQ(pieces().GetResourcesToSave(), saved);
     for (Resource* piece : pieces().resources) {
-        EXPECT_FALSE(piece->isMoveToFloor);
+        EXPECT_EQ(piece->place(), PiecePlace::Lying);
         EXPECT_FALSE(piece->parabolaMovement->isMove) << "no flight resumes";
         EXPECT_FALSE(piece->rb->isKinematic()) << "it lies or falls like a landed piece";
         EXPECT_TRUE(piece->rb->useGravity());
@@ -215,9 +281,9 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
     };
     std::vector<Resource*> placed;
     for (const Case& c : cases) {
-        Resource& piece = LyingAt(c.at);  // held still (kinematic), so that only the rule moves it
-        piece.isMoveToFloor = c.state == State::Flying;
-        piece.isUsed = c.state == State::Reserved;
+        // Held still (kinematic), so that only the rule moves it.
+        Resource& piece = c.state == State::Flying ? FlyingAt(c.at) : LyingAt(c.at);
+        if (c.state == State::Reserved) piece.Reserve();
         placed.push_back(&piece);
     }
     // The first frame puts one back; the three others wait where they are, out of physics and out of reach.

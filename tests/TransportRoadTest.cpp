@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "support/PieceDriver.h"
 #include "support/TransportWorld.h"
@@ -143,6 +144,100 @@ INSTANTIATE_TEST_SUITE_P(Stack, MisplacedOnTheStack,
                                            StackFault{Misplaced::OnAnothersSlot, "shares a slot"}));
 
 INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart));
+
+enum class Tampered {
+    StackedButInTheRegistry,
+    LooseButAlsoStacked,
+    ReservedButInNoCart,
+    InACartUnreserved,
+    OffTheStackIntoNoList,
+    StackedButWaiting,
+    PooledAndThrownAgain,
+    UnloadedWhileFlyingIn,
+    PaidButStillTheUnpaidLoad,
+};
+
+struct StateFault {
+    Tampered how;
+    const char* failure;  // what the audit says
+};
+
+class ListsAndState : public PieceRoad, public ::testing::WithParamInterface<StateFault> {};
+
+// A piece is where its state says and in exactly the lists that hold that place: lists moved without the
+// piece's hand-off, or a hand-off without the lists, are faults; so is a trip back through the pool.
+TEST_P(ListsAndState, TheAuditFailsWhenAPiecesListsDisagreeWithItsPlace) {
+    Build();
+    Resource& loose = LoosePiece(PoolTag::Resource, {0.3f, depth().currentY, 0.3f});
+    Resource& stacked = StackedPiece();
+    PieceAudit audit(scene());
+    ASSERT_TRUE(audit.Check()) << audit.failure();
+    std::vector<Resource*>& registry = pieces().resources;
+    std::vector<Resource*>& stack = conveyor().droppedResources;
+    switch (GetParam().how) {
+        case Tampered::StackedButInTheRegistry:
+            stack.pop_back();
+            registry.push_back(&stacked);
+            break;
+        case Tampered::LooseButAlsoStacked:
+            stack.push_back(&loose);
+            break;
+        case Tampered::ReservedButInNoCart:
+            loose.Reserve();
+            break;
+        case Tampered::InACartUnreserved:
+            cart().resources.push_back(&loose);
+            break;
+        case Tampered::OffTheStackIntoNoList:
+            stack.pop_back();
+            break;
+        case Tampered::StackedButWaiting:
+            stacked.isWaiting = true;
+            break;
+        case Tampered::PooledAndThrownAgain: {
+            loose.ReturnToPool();
+            IPoolObj* again = PoolManager::TakeFromPool(PoolTag::Resource);
+            ASSERT_EQ(again, &loose) << "the pool hands the same piece out again";
+            loose.Throw();
+            break;
+        }
+        case Tampered::UnloadedWhileFlyingIn:
+            loose.Reserve();
+            cart().resources.push_back(&loose);
+            ASSERT_TRUE(audit.Check()) << audit.failure();
+            cart().currentState = TrolleyState::UNLOAD;
+            cart().currentResource = &loose;
+            break;
+        case Tampered::PaidButStillTheUnpaidLoad:
+            stack.pop_back();
+            stacked.LoadIntoBucket();
+            stacked.Pay();
+            conveyor().buckets.front()->resources.push_back(&stacked);
+            conveyor().isStatic = true;
+            conveyor().isPlayed = false;
+            conveyor().loadResource = &stacked;
+            break;
+    }
+    EXPECT_FALSE(audit.Check());
+    EXPECT_NE(audit.failure().find(GetParam().failure), std::string::npos) << audit.failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ListsAndState,
+    ::testing::Values(
+        StateFault{Tampered::StackedButInTheRegistry,
+                   "is stacked but listed in the registry 1, a cart 0, the stack 0"},
+        StateFault{Tampered::LooseButAlsoStacked,
+                   "is loose but listed in the registry 1, a cart 0, the stack 1"},
+        StateFault{Tampered::ReservedButInNoCart,
+                   "is flying into the cart but listed in the registry 1, a cart 0"},
+        StateFault{Tampered::InACartUnreserved, "is loose but listed in the registry 1, a cart 1"},
+        StateFault{Tampered::OffTheStackIntoNoList, "out of its pool but nowhere on the road"},
+        StateFault{Tampered::StackedButWaiting, "is stacked but waits out of physics"},
+        StateFault{Tampered::PooledAndThrownAgain, "went back from loose to thrown"},
+        StateFault{Tampered::UnloadedWhileFlyingIn,
+                   "is flying into the cart but the piece its cart is unloading"},
+        StateFault{Tampered::PaidButStillTheUnpaidLoad, "is in a bucket but the conveyor's unpaid load"}));
 
 TEST_F(PieceRoad, MoneyRisesThroughTenMinutesOfPlayWithoutAnUpgrade) {
     Build();

@@ -43,7 +43,7 @@ void MineCell::SpawnResource(PoolTag tag) {
     IPoolObj* taken = PoolManager::TakeFromPool(tag);
     auto* piece = taken != nullptr ? taken->GetSceneObject().GetComponent<Resource>() : nullptr;
     if (piece == nullptr) return;  // a kind without a piece pool: the pool has logged it
-    piece->isMoveToFloor = true;
+    piece->Throw();
 
     const engine::Vector3 p = transform().position();
     engine::Random& rng = random();

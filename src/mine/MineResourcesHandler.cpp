@@ -91,7 +91,7 @@ std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 positi
 void MineResourcesHandler::GetResources(engine::Vector3 position, std::vector<Resource*>& found) const {
     found.clear();
     for (Resource* piece : resources) {
-        if (piece->isMoveToFloor || piece->isUsed || piece->isWaiting) continue;
+        if (piece->place() != PiecePlace::Lying || piece->isWaiting) continue;
         if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
     }
 }
@@ -114,6 +114,7 @@ void MineResourcesHandler::LoadResources(const std::vector<MineResourceData>& da
         piece->rb->SetUseGravity(true);
         piece->rb->SetKinematic(false);
         piece->parabolaMovement->SetEnabled(false);  // as a landed piece's: physics has it now
+        piece->RestoreLying();
         // Out of physics until SettleRestored has seen where it lies.
         piece->isWaiting = true;
         piece->isRestoring = true;
@@ -217,7 +218,7 @@ void MineResourcesHandler::Update() {
         }
         Resource& piece = *resources[nextCheck_++];
         // Flying pieces are the flight's, reserved ones the minecart's, restoring ones wait for their turn.
-        if (piece.isMoveToFloor || piece.isUsed || piece.isRestoring) continue;
+        if (piece.place() != PiecePlace::Lying || piece.isRestoring) continue;
         // One pushed into a cell (a heap falling into a hole) would shake there for good: it goes back too.
         if (!piece.isWaiting && InMine(piece.transform().position()) && !InsideACell(piece)) {
             ++countedInMine_;
@@ -266,7 +267,7 @@ std::vector<MineResourceData> MineResourcesHandler::GetResourcesToSave(bool rese
     std::vector<MineResourceData> saved;
     saved.reserve(resources.size());
     for (const Resource* piece : resources) {
-        if (!reserved && piece->isUsed) continue;
+        if (!reserved && piece->place() == PiecePlace::ToCart) continue;
         const engine::Vector3 p = piece->transform().position();
         saved.push_back({p.x, p.y, p.z, piece->poolTag});
     }

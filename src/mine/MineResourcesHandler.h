@@ -49,7 +49,7 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void AddResource(Resource* item);
     // Removes the first occurrence; a piece that is not registered changes nothing.
     void RemoveResource(Resource* item);
-    // A new list of the pieces that have landed, are not reserved or waiting, and lie closer than kReach.
+    // A new list of the pieces that lie (landed, not reserved) in physics (not waiting) closer than kReach.
     std::vector<Resource*> GetResources(engine::Vector3 position) const;
     // The same into a list of the caller's, emptied first: a query every frame allocates nothing.
     void GetResources(engine::Vector3 position, std::vector<Resource*>& found) const;

@@ -20,7 +20,7 @@ void ResourceParabola::Update() {
         rb->SetUseGravity(true);
         rb->SetKinematic(false);
         transform().SetPosition(endPosition);
-        resource->isMoveToFloor = false;
+        resource->Land();
         time = 0;
         isMove = false;
         SetEnabled(false);

@@ -169,6 +169,7 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
         // The pile is packed: each piece lies on its own slot. A save of an older game may hold a piece
         // off its slot (left in the rock by the cart), which would otherwise come back there.
         t.SetLocalPosition(StackSlot(static_cast<int>(droppedResources.size())));
+        piece->RestoreStacked();
         droppedResources.push_back(piece);
         size += piece->size;
     }
@@ -290,6 +291,7 @@ void Conveyor::StartLoading(ConveyorBucket& bucket) {
 // Takes the top piece of the stack into the bucket being filled and starts its flight.
 void Conveyor::LoadNext(Resource* piece) {
     loadResource = piece;
+    piece->LoadIntoBucket();
     loadBucket->LoadResource(piece);
     size -= piece->size;
     ShowSize();
@@ -310,6 +312,7 @@ void Conveyor::LoadingStep(float dt) {
         MathParabola::Parabola(startResPosition, endResPosition, kLoadHop, elapsedTime / flight));
     if (!isPlayed && elapsedTime >= kPaymentPoint * flight) {
         isPlayed = true;
+        loadResource->Pay();
         const float value = CurrentMine::IncomeValue() * static_cast<float>(loadResource->size);
         loadBucket->PlayFeedback(value);
         const std::int32_t income = RoundedDown(value);

@@ -38,7 +38,7 @@ void ConveyorBucket::ClearBucket() {
     for (Resource* piece : resources) {
         // Out from under the bucket first: pooled pieces left there would grow its list of children.
         piece->transform().SetParent(nullptr, true);
-        piece->ReturnToPool();
+        piece->Empty();
     }
     currentSize = 0;
     resources.clear();

@@ -165,14 +165,14 @@ void Minecart::DriveCircuit(float dt) {
 void Minecart::PickUp() {
     MineResourcesHandler::Instance().GetResources(transform().position(), inReach_);
     for (Resource* piece : inReach_) {
-        if (piece->isUsed) continue;
+        if (piece->place() != PiecePlace::Lying) continue;
         if (currentSize >= maxSize) {
             moevToUnload = true;
             break;
         }
         if (currentSize + piece->size > maxSize) continue;
         Carry(*piece);
-        piece->isUsed = true;
+        piece->Reserve();
         resources.push_back(piece);
         StartRoutine(MoveResourceToTrolley(piece));
         currentSize += piece->size;
@@ -205,6 +205,7 @@ void Minecart::Approach(float dt) {
 // thrown before its pick-up flight arrived is no longer the floor's either.
 void Minecart::StartThrow(Resource& piece) {
     currentResource = &piece;
+    piece.ThrowToStack();
     MineResourcesHandler::Instance().RemoveResource(&piece);
     Carry(piece);
     piece.transform().SetParent(Conveyor::ResourcesParent(), true);
@@ -249,6 +250,7 @@ void Minecart::Unload(float dt) {
         Resource* landed = currentResource;
         landed->transform().SetLocalPosition(conveyor.GetStackPosition());  // the free slot as it lands
         MineResourcesHandler::Instance().RemoveResource(landed);
+        landed->Stack();
         conveyor.AddDroppedResource(landed);
         resources.pop_back();
         landed->transform().SetParent(Conveyor::ResourcesParent(), true);
@@ -284,6 +286,7 @@ engine::Routine Minecart::MoveResourceToTrolley(Resource* item) {
         t += time().deltaTime();
     }
     if (!inCart()) co_return;
+    piece->ArriveInCart();
     MineResourcesHandler::Instance().RemoveResource(piece.get());
     if (currentState == TrolleyState::UNLOAD) {
         piece->transform().SetParent(Conveyor::ResourcesParent(), true);

@@ -11,13 +11,32 @@
 #include "transport/Minecart.h"
 
 namespace {
-const char* Name(PieceAudit::Place place) {
-    static const char* kNames[] = {"in its pool", "thrown",
-                                   "loose",       "flying into the cart",
-                                   "in the cart", "flying to the stack",
-                                   "stacked",     "flying into a bucket",
-                                   "in a bucket"};
-    return kNames[static_cast<int>(place)];
+using Place = PieceAudit::Place;
+
+// The lists that hold a piece in each place: the registry, a cart, the stack, a bucket.
+struct Holders {
+    bool registry, cart, stack, bucket;
+};
+
+Holders HoldersOf(Place place) {
+    switch (place) {
+        case Place::Flying:
+        case Place::Lying:
+            return {true, false, false, false};
+        case Place::ToCart:
+            return {true, true, false, false};
+        case Place::InCart:
+        case Place::ToStack:
+            return {false, true, false, false};
+        case Place::Stacked:
+            return {false, false, true, false};
+        case Place::ToBucket:
+        case Place::InBucket:
+            return {false, false, false, true};
+        case Place::Pooled:
+            break;
+    }
+    return {false, false, false, false};
 }
 
 // Well under the 0.2 between slots, well over what a world position read back from a save is off by.
@@ -36,7 +55,7 @@ PieceAudit::PieceAudit(engine::Scene& scene) : scene_(&scene) {
     startPaidCount_ = Conveyor::Instance().paidCount;
     Gather();
     for (const auto& [piece, m] : members_) {
-        Place place = Place::Pool;
+        Place place = Place::Pooled;
         if (!Classify(*piece, m, place)) return;
         places_[piece] = place;
     }
@@ -71,46 +90,44 @@ bool PieceAudit::Fail(std::string message) {
 
 bool PieceAudit::Classify(const Resource& piece, const Membership& m, Place& place) {
     if (!piece.IsActiveAndEnabled()) return Fail(Describe(piece) + " is listed while back in its pool");
-    const int lists = m.registry + m.cart + m.stack + m.bucket;
-    if (m.registry == 1 && lists == 1) {
-        if (piece.isUsed) return Fail(Describe(piece) + " is reserved but in no cart");
-        place = piece.isMoveToFloor ? Place::Flying : Place::Loose;
-        return true;
+    const Place own = piece.place();
+    const Holders h = HoldersOf(own);
+    if (m.registry != int{h.registry} || m.cart != int{h.cart} || m.stack != int{h.stack} ||
+        m.bucket != int{h.bucket}) {
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) + " but listed in the registry " +
+                    std::to_string(m.registry) + ", a cart " + std::to_string(m.cart) + ", the stack " +
+                    std::to_string(m.stack) + ", a bucket " + std::to_string(m.bucket) + " times");
     }
-    if (m.registry == 1 && m.cart == 1 && lists == 2) {
-        if (!piece.isUsed) return Fail(Describe(piece) + " is in a cart without being reserved");
-        place = Place::ToCart;
-        return true;
+    if (m.unloading != (own == Place::ToStack)) {
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) + (m.unloading ? " but" : " but not") +
+                    " the piece its cart is unloading");
     }
-    if (m.cart == 1 && lists == 1) {
-        place = m.unloading ? Place::ToStack : Place::InCart;
-        return true;
+    if (m.unpaidFlight != (own == Place::ToBucket)) {
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) + (m.unpaidFlight ? " but" : " but not") +
+                    " the conveyor's unpaid load");
     }
-    if (m.stack == 1 && lists == 1) {
-        place = Place::Stacked;
-        return true;
+    if ((piece.isWaiting || piece.isRestoring) && own != Place::Lying) {
+        return Fail(Describe(piece) + " is " + PiecePlaceName(own) +
+                    " but waits out of physics as only a loose one does");
     }
-    if (m.bucket == 1 && lists == 1) {
-        place = m.unpaidFlight ? Place::ToBucket : Place::InBucket;
-        return true;
-    }
-    return Fail(Describe(piece) + " is in " + std::to_string(lists) + " places (registry " +
-                std::to_string(m.registry) + ", cart " + std::to_string(m.cart) + ", stack " +
-                std::to_string(m.stack) + ", bucket " + std::to_string(m.bucket) + ")");
+    place = own;
+    return true;
 }
 
 bool PieceAudit::Advance(const Resource& piece, Place from, Place to) {
     if (from == to) return true;
     // A bucket emptied and a cell throwing in the same frame can hand the same object on at once.
-    const bool thrown = (from == Place::Pool || from == Place::InBucket) && to == Place::Flying;
-    const bool cleared = from == Place::InBucket && to == Place::Pool;
-    if (from == Place::Pool && !thrown) return Fail(Describe(piece) + " left its pool " + Name(to));
-    if (to == Place::Pool && !cleared)
-        return Fail("a piece went back to its pool from " + std::string(Name(from)));
+    const bool thrown = (from == Place::Pooled || from == Place::InBucket) && to == Place::Flying;
+    const bool cleared = from == Place::InBucket && to == Place::Pooled;
+    if (from == Place::Pooled && !thrown)
+        return Fail(Describe(piece) + " left its pool " + PiecePlaceName(to));
+    if (to == Place::Pooled && !cleared)
+        return Fail("a piece went back to its pool from " + std::string(PiecePlaceName(from)));
     if (!thrown && !cleared && to < from) {
-        return Fail(Describe(piece) + " went back from " + Name(from) + " to " + Name(to));
+        return Fail(Describe(piece) + " went back from " + PiecePlaceName(from) + " to " +
+                    PiecePlaceName(to));
     }
-    auto passes = [&](Place mark) { return from < mark && to >= mark && to != Place::Pool; };
+    auto passes = [&](Place mark) { return from < mark && to >= mark && to != Place::Pooled; };
     if (thrown) ++thrown_;
     if (from == Place::InBucket && thrown) ++returned_;
     if (passes(Place::ToCart)) ++collected_;
@@ -134,7 +151,7 @@ bool PieceAudit::Check() {
         }
     }
     for (const auto& [piece, m] : members_) {
-        Place place = Place::Pool;
+        Place place = Place::Pooled;
         if (!Classify(*piece, m, place)) return false;
         Place& known = places_[piece];
         if (!Advance(*piece, known, place)) return false;
@@ -143,11 +160,11 @@ bool PieceAudit::Check() {
     // Pieces seen before and in no list now are back in their pools (not dereferenced: a full pool frees
     // what it is given back).
     for (auto& [piece, place] : places_) {
-        if (place == Place::Pool || members_.find(piece) != members_.end()) continue;
+        if (place == Place::Pooled || members_.find(piece) != members_.end()) continue;
         if (place != Place::InBucket) {
-            return Fail(std::string("a piece ") + Name(place) + " vanished without being paid for");
+            return Fail(std::string("a piece ") + PiecePlaceName(place) + " vanished without being paid for");
         }
-        place = Place::Pool;
+        place = Place::Pooled;
         ++returned_;
     }
     if (!CheckStack()) return false;

@@ -5,30 +5,23 @@
 #include <unordered_map>
 
 #include "engine/Scene.h"
+#include "mine/PiecePlace.h"
 
 class Resource;
 
 // Follows the road of every resource piece as a conservation law, for tests and long headless runs. Call
-// Check() between frames: every piece out of its pool must be in exactly one place, pieces move only
-// forward along the road (thrown, loose, flying into the cart, in the cart, flying to the stack, stacked,
-// flying into a bucket, in a bucket, back in the pool), and the wallet's income since the audit began must
+// Check() between frames: every piece out of its pool is in the one place its state says, and in exactly
+// the lists that hold that place (the floor's registry, a cart, the stack, a bucket; the cart's piece being
+// unloaded, the conveyor's unpaid load), pieces move only forward along the road (thrown, loose, flying
+// into the cart, in the cart, flying to the stack, stacked, flying into a bucket, in a bucket, back in the
+// pool), only a loose piece waits out of physics, and the wallet's income since the audit began must
 // equal the values of the pieces paid meanwhile, each rounded down on its own, less what was spent on
 // upgrades (told with Spent) and what a full wallet withheld. The stack is a packed pile: its n-th piece
 // lies on the n-th slot, and no two pieces share one. It reads the game's registries and lists and changes
 // nothing.
 class PieceAudit {
   public:
-    enum class Place : std::uint8_t {
-        Pool,
-        Flying,
-        Loose,
-        ToCart,
-        InCart,
-        ToStack,
-        Stacked,
-        ToBucket,
-        InBucket
-    };
+    using Place = PiecePlace;
 
     // Takes the scene as it is as the starting point (a restored game starts with pieces out of their
     // pools, and with money).
@@ -50,7 +43,7 @@ class PieceAudit {
     // Income the full wallet did not take since the audit began.
     long long withheld() const;
     long long checks() const { return checks_; }
-    // Pieces now in a place (Pool counts only pieces the audit has seen out of their pools).
+    // Pieces now in a place (Pooled counts only pieces the audit has seen out of their pools).
     long long CountIn(Place place) const;
 
   private:
@@ -62,6 +55,7 @@ class PieceAudit {
         bool unloading = false;     // the cart's piece flying to the stack
         bool unpaidFlight = false;  // the conveyor's piece flying into a bucket, not yet paid
     };
+    // The piece's own place, once its lists agree with it.
     bool Classify(const Resource& piece, const Membership& m, Place& place);
     void Gather();
     bool Fail(std::string message);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
@@ -39,6 +40,11 @@ class MineWorld : public ::testing::Test {
         scene_ = std::make_unique<engine::Scene>(7);
     }
     void TearDown() override {
+        // A piece's hand-off refused in play is a fault of the road, whatever the test looks at (a test
+        // that provokes one on purpose catches the log itself).
+        for (const std::string& message : quiet_.Messages(engine::LogLevel::Error)) {
+            if (message.rfind("refused hand-off", 0) == 0) ADD_FAILURE() << message;
+        }
         scene_.reset();
         engine::ResetClassState();
     }

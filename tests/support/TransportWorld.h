@@ -33,6 +33,8 @@ class TransportWorld : public MineWorld {
         piece.transform().SetParent(nullptr, true);
         piece.transform().SetPosition(position);
         piece.parabolaMovement->isMove = false;
+        piece.Throw();
+        piece.Land();
         pieces().AddResource(&piece);
         return piece;
     }
@@ -45,6 +47,7 @@ class TransportWorld : public MineWorld {
         Resource& piece = *PoolManager::TakeFromPool(tag)->GetSceneObject().GetComponent<Resource>();
         piece.transform().SetParent(Conveyor::ResourcesParent(), false);
         piece.transform().SetLocalPosition(conveyor().GetStackPosition());
+        piece.RestoreStacked();
         conveyor().AddDroppedResource(&piece);
         return piece;
     }
