@@ -136,7 +136,8 @@ int RunScreenshot(const Options& options) {
     const int width = window.drawableWidth(), height = window.drawableHeight();
     engine::Screen::SetSize(width, height);
     BuildGameScene(scene);
-    engine::Input ignored;  // clicks in the window must not change the picture
+    sound_scene::Build(scene, nullptr);  // silent: the speaker button shows as in play
+    engine::Input ignored;               // clicks in the window must not change the picture
     std::vector<std::uint8_t> pixels;
     for (int frame = 1; frame <= options.frames; ++frame) {
         window.PollEvents(ignored);
