@@ -10,13 +10,17 @@
 #include "app/PanelWatch.h"
 #include "app/QuitSignals.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/audio/Mixer.h"
 #include "progress/LevelBalanceManager.h"
+#include "render/AudioOutput.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "scene/GameScene.h"
+#include "scene/SoundScene.h"
 
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -57,9 +61,17 @@ int RunWindowed(const Options& options) {
     // After the window opened, over the display library's own handlers: SIGHUP quits the same way too.
     QuitSignals::Install();
 
+    engine::audio::Mixer mixer(render::AudioOutput::kSampleRate);  // outlives the scene and the output
     engine::Scene scene(options.seed);
     engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
     GameSceneObjects objects = BuildGameScene(scene);
+    sound_scene::Build(scene, &mixer);  // its clips are made before the output pulls
+    std::string audioError;
+    const std::unique_ptr<render::AudioOutput> audio = render::AudioOutput::Open(mixer, audioError);
+    if (audio != nullptr)
+        engine::Log::Info(audio->description());
+    else
+        engine::Log::Warning("Playing without sound: " + audioError);
     render::FramePacer pacer;
     bool minimised = false;
     std::optional<PanelWatch> panelWatch;
@@ -124,7 +136,8 @@ int RunScreenshot(const Options& options) {
     const int width = window.drawableWidth(), height = window.drawableHeight();
     engine::Screen::SetSize(width, height);
     BuildGameScene(scene);
-    engine::Input ignored;  // clicks in the window must not change the picture
+    sound_scene::Build(scene, nullptr);  // silent: the speaker button shows as in play
+    engine::Input ignored;               // clicks in the window must not change the picture
     std::vector<std::uint8_t> pixels;
     for (int frame = 1; frame <= options.frames; ++frame) {
         window.PollEvents(ignored);
