@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,6 +18,7 @@ class ByteWriter {
         bytes_[used_++] = value;
     }
     void I32(std::int32_t value) { Bits(4, static_cast<std::uint32_t>(value)); }
+    void F32(float value) { Bits(4, std::bit_cast<std::uint32_t>(value)); }
     // The low `size` bytes (at most 8) of the value.
     void Bits(std::size_t size, std::uint64_t value) {
         if (size > 8) size = 8;
