@@ -22,4 +22,8 @@ struct DecodeResult {
 // Reads any valid encoding of the save classes; anything else is unreadable, never a crash.
 DecodeResult Decode(std::span<const std::uint8_t> bytes);
 
+// The fast way in for Decode: the save, when the stream is byte for byte what Encode writes for it; nothing
+// otherwise, and then Decode reads the stream through the general object graph instead.
+std::optional<SaveObject> DecodeAsWritten(std::span<const std::uint8_t> bytes);
+
 }  // namespace save_codec

@@ -424,6 +424,8 @@ class Decoder {
 
 DecodeResult Decode(std::span<const std::uint8_t> bytes) {
     DecodeResult result;
+    result.save = DecodeAsWritten(bytes);
+    if (result.save) return result;
     try {
         nrbf::ReadOptions options;
         options.memberTypes = KnownMemberTypes;
