@@ -423,9 +423,12 @@ class Decoder {
 }  // namespace
 
 DecodeResult Decode(std::span<const std::uint8_t> bytes) {
+    if (std::optional<SaveObject> save = DecodeAsWritten(bytes)) return {std::move(save), {}};
+    return DecodeGraph(bytes);
+}
+
+DecodeResult DecodeGraph(std::span<const std::uint8_t> bytes) {
     DecodeResult result;
-    result.save = DecodeAsWritten(bytes);
-    if (result.save) return result;
     try {
         nrbf::ReadOptions options;
         options.memberTypes = KnownMemberTypes;

@@ -42,6 +42,8 @@ class DirectDecoder {
 
     std::optional<SaveObject> Run() {
         SaveObject save;
+        // Nearly every queued record of a large save is a piece.
+        queue_.reserve(64 + in_.Remaining() / kPieceBytes);
         const std::int32_t root = NewObject();
         const std::uint8_t header[] = {Tag(nrbf::RecordType::SerializedStreamHeader)};
         if (!in_.Match(header) || !ExpectI32(root) || !ExpectI32(-1) || !ExpectI32(1) || !ExpectI32(0))
@@ -130,6 +132,10 @@ class DirectDecoder {
         std::int32_t value = 0;
         return in_.I32(value) && value == expected;
     }
+    static void Little(std::int32_t value, std::uint8_t* out) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
     // The bytes `write` puts into a writer, which must come next.
     template <typename Write>
     bool ExpectWritten(Write&& write) {
@@ -144,7 +150,10 @@ class DirectDecoder {
     bool ClassRecord(ClassState& state, std::int32_t id, std::string_view name, bool system,
                      std::span<const KnownMember> members) {
         if (state.written) {
-            return ExpectU8(Tag(nrbf::RecordType::ClassWithId)) && ExpectI32(id) && ExpectI32(state.firstId);
+            std::uint8_t expected[9] = {Tag(nrbf::RecordType::ClassWithId)};
+            Little(id, expected + 1);
+            Little(state.firstId, expected + 5);
+            return in_.Match(expected);
         }
         state.written = true;
         state.firstId = id;

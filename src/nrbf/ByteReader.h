@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <type_traits>
 
 namespace nrbf {
 
@@ -68,10 +69,18 @@ class ByteReader {
     template <std::size_t N, typename Out>
     bool Fixed(Out& out) {
         if (Remaining() < N) return false;
-        std::uint8_t little[N];
-        std::memcpy(little, bytes_.data() + offset_, N);
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < N; ++i) value |= static_cast<std::uint64_t>(little[i]) << (8 * i);
+        using Word =
+            std::conditional_t<N == 1, std::uint8_t,
+                               std::conditional_t<N == 2, std::uint16_t,
+                                                  std::conditional_t<N == 4, std::uint32_t, std::uint64_t>>>;
+        static_assert(sizeof(Word) == N);
+        Word value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, bytes_.data() + offset_, N);
+        } else {
+            for (std::size_t i = 0; i < N; ++i)
+                value |= static_cast<Word>(Word{bytes_[offset_ + i]} << (8 * i));
+        }
         offset_ += N;
         out = static_cast<Out>(value);
         return true;
