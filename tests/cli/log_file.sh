@@ -20,10 +20,11 @@ cp -r "$data" "$work/twin"
 grep -q '^\[info\] ' "$work/verbose.err" || fail "--verbose printed no information:" "$work/verbose.err"
 cmp -s "$work/verbose.err" "$log" || fail "--verbose printed other lines than the log file has" "$work/verbose.err" "$log"
 cmp -s "$work/first.log" "$data/digdeep.old.log" || fail "the first run's log was not kept" "$data/digdeep.old.log"
-# The report on stdout is the same with and without --verbose, but for the wall time.
+# The report on stdout is the same with and without --verbose, but for what the machine's speed decides.
 "$1" --headless --seconds 1 --report --data-dir "$work/twin" >"$work/twin.report" 2>/dev/null || fail "the twin run failed"
-grep -v '^wall seconds' "$work/twin.report" >"$work/a"
-grep -v '^wall seconds' "$work/verbose.report" >"$work/b"
+timing='^(wall seconds|frame cost|worst frame|resident memory)'
+grep -Ev "$timing" "$work/twin.report" >"$work/a"
+grep -Ev "$timing" "$work/verbose.report" >"$work/b"
 grep -q '^frames: 60$' "$work/a" || fail "no report" "$work/a"
 cmp -s "$work/a" "$work/b" || fail "--verbose changed the report" "$work/a" "$work/b"
 
