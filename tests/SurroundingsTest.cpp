@@ -5,8 +5,8 @@
 #include "engine/Camera.h"
 #include "scene/DepthReadout.h"
 #include "scene/DepthScenery.h"
+#include "scene/ShaftRails.h"
 #include "support/MineWorld.h"
-#include "transport/ConeyorRail.h"
 
 namespace {
 

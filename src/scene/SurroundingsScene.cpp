@@ -10,7 +10,7 @@
 #include "mine/CameraController.h"
 #include "scene/DepthReadout.h"
 #include "scene/DepthScenery.h"
-#include "transport/ConeyorRail.h"
+#include "scene/ShaftRails.h"
 
 namespace surroundings_scene {
 namespace {
@@ -61,11 +61,11 @@ GameObject& Child(GameObject& parent, const char* name, Vector3 localPosition) {
 
 // Rails hanging from their object's position `height` down, with rungs at the given heights under it; one
 // look per conveyor tier, all but the first hidden, as a rail segment has.
-ConeyorRail& BuildRails(engine::Scene& scene, const char* name, Vector3 top, float height,
-                        const std::vector<float>& rungsBelow, const transport_scene::Materials& m) {
+ShaftRails& BuildRails(engine::Scene& scene, const char* name, Vector3 top, float height,
+                       const std::vector<float>& rungsBelow, const transport_scene::Materials& m) {
     GameObject& object = scene.CreateGameObject(name);
     object.transform().SetPosition(top);
-    auto& rails = object.AddComponent<ConeyorRail>();
+    auto& rails = object.AddComponent<ShaftRails>();
     for (int i = 0; i < transport_scene::kModelTiers; ++i) {
         GameObject& tier = Child(object, ("Tier" + std::to_string(i)).c_str(), Vector3::zero());
         const float thick = 0.06f + 0.01f * static_cast<float>(i);
@@ -123,15 +123,17 @@ void BuildSurface(engine::Scene& scene) {
     ground.transform().SetPosition({0, kSurfaceY, 0});
     // A little over the layers' top, so that the walls' tops lie inside it; the first floor is dug below.
     constexpr float top = 0.03f, depth = 0.3f;
-    const float behindRight = kRightWallZ - kGroundReach;
+    // Left of the line the left wall's face continues back along, and right of it behind the right wall:
+    // the one seam between them runs straight back from the shaft's corner.
+    const float back = -kGroundReach;
     AddPart(ground, MeshKind::Box,
-            {(kLeftWallX + kGroundReach) / 2, top - depth / 2, (kRightWallZ + kWallsNear) / 2},
-            {kGroundReach - kLeftWallX, depth, kWallsNear - kRightWallZ}, grass);
-    AddPart(ground, MeshKind::Box,
-            {(kGroundReach - kWallsNear) / 2, top - depth / 2, (kRightWallZ + behindRight) / 2},
-            {kGroundReach + kWallsNear, depth, kGroundReach}, grass);
-    constexpr Vector3 kTrees[] = {{8, 0, 5},   {13, 0, -1}, {7, 0, -8},   {-3, 0, -9},
-                                  {-9, 0, -7}, {17, 0, 9},  {12, 0, -13}, {3, 0, -16}};
+            {(kLeftWallX + kGroundReach) / 2, top - depth / 2, (back + kWallsNear) / 2},
+            {kGroundReach - kLeftWallX, depth, kWallsNear - back}, grass);
+    AddPart(ground, MeshKind::Box, {(kLeftWallX - kWallsNear) / 2, top - depth / 2, (kRightWallZ + back) / 2},
+            {kLeftWallX + kWallsNear, depth, kRightWallZ - back}, grass);
+    // Either side of the view's middle, clear of the conveyor and its storage.
+    constexpr Vector3 kTrees[] = {{9.2f, 0, -2.1f}, {14.1f, 0, -4.2f},  {2.8f, 0, -9.9f},  {5.3f, 0, -14.5f},
+                                  {0.7f, 0, -9.2f}, {17.0f, 0, -14.1f}, {15.6f, 0, -19.8f}};
     for (std::size_t i = 0; i < std::size(kTrees); ++i) {
         const float grow = 1.0f + 0.15f * static_cast<float>(i % 3);
         GameObject& tree = Child(ground, "Tree", kTrees[i]);

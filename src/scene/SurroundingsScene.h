@@ -4,7 +4,7 @@
 #include "scene/MineScene.h"
 #include "scene/TransportScene.h"
 
-class ConeyorRail;
+class ShaftRails;
 class DepthReadout;
 class DepthScenery;
 namespace engine {
@@ -42,8 +42,8 @@ inline constexpr float kFogStart = 28.0f, kFogEnd = 62.0f;
 struct Objects {
     DepthScenery* scenery = nullptr;
     DepthReadout* readout = nullptr;
-    ConeyorRail* rails = nullptr;         // down the shaft, with the rock
-    ConeyorRail* surfaceRails = nullptr;  // from the storage's legs to the surface
+    ShaftRails* rails = nullptr;         // down the shaft, with the rock
+    ShaftRails* surfaceRails = nullptr;  // from the storage's legs to the surface
     engine::Light* sun = nullptr;
 };
 

@@ -18,7 +18,7 @@
 #include "mine/MineCellsHandler.h"
 #include "miners/MinersController.h"
 #include "scene/GameScene.h"
-#include "transport/ConeyorRail.h"
+#include "scene/ShaftRails.h"
 #include "window/WindowFixture.h"
 
 namespace {
