@@ -82,7 +82,7 @@ constexpr float kGap = 2;
 // How far a world text may move from its place, in lines of its own height: labels go a long way rather
 // than overlap; a floating text leaves the frame sooner than wander off from what it tells of.
 constexpr float kLabelReach = 4;
-constexpr float kFloatingReach = 1.5f;
+constexpr float kFloatingReach = 3;
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
