@@ -104,14 +104,14 @@ bool HiddenFromCamera(engine::Scene& scene, const engine::Camera& camera, const 
 }
 }  // namespace
 
-void UiBatcher::AddWorldText(std::string_view text, engine::Vector2 centre, float pixelSize, engine::Color color,
-                             engine::Color plate, bool shadow, bool label) {
+void UiBatcher::AddWorldText(std::string_view text, engine::Vector2 centre, float pixelSize,
+                             engine::Color color, engine::Color plate, bool shadow, bool label) {
     if (font_ == nullptr || text.empty() || color.a <= 0) return;
     pixelSize = std::max(pixelSize, kMinWorldTextPixels);
     const engine::Vector2 half{font_->MeasureWidth(text, pixelSize) * 0.5f + pixelSize * 0.15f,
                                pixelSize * 0.55f};
-    worldTexts_.push_back({text, Rect{centre - half, centre + half}, pixelSize, color, plate, shadow, label,
-                           color.a});
+    worldTexts_.push_back(
+        {text, Rect{centre - half, centre + half}, pixelSize, color, plate, shadow, label, color.a});
 }
 
 void UiBatcher::CollectWorldTexts(engine::Scene& scene, const engine::ui::Canvas& canvas) {
@@ -125,7 +125,8 @@ void UiBatcher::CollectWorldTexts(engine::Scene& scene, const engine::ui::Canvas
         const auto& label = static_cast<const engine::ui::TextLabel&>(*w);
         const engine::Color color = label.displayColor();
         AddWorldText(label.text(), r->center(), label.fontSize * canvas.scale, color,
-                     {label.plate.r, label.plate.g, label.plate.b, label.plate.a * color.a}, label.shadow, true);
+                     {label.plate.r, label.plate.g, label.plate.b, label.plate.a * color.a}, label.shadow,
+                     true);
     }
     for (const engine::FeedbackPlayer* player : scene.ActiveComponents<engine::FeedbackPlayer>()) {
         const float now = player->time().time();
@@ -181,8 +182,9 @@ void UiBatcher::LayOutAndDrawWorldTexts() {
         if (!worldTexts_[i].label) floatingOrder_.push_back(i);
     }
     // The freshest floating texts are the ones being read: they choose their places first.
-    std::stable_sort(floatingOrder_.begin(), floatingOrder_.end(),
-                     [&](std::size_t a, std::size_t b) { return worldTexts_[a].alpha > worldTexts_[b].alpha; });
+    std::stable_sort(floatingOrder_.begin(), floatingOrder_.end(), [&](std::size_t a, std::size_t b) {
+        return worldTexts_[a].alpha > worldTexts_[b].alpha;
+    });
     auto lay = [&](WorldText& t) {
         const float reach = (t.label ? kLabelReach : kFloatingReach) * t.box.size().y;
         if (!Place(t.box, reach)) return;
@@ -196,6 +198,42 @@ void UiBatcher::LayOutAndDrawWorldTexts() {
     for (std::size_t i : floatingOrder_) lay(worldTexts_[i]);
 }
 
+void UiBatcher::AddCenteredGlyph(std::uint32_t codePoint, engine::Vector2 centre, float pixelSize,
+                                 engine::Color color) {
+    if (font_ == nullptr || pixelSize < 1 || color.a <= 0) return;
+    const Glyph& g = font_->GetGlyph(codePoint);
+    if (!g.hasQuad) return;
+    const float scale = pixelSize / Font::kBaseSize;
+    // The glyph's drawn box (its distance-field margin included) centred on the point.
+    const float x = centre.x - (g.x0 + g.x1) * 0.5f * scale;
+    const float y = centre.y - (g.y0 + g.y1) * 0.5f * scale;
+    AddQuad(x + g.x0 * scale, y + g.y0 * scale, x + g.x1 * scale, y + g.y1 * scale, g.u0, g.v0, g.u1, g.v1,
+            color);
+}
+
+void UiBatcher::AddSprites(engine::Scene& scene, const engine::ui::Canvas& canvas,
+                           engine::EffectSprites::Space space) {
+    const engine::Camera* camera = engine::Camera::main(scene);
+    for (const engine::EffectSprites* pool : scene.ActiveComponents<engine::EffectSprites>()) {
+        if (pool->liveCount() == 0) continue;
+        const float now = pool->time().time();
+        for (const auto& sprite : pool->sprites()) {
+            if (!sprite.live || sprite.space != space) continue;
+            const auto sample = pool->SampleAt(sprite, now);
+            engine::Vector2 centre = canvas.ToScreen(engine::Vector2{sample.position.x, sample.position.y});
+            if (space == engine::EffectSprites::Space::World) {
+                if (camera == nullptr) return;
+                const engine::Vector3 p = camera->WorldToScreenPoint(sample.position);
+                if (p.z < camera->nearClipPlane) continue;
+                centre = {p.x, p.y};
+            }
+            engine::Color c = sprite.color;
+            c.a = sample.alpha;
+            AddCenteredGlyph(sprite.glyph, centre, sample.size * canvas.scale, c);
+        }
+    }
+}
+
 void UiBatcher::Build(engine::Scene& scene, const engine::ui::Canvas& canvas) {
     vertices_.clear();
     Widget::InDrawingOrder(scene, widgets_);
@@ -207,19 +245,33 @@ void UiBatcher::Build(engine::Scene& scene, const engine::ui::Canvas& canvas) {
             AddRect(*r, static_cast<const engine::ui::Image&>(w).displayColor());
         } else if (w.kind() == WidgetKind::Text) {
             const auto& label = static_cast<const engine::ui::TextLabel&>(w);
-            AddText(label.text(), *r, label.fontSize * canvas.scale, label.alignment, label.displayColor(),
-                    label.shadow);
+            const engine::Color color = label.displayColor();
+            const float pixelSize = label.fontSize * canvas.scale;
+            if (label.plate.a > 0 && font_ != nullptr && !label.text().empty()) {
+                // As wide as the text (its alignment kept), a line high.
+                const float width = font_->MeasureWidth(label.text(), pixelSize) + pixelSize * 0.6f;
+                float left = r->center().x - width * 0.5f;
+                if (label.alignment == engine::ui::TextAlignment::Left) left = r->min.x - pixelSize * 0.3f;
+                if (label.alignment == engine::ui::TextAlignment::Right)
+                    left = r->max.x - width + pixelSize * 0.3f;
+                const float half = pixelSize * 0.65f;
+                AddRect({{left, r->center().y - half}, {left + width, r->center().y + half}},
+                        {label.plate.r, label.plate.g, label.plate.b, label.plate.a * color.a});
+            }
+            AddText(label.text(), *r, pixelSize, label.alignment, color, label.shadow);
         }
     };
     // What belongs to the world lies under the screen's own UI: images where they are, texts laid out.
     for (const Widget* w : widgets) {
         if (w->placement == Placement::World && w->kind() == WidgetKind::Image) draw(*w);
     }
+    AddSprites(scene, canvas, engine::EffectSprites::Space::World);
     CollectWorldTexts(scene, canvas);
     LayOutAndDrawWorldTexts();
     for (const Widget* w : widgets) {
         if (w->placement == Placement::Screen) draw(*w);
     }
+    AddSprites(scene, canvas, engine::EffectSprites::Space::Canvas);
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/EffectSprites.h"
 #include "engine/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
@@ -67,6 +68,11 @@ class UiBatcher {
     bool Place(engine::ui::Rect& box, float reach) const;
     bool Free(const engine::ui::Rect& box) const;
     void LayOutAndDrawWorldTexts();
+    // The live effect sprites of one space: world ones under the world's texts, canvas ones over all.
+    void AddSprites(engine::Scene& scene, const engine::ui::Canvas& canvas,
+                    engine::EffectSprites::Space space);
+    void AddCenteredGlyph(std::uint32_t codePoint, engine::Vector2 centre, float pixelSize,
+                          engine::Color color);
 
     void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  engine::Color color);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "economy/LabelText.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
-#include "economy/LabelText.h"
 #include "engine/ui/TextLabel.h"
 #include "transport/ConeyorRail.h"
 #include "transport/Conveyor.h"
