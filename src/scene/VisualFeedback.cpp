@@ -86,8 +86,8 @@ void VisualFeedback::OnHit(Vector3 cell, bool broke) {
                                   random_.Range(-spread, spread)};
         s.velocity = {random_.Range(-0.3f, 0.3f), random_.Range(0.3f, 0.8f), random_.Range(-0.3f, 0.3f)};
         s.duration = random_.Range(0.45f, 0.7f) * (broke ? 1.4f : 1.0f);
-        s.startSize = broke ? 26 : 14;
-        s.endSize = broke ? 64 : 36;
+        s.startSize = broke ? 30 : 20;
+        s.endSize = broke ? 80 : 52;
         s.color = dust;
         s.fadeFrom = 0.2f;
     }
@@ -99,7 +99,7 @@ void VisualFeedback::OnHit(Vector3 cell, bool broke) {
         s.velocity = {random_.Range(-speed, speed), random_.Range(1.2f, 2.8f), random_.Range(-speed, speed)};
         s.gravity = 9;
         s.duration = random_.Range(0.35f, 0.55f);
-        s.startSize = random_.Range(9.0f, 15.0f);
+        s.startSize = random_.Range(12.0f, 20.0f);
         s.endSize = s.startSize * 0.7f;
         s.color = chips;
         s.fadeFrom = 0.6f;
@@ -219,9 +219,9 @@ void VisualFeedback::ShowBoost() {
             miner->transform().position() +
             Vector3{random_.Range(-0.15f, 0.15f), random_.Range(0.5f, 1.3f), random_.Range(-0.15f, 0.15f)};
         s.duration = 0.35f;
-        s.startSize = 16;
-        s.endSize = 4;
-        s.color = {1.0f, 0.85f, 0.4f, 0.55f};
+        s.startSize = 22;
+        s.endSize = 6;
+        s.color = {1.0f, 0.8f, 0.3f, 0.6f};
         s.fadeFrom = 0;
     }
 }

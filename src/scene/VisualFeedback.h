@@ -38,8 +38,8 @@ class VisualFeedback : public engine::Component {
     engine::GameObject* hint = nullptr;  // shown in a fresh game until the first tap
     engine::ui::TextLabel* hintText = nullptr;
     float cellHeight = 2.42f;  // a hit's dust rises from the cell's top
-    engine::Color dust{0.72f, 0.6f, 0.46f, 0.75f};
-    engine::Color chips{0.5f, 0.33f, 0.18f, 1};
+    engine::Color dust{0.93f, 0.88f, 0.78f, 0.7f};
+    engine::Color chips{0.42f, 0.27f, 0.14f, 1};
     engine::Color boostTint{1.0f, 0.62f, 0.12f, 1};
     float coinInterval = 0.12f;  // at most this often a coin flies, however fast the buckets pay
 
