@@ -182,8 +182,10 @@ void UiBatcher::LayOutAndDrawWorldTexts() {
         if (!worldTexts_[i].label) floatingOrder_.push_back(i);
     }
     // The freshest floating texts are the ones being read: they choose their places first.
-    std::stable_sort(floatingOrder_.begin(), floatingOrder_.end(), [&](std::size_t a, std::size_t b) {
-        return worldTexts_[a].alpha > worldTexts_[b].alpha;
+    // (std::sort, with the order of collection breaking ties: std::stable_sort takes a buffer from the heap.)
+    std::sort(floatingOrder_.begin(), floatingOrder_.end(), [&](std::size_t a, std::size_t b) {
+        const float alphaA = worldTexts_[a].alpha, alphaB = worldTexts_[b].alpha;
+        return alphaA != alphaB ? alphaA > alphaB : a < b;
     });
     auto lay = [&](WorldText& t) {
         const float reach = (t.label ? kLabelReach : kFloatingReach) * t.box.size().y;

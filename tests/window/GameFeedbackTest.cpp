@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "economy/MoneyHandler.h"
 #include "economy/TapHandler.h"
@@ -151,8 +152,15 @@ TEST_F(GameWindowTest, AWarmFrameWithEffectsAllocatesNothing) {
     game().roster->isLoaded = true;
     std::int32_t balance = 0;
     const engine::Vector3 cell = game().conveyor->unloadPosition->position();
+    Frames(1);
+    std::vector<engine::FeedbackPlayer*> players;
+    for (engine::FeedbackPlayer* player : scene().ActiveComponents<engine::FeedbackPlayer>())
+        players.push_back(player);
+    ASSERT_GE(players.size(), 3u);
     auto busyFrames = [&](int count) {
         for (int i = 0; i < count; ++i) {
+            // Floating texts rising over each other, laid out every frame.
+            if (i % 4 == 0) players[static_cast<std::size_t>(i / 4) % 3]->PlayFeedbacks();
             if (i % 10 == 0) scene().input().FeedPointerUp({100.0f + static_cast<float>(i), 500});
             MineCell::OnHit.Raise(cell);
             if (i % 7 == 0) MineCell::OnBreak.Raise(cell);
