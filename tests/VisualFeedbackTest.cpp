@@ -62,6 +62,16 @@ TEST_F(FeedbackOverTheGame, ANewGamesHintStaysUntilTheFirstTapAndARestoredGameHa
     EXPECT_FALSE(feedback->hint->activeSelf());
 }
 
+TEST_F(FeedbackOverTheGame, APaymentAfterAPurchasePulsesTheBalance) {
+    engine::ui::TextLabel& money = *objects().panel.moneyLabel;
+    const float size = money.fontSize;
+    Buy(UpgradeButtonType::INCOME);  // the balance falls from a million
+    EXPECT_FLOAT_EQ(money.fontSize, size);
+    objects().wallet->AddMoney(5);
+    Frame();
+    EXPECT_GT(money.fontSize, size);
+}
+
 using EffectSpritesTest = WorldTest;
 
 TEST_F(EffectSpritesTest, SpritesMoveFadeExpireAndAFullPoolTakesTheOldest) {

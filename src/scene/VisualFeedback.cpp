@@ -227,6 +227,11 @@ void VisualFeedback::ShowBoost() {
 }
 
 void VisualFeedback::Update() {
+    // Spending lowers the balance without a word on the channel: the next payment is measured from here.
+    if (MoneyHandler::HasInstance()) {
+        lastBalance_ = MoneyHandler::Instance().currentMoney;
+        knowsBalance_ = true;
+    }
     ShowBoost();
     if (moneyLabel != nullptr && (pulse_ > 0 || moneyLabel->fontSize != moneyFontSize_)) {
         pulse_ = std::max(pulse_ - time().deltaTime() / kPulseTime, 0.0f);
