@@ -71,5 +71,6 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.progress = &progress;
     objects.wallet = &wallet;
     objects.depth = &depth;
+    objects.tap = &tap;
     return objects;
 }
