@@ -72,5 +72,6 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.progress = &progress;
     objects.wallet = &wallet;
     objects.depth = &depth;
+    objects.tap = &tap;
     return objects;
 }

@@ -11,6 +11,7 @@ class LevelBalanceManager;
 class LevelManager;
 class MinersController;
 class MoneyHandler;
+class TapHandler;
 
 // The assembled game: every manager with its scene-configured values, built like a scene load (all
 // objects first, then every creation step).
@@ -20,6 +21,7 @@ struct GameSceneObjects {
     LevelManager* depth = nullptr;
     Conveyor* conveyor = nullptr;
     MinersController* roster = nullptr;
+    TapHandler* tap = nullptr;
     mine_scene::Objects mine;
     transport_scene::Objects transport;
     panel_scene::Objects panel;

@@ -52,6 +52,11 @@ engine::ObjectTemplate CellTemplate(PoolTag tag, const Materials& materials) {
                 collider.SetCenter({0, kHalfLayer, 0});
                 collider.SetSize({kCellSide, kLayerHeight, kCellSide});
                 auto& feedback = o.AddComponent<engine::FeedbackPlayer>();
+                // A hit's text rises from the cell's top, where the pickaxe lands, not from inside it.
+                feedback.floatingText.offset = {0, kLayerHeight + 0.15f, 0};
+                feedback.floatingText.direction = {0, 0.8f, 0};
+                feedback.floatingText.duration = 0.7f;
+                feedback.floatingText.fontSize = 30;
                 auto& cell = o.AddComponent<MineCell>();
                 cell.poolTag = tag;
                 cell.damageFeedback = &feedback;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "economy/LabelText.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/TextLabel.h"
@@ -22,6 +23,9 @@ using engine::Transform;
 using engine::Vector3;
 
 using engine::NewMaterial;
+
+// Payments this close together add into one rising "+X$".
+constexpr float kPaymentMergeWithin = 0.35f;
 
 GameObject& Child(GameObject& parent, const char* name, Vector3 localPosition) {
     GameObject& child = parent.scene().CreateGameObject(name, &parent.transform());
@@ -58,6 +62,7 @@ engine::ui::TextLabel& AddWorldLabel(GameObject& parent, Vector3 localPosition, 
     label.placement = engine::ui::Placement::World;
     label.rect.size = {180, 50};
     label.fontSize = 34;
+    label.plate = {0.05f, 0.04f, 0.03f, 0.55f};
     label.SetText(text);
     return label;
 }
@@ -116,6 +121,12 @@ engine::ObjectTemplate BucketTemplate(const Materials& m) {
                 feedback.floatingText.duration = 1.0f;
                 feedback.floatingText.fontSize = 40;
                 feedback.floatingText.color = {0.55f, 1.0f, 0.45f, 1};
+                // Payments come several a second at the desk: a run of them rises as one sum.
+                feedback.floatingText.mergeWithin = kPaymentMergeWithin;
+                feedback.floatingText.writeSum = [](std::string& text, float sum) {
+                    LabelBuffer buffer;
+                    text.assign(WriteIncome(buffer, sum));
+                };
                 bucket.addResourceFeedback = &feedback;
                 // Four slots across the bucket's width, two deep, on its floor.
                 bucket.startStackPosition = &Child(o, "Slots", {-0.3f, 0.04f, -0.1f}).transform();
@@ -223,6 +234,10 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     GameObject& canvas = Child(cartObject, "Canvas", {0, 1.2f, 0});
     cart.canvas = &canvas.transform();
     cart.text = &AddWorldLabel(canvas, Vector3::zero(), "0/0");
+    // The cart works down in the floor's holes: its load is not shown through the rock in front of it.
+    cart.text->hiddenBehind = mine_scene::kGroundMask;
+    cart.text->subject = &cartObject.transform();
+    cart.text->subjectOffset = {0, 0.45f, 0};
     cart.unloadRotationTime = kCartUnloadRotationTime;
     cart.rotationCenter = objects.rotationCenter;
     cart.moveSpeed = kCartMoveSpeed;
