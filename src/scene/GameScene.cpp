@@ -58,6 +58,7 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.mine = mine_scene::Build(scene);
     objects.transport = transport_scene::Build(scene, transportMaterials);
     objects.conveyor = objects.transport.conveyor;
+    objects.surroundings = surroundings_scene::Build(scene, objects.mine, transportMaterials);
     objects.roster = miner_scene::Build(scene).roster;
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();

@@ -3,6 +3,7 @@
 #include "engine/Scene.h"
 #include "scene/MineScene.h"
 #include "scene/PanelScene.h"
+#include "scene/SurroundingsScene.h"
 #include "scene/TransportScene.h"
 
 class Conveyor;
@@ -24,6 +25,7 @@ struct GameSceneObjects {
     mine_scene::Objects mine;
     transport_scene::Objects transport;
     panel_scene::Objects panel;
+    surroundings_scene::Objects surroundings;
 };
 
 GameSceneObjects BuildGameScene(engine::Scene& scene);

@@ -80,15 +80,9 @@ void BucketTier(GameObject& tier, const Materials& m, int index) {
     AddPart(tier, MeshKind::Box, {w / 2 - t / 2, h / 2, 0}, {t, h, d}, material);
 }
 
-// Two uprights and a sleeper hanging from the segment's position, one segment tall.
-void RailTier(GameObject& tier, const Materials& m, int index) {
-    const float thick = 0.06f + 0.01f * static_cast<float>(index);
-    const float middle = -kRailSegment / 2;
-    for (float x : {-0.3f, 0.3f}) {
-        AddPart(tier, MeshKind::Box, {x, middle, 0}, {thick, kRailSegment, thick}, m.tiers[index]);
-    }
-    AddPart(tier, MeshKind::Box, {0, middle, 0.02f}, {0.66f, 0.06f, 0.04f}, m.tiers[index]);
-}
+// A segment's tiers draw nothing: segments are laid 0.75 apart per three layers (2.42 each), so they
+// cannot reach the floor; the rails down the shaft are drawn whole by the scenery (SurroundingsScene).
+void RailTier(GameObject& /*tier*/, const Materials& /*m*/, int /*index*/) {}
 
 // A house round the loop's columns with a roof, on two legs that stand on the rails' head at the column's
 // face; it grows with the tier.

@@ -63,12 +63,11 @@ inline constexpr float kLoadingY = kFreshDepth + 0.3f;  // a bucket's floor just
 inline constexpr float kBucketSpacing = 1.0f;
 inline constexpr float kBucketSpeed = 5.0f;  // a lap in 5.6 s; 1/12 a frame, inside the +-0.1 window
 
-// Rails down the shaft between the column's face and the loop's front column. A segment is 0.75 tall and
-// the next one starts 0.75 lower, so they form one track; starting at 3.5, the first batch's six segments
-// end it at -1.0, the fresh record's rail height.
+// Rails down the shaft between the column's face and the loop's front column, their head under the storage.
+// Segments are laid from 3.5 down, 0.75 apart, so the first batch's six end at -1.0, the fresh record's rail
+// height; the rails drawn reach from the head to below the floor at any depth (SurroundingsScene).
 inline constexpr engine::Vector3 kRailPosition{kLoopX, 0, -2.55f};
 inline constexpr float kStartRailY = 3.5f;
-inline constexpr float kRailSegment = 0.75f;
 
 // The storage house at the surface: a headframe over the loop, clear of a fresh mine's stack and loading
 // height, with legs down to the head of the rails. It stays at the surface as the mine goes down.
