@@ -22,8 +22,8 @@ class StageWatch : public engine::Component {
 
     // Pieces waiting before a stage that make it the slow one, and below which it no longer is: the gap
     // keeps the pulse from flickering while a backlog hovers round one count.
-    static constexpr std::size_t kBacklogFrom = 60;
-    static constexpr std::size_t kBacklogUntil = 30;
+    static constexpr std::size_t kBacklogFrom = 80;
+    static constexpr std::size_t kBacklogUntil = 40;
     static constexpr float kPulsesPerSecond = 1.5f;
 
     // Scene-configured: the highlight drawn over each transport button, hidden while it is not the slow
