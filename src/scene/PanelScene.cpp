@@ -32,7 +32,7 @@ constexpr Color kPriceColor{0.05f, 0.04f, 0.03f, 0.85f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
 constexpr Color kDimStar{0.42f, 0.38f, 0.32f, 1};
 constexpr Color kPulse{1.0f, 0.32f, 0.12f, 1};  // warm red: apart from every tile's colour
-constexpr float kPulseWidth = 8;
+constexpr float kPulseWidth = 10;
 
 struct ButtonLook {
     UpgradeButtonType type;
