@@ -29,8 +29,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                     ->check(CLI::IsMember({"cheapest", "hire-merge"}))
                     ->needs(headless);
     app.add_option("--timeline", options.timeline,
-                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels) to "
-                   "this file (headless)")
+                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels, "
+                   "loose pieces, stack, slow stage) to this file (headless)")
         ->needs(headless);
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Run --frames fixed 1/60 s steps in a window and write the last frame "

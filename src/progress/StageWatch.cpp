@@ -33,8 +33,8 @@ StageWatch::Stage StageWatch::Judge(Stage before, std::size_t loose, std::size_t
 }
 
 void StageWatch::Update() {
-    stage_ = Judge(stage_, MineResourcesHandler::Instance().resources.size(),
-                   Conveyor::Instance().droppedResources.size());
+    if (resources == nullptr || conveyor == nullptr) return;
+    stage_ = Judge(stage_, resources->resources.size(), conveyor->droppedResources.size());
     const auto show = [](engine::GameObject* pulse, bool on) {
         if (pulse != nullptr && pulse->activeSelf() != on) pulse->SetActive(on);
     };

@@ -5,6 +5,9 @@
 
 #include "engine/Component.h"
 
+class Conveyor;
+class MineResourcesHandler;
+
 namespace engine {
 class GameObject;
 namespace ui {
@@ -26,8 +29,11 @@ class StageWatch : public engine::Component {
     static constexpr std::size_t kBacklogUntil = 40;
     static constexpr float kPulsesPerSecond = 1.5f;
 
-    // Scene-configured: the highlight drawn over each transport button, hidden while it is not the slow
+    // Scene-configured: what it watches (without either it shows nothing), the highlight drawn over each
+    // transport button, hidden while it is not the slow
     // stage, and its parts, whose opacity pulses.
+    const MineResourcesHandler* resources = nullptr;
+    const Conveyor* conveyor = nullptr;
     engine::GameObject* minecartPulse = nullptr;
     engine::GameObject* conveyorPulse = nullptr;
     std::vector<engine::ui::Image*> pulseParts;
