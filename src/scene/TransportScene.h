@@ -24,12 +24,12 @@ inline constexpr float kFreshDepth = LevelSettings::startCellsY;
 // -2.45 to 3.05 on x and z) and reaches every piece on the floor (the far corners lie 2.1 from it).
 inline constexpr engine::Vector3 kCircuitCenter{0.3f, 0, 0.3f};
 inline constexpr float kCircuitRadius = 2.0f;
-inline constexpr float kCircuitAngularSpeed = 0.9f;  // radians per second: a lap in 7 s
-inline constexpr float kCartMoveSpeed = 2.4f;        // above the circuit point's 1.8, so the cart keeps up
+inline constexpr float kCircuitAngularSpeed = 1.4f;  // radians per second: a lap in 4.5 s
+inline constexpr float kCartMoveSpeed = 3.4f;        // above the circuit point's 2.8, so the cart keeps up
 inline constexpr float kCartTurnSpeed = 240;         // degrees per second
 inline constexpr float kCartUnloadRotationTime = 0.25f;
 inline constexpr float kCartHeightChangeTime = 0.15f;
-inline constexpr float kCartCollectTime = 0.4f;
+inline constexpr float kCartCollectTime = 0.3f;
 inline constexpr int kCartRow = 3;
 inline constexpr int kCartRows = 4;
 inline constexpr float kCartSlotStep = 0.2f;
