@@ -102,6 +102,7 @@ void Destruction::Free() {
     std::erase_if(scene_.components_, destroyed);
     std::erase_if(scene_.updaters_, destroyed);
     std::erase_if(scene_.lateUpdaters_, destroyed);
+    std::erase_if(scene_.wokenUpdaters_, destroyed);
     scene_.activation().ForgetDestroyed();
     for (Component* c : finishing_) {
         GameObject& owner = c->gameObject();

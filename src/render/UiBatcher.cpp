@@ -89,7 +89,7 @@ void UiBatcher::Build(engine::Scene& scene, const engine::ui::Canvas& canvas) {
         if (w->placement == Placement::World) draw(*w);
     }
     if (const engine::Camera* camera = engine::Camera::main(scene)) {
-        for (const engine::FeedbackPlayer* player : scene.ActiveComponents<engine::FeedbackPlayer>()) {
+        for (const engine::FeedbackPlayer* player : scene.showingFeedback()) {
             const float now = player->time().time();
             for (const auto& text : player->texts()) {
                 if (!text.live) continue;
