@@ -6,6 +6,7 @@
 #include "engine/Activation.h"
 #include "engine/DelayedCalls.h"
 #include "engine/Destruction.h"
+#include "engine/MeshGrid.h"
 #include "engine/RoutineRunner.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -230,6 +231,11 @@ PhysicsWorld& Scene::physics() {
         AddSystem(FramePhase::Physics, std::move(world));
     }
     return *physics_;
+}
+
+MeshGrid& Scene::meshGrid() {
+    if (meshGrid_ == nullptr) meshGrid_ = std::make_unique<MeshGrid>(*this);
+    return *meshGrid_;
 }
 
 GameObject* Scene::Find(std::string_view name) const {

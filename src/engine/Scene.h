@@ -25,6 +25,7 @@ class RoutineRunner;
 class DelayedCalls;
 class PhysicsWorld;
 class FeedbackPlayer;
+class MeshGrid;
 
 // The world: every scene object, the frame clock, input and random numbers, and the frame loop.
 //
@@ -81,6 +82,9 @@ class Scene {
     void AddSystem(std::unique_ptr<FrameSystem> system) { AddSystem(FramePhase::Physics, std::move(system)); }
     // The scene's physics world, made (and stepped in the physics phase) on first use.
     PhysicsWorld& physics();
+    // Its mesh renderers by height, made on first use (by the renderer: a headless game has none).
+    MeshGrid& meshGrid();
+    MeshGrid* meshGridIfAny() const { return meshGrid_.get(); }
 
     // The active and enabled components of class T (and classes derived from it), kept up to date by the
     // enable and disable steps: no search and no allocation once the list exists. The order is not the
@@ -167,6 +171,7 @@ class Scene {
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
     std::unique_ptr<Activation> activation_;
+    std::unique_ptr<MeshGrid> meshGrid_;
     std::unique_ptr<Destruction> destruction_;
     bool inFrame_ = false;
     int callDepth_ = 0;  // pause or quit notifications, or a routine's first part, running
