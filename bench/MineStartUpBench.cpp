@@ -87,7 +87,7 @@ void BM_StartUpLargeSave(benchmark::State& state) {
 
         state.PauseTiming();
         after = ResidentMiB();
-        waiting = objects.mine.cells->cells.size();
+        waiting = objects.mine.cells->WaitingCount();
         loose = objects.mine.resources->resources.size();
         scene.reset();
         engine::ResetClassState();
@@ -124,7 +124,7 @@ void BM_FrameLargeSave(benchmark::State& state) {
         // The restored pile is back on the floor and the miners at work before the first measured frame.
         for (int frame = 0; frame < kWarmUpFrames; ++frame) scene.Step(1.0f / 60);
         for (auto _ : state) scene.Step(1.0f / 60);
-        state.counters["waiting_cells"] = static_cast<double>(objects.mine.cells->cells.size());
+        state.counters["waiting_cells"] = static_cast<double>(objects.mine.cells->WaitingCount());
         state.counters["loose"] = static_cast<double>(objects.mine.resources->resources.size());
         state.counters["updaters"] = static_cast<double>(scene.updatingCount());
     }
