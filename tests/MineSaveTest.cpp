@@ -360,6 +360,14 @@ TEST_F(MineSave, TheUnbuiltLayersOfADeepMineCountAreSavedAndBuiltWhereTheyWillSt
     EXPECT_TRUE(std::equal(unbuilt.begin(), unbuilt.end(),
                            savedNow.end() - static_cast<std::ptrdiff_t>(unbuilt.size())));
 
+    // The development key's batch goes below the unbuilt layers, unbuilt too.
+    scene().input().FeedKeyDown(engine::Key::G);
+    Frame();
+    ASSERT_EQ(cells().cells.size(), 25u * Generator::kBuiltOnRestore);
+    ASSERT_EQ(cells().WaitingCount(), 3000u);
+    unbuilt.clear();
+    generator().AppendUnbuiltRecords(unbuilt);
+
     // Each floor taken is one layer fewer waiting; below 750 waiting a batch of 500 is generated.
     std::vector<MineCell*> built;  // in the order they were built
     std::unordered_set<MineCell*> known;
@@ -369,8 +377,8 @@ TEST_F(MineSave, TheUnbuiltLayersOfADeepMineCountAreSavedAndBuiltWhereTheyWillSt
         }
     };
     note();
-    std::size_t expected = 2500;
-    for (int floor = 0; floor < 100; ++floor) {
+    std::size_t expected = 3000;
+    for (int floor = 0; floor < 120; ++floor) {
         for (MineCell* cell : cells().currentFloorCells) cell->isUsed = true;
         cells().GetMineCell({0, 0, 0});
         expected -= 25;
