@@ -55,6 +55,8 @@ void BM_FrameLoosePieces(benchmark::State& state) {
         scene.Step(kFrame);
         MineResourcesHandler& pieces = *objects.mine.resources;
         MineCellsHandler& cells = *objects.mine.cells;
+        // With no crew nobody asks for a cell: the first request is what takes the first floor.
+        cells.GetRandomCellPosition();
         // The minecart takes some away meanwhile: the pile is topped up once it has settled.
         for (int round = 0; round < 2; ++round) {
             ThrowUntil(scene, pieces, cells, loose);
