@@ -13,6 +13,7 @@
 #include "economy/MoneyHandler.h"
 #include "economy/SaveManager.h"
 #include "economy/SaveObjectCodec.h"
+#include "economy/TapHandler.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
@@ -44,6 +45,7 @@ struct WebGame {
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<engine::Scene> scene;
     GameSceneObjects objects;
+    TapHandler* tap = nullptr;
     render::FramePacer pacer;
     bool paused = false;
     bool stopped = false;  // an imported save waits for the page's reload: nothing may save over it
@@ -148,8 +150,9 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
         out += number;
         out += button->buttonObject->interactable ? "\"enabled\":true}" : "\"enabled\":false}";
     }
-    std::snprintf(number, sizeof number, "},\"width\":%d,\"height\":%d,\"paused\":%s,",
-                  engine::Screen::width(), engine::Screen::height(), game.paused ? "true" : "false");
+    std::snprintf(number, sizeof number, "},\"width\":%d,\"height\":%d,\"paused\":%s,\"boosted\":%s,",
+                  engine::Screen::width(), engine::Screen::height(), game.paused ? "true" : "false",
+                  game.tap != nullptr && game.tap->IsBoost() ? "true" : "false");
     out += number;
     const FrameTimes& t = game.times;
     const double n = t.frames > 0 ? static_cast<double>(t.frames) : 1;
@@ -218,6 +221,7 @@ int main() {
     game.scene = std::make_unique<engine::Scene>(kSeed);
     engine::Screen::SetSize(game.window->drawableWidth(), game.window->drawableHeight());
     game.objects = BuildGameScene(*game.scene);
+    game.tap = game.scene->FindObjectOfType<TapHandler>();
     render::SetPageLifecycleListener(&OnPageLifecycle);
     emscripten_set_main_loop(&Frame, 0, 1);  // 0: on the browser's animation frames
     return 0;
