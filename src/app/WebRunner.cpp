@@ -33,6 +33,7 @@
 namespace {
 constexpr const char* kDataFolder = "/persistent";
 constexpr std::uint64_t kSeed = 1;  // as the desktop game's default
+constexpr float kFixedStep = 1.0f / 60.0f;
 
 // Main-thread time of our frames (the game's step and the drawing calls), since the last reset.
 struct FrameTimes {
@@ -50,6 +51,7 @@ struct WebGame {
     bool paused = false;
     bool stopped = false;  // an imported save waits for the page's reload: nothing may save over it
     bool firstFrameTold = false;
+    bool fixedStep = false;  // measuring: every frame steps 1/60 s, as the headless runner does
     long long taps = 0;
     FrameTimes times;
     std::string text;  // the last answer to the page's questions, alive until the next one
@@ -85,7 +87,8 @@ void Frame() {
 
     const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
     const double start = emscripten_get_now();
-    scene.Step(game.pacer.BeginFrame(fps));
+    const float step = game.pacer.BeginFrame(fps);
+    scene.Step(game.fixedStep ? kFixedStep : step);
     const double stepped = emscripten_get_now();
     game.renderer->Draw(scene, width, height);
     const double drawn = emscripten_get_now();
@@ -164,6 +167,11 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
 
 EMSCRIPTEN_KEEPALIVE void digdeep_reset_frame_times() {
     g_game->times = {};
+}
+
+// For measuring a frame against the native build's: steps of 1/60 s whatever the browser's frame rate.
+EMSCRIPTEN_KEEPALIVE void digdeep_use_fixed_step(int on) {
+    g_game->fixedStep = on != 0;
 }
 
 // Writes the save now (for an export); false when it could not be written.
