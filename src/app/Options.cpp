@@ -36,6 +36,9 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000))
         ->needs(screenshot);
     screenshot->excludes("--headless");
+    app.add_flag("--verbose", options.verbose,
+                 "Print the whole log on the terminal, not only its warnings and errors (the log file in the "
+                 "data folder has it all)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

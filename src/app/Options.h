@@ -16,6 +16,7 @@ struct Options {
     std::string timeline;    // non-empty: a CSV row per simulated minute goes to this file (headless)
     std::string screenshot;  // non-empty: run `frames` fixed steps in a window and write the last as PNG
     int frames = 120;
+    bool verbose = false;  // the whole log on the terminal, not only its warnings and errors
 };
 
 // Parses argv. On a bad command line prints the message and usage and returns the exit code to use.

@@ -17,6 +17,7 @@
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/audio/Mixer.h"
 #include "engine/platform/Files.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -24,11 +25,14 @@
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/UpgradeButton.h"
+#include "render/AudioOutput.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/WebWindow.h"
 #include "render/Window.h"
 #include "scene/GameScene.h"
+#include "scene/SoundPlayer.h"
+#include "scene/SoundScene.h"
 
 namespace {
 constexpr const char* kDataFolder = "/persistent";
@@ -44,8 +48,11 @@ struct FrameTimes {
 struct WebGame {
     std::unique_ptr<render::Window> window;
     std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<engine::audio::Mixer> mixer;  // outlives the scene and the output
     std::unique_ptr<engine::Scene> scene;
     GameSceneObjects objects;
+    sound_scene::Objects sound;
+    std::unique_ptr<render::AudioOutput> audio;  // null: silent (no Web Audio), the speaker still kept
     TapHandler* tap = nullptr;
     render::FramePacer pacer;
     bool paused = false;
@@ -153,7 +160,23 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
         out += number;
         out += button->buttonObject->interactable ? "\"enabled\":true}" : "\"enabled\":false}";
     }
-    std::snprintf(number, sizeof number, "},\"width\":%d,\"height\":%d,\"paused\":%s,\"boosted\":%s,",
+    out += "},\"speaker\":";
+    const auto* speaker =
+        game.sound.button != nullptr ? game.sound.button->GetComponent<engine::ui::Button>() : nullptr;
+    const auto speakerRect = speaker != nullptr ? speaker->ScreenRect(canvas) : std::nullopt;
+    if (speakerRect) {
+        std::snprintf(number, sizeof number, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                      static_cast<double>(speakerRect->min.x), static_cast<double>(speakerRect->min.y),
+                      static_cast<double>(speakerRect->size().x), static_cast<double>(speakerRect->size().y));
+        out += number;
+    } else {
+        out += "null";
+    }
+    std::snprintf(number, sizeof number, ",\"muted\":%s,\"sound\":%s",
+                  game.sound.player != nullptr && game.sound.player->muted() ? "true" : "false",
+                  game.audio != nullptr ? "true" : "false");
+    out += number;
+    std::snprintf(number, sizeof number, ",\"width\":%d,\"height\":%d,\"paused\":%s,\"boosted\":%s,",
                   engine::Screen::width(), engine::Screen::height(), game.paused ? "true" : "false",
                   game.tap != nullptr && game.tap->IsBoost() ? "true" : "false");
     out += number;
@@ -229,6 +252,10 @@ int main() {
     game.scene = std::make_unique<engine::Scene>(kSeed);
     engine::Screen::SetSize(game.window->drawableWidth(), game.window->drawableHeight());
     game.objects = BuildGameScene(*game.scene);
+    game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
+    game.sound = sound_scene::Build(*game.scene, game.mixer.get());  // its clips are made before a pull
+    game.audio = render::AudioOutput::Open(*game.mixer, error);
+    if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
     game.tap = game.scene->FindObjectOfType<TapHandler>();
     render::SetPageLifecycleListener(&OnPageLifecycle);
     emscripten_set_main_loop(&Frame, 0, 1);  // 0: on the browser's animation frames

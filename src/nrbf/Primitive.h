@@ -4,18 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "nrbf/BitCast.h"
 #include "nrbf/Records.h"
 
 namespace nrbf {
-
-// std::bit_cast, which an older libc++ (emscripten's) lacks.
-template <typename To, typename From>
-To BitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 // One primitive value. The payload is kept as the raw little-endian bits so that every value, including
 // NaN payloads and odd Boolean bytes, goes back onto the wire unchanged.

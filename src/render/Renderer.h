@@ -12,12 +12,14 @@ class Scene;
 
 namespace render {
 
-// What the last frame cost the GPU side.
+// What the last frame cost the GPU side, and the CPU's preparation for it.
 struct FrameStats {
     int drawCalls = 0;
     std::size_t instances = 0;  // mesh copies drawn
     std::size_t culled = 0;     // renderers outside the camera's view
     std::size_t uiQuads = 0;
+    // Wall time on the CPU side before OpenGL: gathering the visible meshes and building the UI's quads.
+    std::int64_t prepareNanoseconds = 0;
 };
 
 // Draws a scene as its main camera sees it (every active mesh renderer, lit by its main light, with

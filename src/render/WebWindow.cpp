@@ -120,6 +120,8 @@ struct Window::Impl {
             impl->keys.push_back(engine::Key::G);
         } else if (std::strcmp(e->key, "a") == 0 || std::strcmp(e->key, "A") == 0) {
             impl->keys.push_back(engine::Key::A);
+        } else if (std::strcmp(e->key, "m") == 0 || std::strcmp(e->key, "M") == 0) {
+            impl->keys.push_back(engine::Key::M);
         } else if (std::strcmp(e->key, "Escape") == 0) {
             impl->keys.push_back(engine::Key::Escape);
         } else if (std::strcmp(e->key, " ") == 0) {

@@ -54,7 +54,7 @@ grep -qx "Money $money" "$work/first.dump" || fail "the save holds another balan
 # Restart on that save, and quit at once.
 "$1" --headless --report --seconds 0 --data-dir "$work/data" >"$work/second" 2>"$work/second.log" ||
     fail "the restart failed" "$work/second.log"
-! grep -q 'Save not found' "$work/second.log" || fail "the restart did not find the save:" "$work/second.log"
+! grep -q 'Save not found' "$work/data/digdeep.log" || fail "the restart did not find the save:" "$work/data/digdeep.log"
 for key in money depth 'camera height' levels miners 'miner levels' 'floor cells' 'cells waiting'; do
     [ "$(value "$key" "$work/first")" = "$(value "$key" "$work/second")" ] ||
         fail "$key did not come back: $(value "$key" "$work/first") at quit, $(value "$key" "$work/second") after the restart"

@@ -201,6 +201,49 @@ await check("a touch on the screen boosts the miners, once per touch", async () 
   return null;
 });
 
+await check("the sound starts with the first touch; the speaker button mutes it, and a reload keeps the mute", async () => {
+  const audio = () => page.evaluate(() => {
+    const a = Module.digdeepAudio;
+    return a ? { state: a.context.state, pulled: a.pulled, heard: a.heard } : null;
+  });
+  const s = await state();
+  if (!s.sound || !(await audio())) return "the page has no sound output";
+  if (s.muted) return "a fresh game starts muted";
+  const tapUntilHeard = async () => {
+    const start = await audio();
+    for (let i = 0; i < 8; i++) {
+      await tapAt(195, 250);  // the tap's boost plays a sound
+      await sleep(300);
+      const now = await audio();
+      if (now.state === "running" && now.heard > start.heard) return now;
+    }
+    return null;
+  };
+  if (!(await tapUntilHeard())) return `nothing was heard after touches (${JSON.stringify(await audio())})`;
+  const b = s.speaker;
+  if (!b) return "no speaker button";
+  const p = await cssPoint(s, b.x + b.w / 2, b.y + b.h / 2);
+  await tapAt(p.x, p.y);
+  await until("the mute", async () => (await state()).muted);
+  await sleep(300);  // what was pulled before the mute has played out
+  const before = await audio();
+  for (let i = 0; i < 4; i++) {
+    await tapAt(195, 250);
+    await sleep(150);
+  }
+  const after = await until("more samples", async () => { const a = await audio(); return a.pulled > before.pulled + 4096 && a; });
+  if (after.heard !== before.heard) return `muted, ${after.heard - before.heard} samples were still heard`;
+  await page.evaluate(() => Module.digdeepStored());
+  const settings = Object.entries(await storedFiles()).find(([name]) => name.endsWith("/SaveData/Settings.txt"));
+  if (!settings || !/^sound=off$/m.test(Buffer.from(settings[1].bytes).toString())) return "the mute is not in the stored settings";
+  if (!(await openGame()).muted) return "the reload forgot the mute";
+  const t = await state();
+  const q = await cssPoint(t, t.speaker.x + t.speaker.w / 2, t.speaker.y + t.speaker.h / 2);
+  await tapAt(q.x, q.y);  // sound on again for what follows
+  await until("the sound back on", async () => !(await state()).muted);
+  return null;
+});
+
 await check("several fingers count once, and only the primary mouse button releases", async () => {
   const start = (await state()).taps;
   // The game takes one release a frame: let frames pass between the gestures.
@@ -385,7 +428,9 @@ await check(`the game under Node gives the native --report (bot, ${options.repor
   const args = ["--headless", "--bot", "--check", "--report", "--seconds", options.reportSeconds];
   const wasm = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, "node-run")]);
   const native = runNative([options.native, ...args, "--data-dir", path.join(work, "native-run")]);
-  const lines = (text) => text.split("\n").filter((l) => !l.startsWith("wall seconds:"));
+  // Without the lines the machine's speed decides.
+  const timing = /^(wall seconds|frame cost|worst frame|resident memory)/;
+  const lines = (text) => text.split("\n").filter((l) => !timing.test(l));
   const [a, b] = [lines(wasm), lines(native)];
   for (let i = 0; i < Math.max(a.length, b.length); i++) {
     if (a[i] !== b[i]) return `first difference at line ${i + 1}: "${a[i]}" (WebAssembly) vs "${b[i]}" (native)`;
