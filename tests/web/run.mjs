@@ -5,11 +5,11 @@
 // Prints "ok - NAME" or "not ok - NAME: why" per check, then "N passed, N failed"; exits 1 on a failure.
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, readdirSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { decodePng, regionIs } from "./png.mjs";
+import { staticServer } from "./server.mjs";
 
 const options = { out: "build/web-tests", reportSeconds: "45", chromium: "/usr/bin/chromium" };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -26,31 +26,10 @@ mkdirSync(options.out, { recursive: true });
 const work = mkdtempSync(path.join(tmpdir(), "digdeep-web-"));
 const savePath = "/persistent/SaveData/GameSave.comp3";
 
-// ---- the page's server: static files, and nothing else -------------------------------------------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".png": "image/png", ".webmanifest": "application/manifest+json", ".data": "application/octet-stream" };
-let server = null;
-let port = 0;
-async function serve() {
-  server = createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-    const file = path.join(options.page, path.normalize(name).replace(/^(\.\.[/\\])+/, ""));
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
-  port = server.address().port;
-}
-async function stopServing() {
-  server.closeAllConnections();
-  await new Promise((resolve) => server.close(resolve));
-}
+// ---- the page's server ---------------------------------------------------------------------------
+const site = staticServer(options.page);
+const serve = () => site.start();
+const stopServing = () => site.stop();
 
 // ---- checks --------------------------------------------------------------------------------------
 let passed = 0, failed = 0;
@@ -98,7 +77,7 @@ const sameLevels = (a, b) => Object.keys(b).every((kind) => a[kind] === b[kind])
 
 // ---- the browser ---------------------------------------------------------------------------------
 await serve();
-const origin = `http://127.0.0.1:${port}`;
+const origin = site.origin;
 const profile = path.join(work, "profile");
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: options.chromium,
