@@ -70,17 +70,24 @@ const waitFrames = async (n) => {
   await page.waitForFunction((e) => Module.digdeepState().frames >= e, end, { timeout: 600000, polling: 200 });
 };
 await waitFrames(60);  // past the load's first frames: pools warm, the shaders compiled
+// The main thread's own CPU time in each animation frame's callback (the game's frame), from the browser's
+// trace: wall time would count the moments the software GPU's threads take the core from it.
 const cdp = await context.newCDPSession(page);
-await cdp.send("Performance.enable");
-const taskSeconds = async () =>
-  (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+const events = [];
+cdp.on("Tracing.dataCollected", (message) => {
+  for (const e of message.value) if (e.name === "FireAnimationFrame" && e.ph === "X") events.push(e);
+});
+const traced = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+await cdp.send("Tracing.start", { transferMode: "ReportEvents", traceConfig: { includedCategories: ["devtools.timeline"] } });
 await page.evaluate(() => Module._digdeep_reset_frame_times());
-const tasksBefore = await taskSeconds();
 const startedAt = Date.now();
-await page.waitForFunction((n) => Module.digdeepState().timed >= n, frames, { timeout: 600000, polling: 200 });
+await page.waitForFunction((n) => Module.digdeepState().timed >= n, frames, { timeout: 900000, polling: 500 });
 const measured = await state(page);
-const tasks = (await taskSeconds()) - tasksBefore;
 const wall = (Date.now() - startedAt) / 1000;
+await cdp.send("Tracing.end");
+await traced;
+const callbacks = events.slice(-frames);
+const mean = (key) => callbacks.reduce((sum, e) => sum + (e[key] || 0), 0) / callbacks.length / 1000;
 await context.close();
 await site.stop();
 rmSync(work, { recursive: true, force: true });
@@ -92,8 +99,9 @@ console.log(JSON.stringify({
     frames: measured.timed,
     stepMs: measured.stepMs,
     drawMs: measured.drawMs,
-    ourMs: measured.stepMs + measured.drawMs,
-    rendererTaskMs: (1000 * tasks) / measured.timed,
+    cpuMs: mean("tdur"),
+    wallMs: mean("dur"),
+    callbacks: callbacks.length,
     framesPerSecond: measured.timed / wall,
     canvas: `${measured.width}x${measured.height}`,
   },
