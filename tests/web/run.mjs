@@ -401,8 +401,9 @@ await stopServing();
 // ---- the same game on both platforms ----------------------------------------------------------------
 // The two builds' libm differ in the last bit of sinf, cosf, asinf, acosf and atan2f (glibc against
 // emscripten's musl) for 1 to 9 in 100 arguments, and Bullet's rotations use them: the first pose that
-// differs is a piece rolling on the floor at frame 290 (x 0x1.ea0594p+0 against 0x1.ea0598p+0), and from
-// about 55 s of the bot's play on the report's counts differ too. Below that the report is the same.
+// differs is a piece rolling on the floor at frame 290 (x 0x1.ea0594p+0 in WebAssembly, 0x1.ea0598p+0
+// natively), and from 60 s of the bot's play on the report's counts differ too (loose pieces, 16 against
+// 14). Below that the report is the same.
 await check(`the game under Node gives the native --report (bot, ${options.reportSeconds} s)`, async () => {
   const args = ["--headless", "--bot", "--check", "--report", "--seconds", options.reportSeconds];
   const wasm = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, "node-run")]);
