@@ -45,8 +45,11 @@ struct Window::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     int width = 1, height = 1;           // the canvas's drawing buffer, in device pixels
     double cssWidth = 1, cssHeight = 1;  // its size on the page, in CSS pixels
-    bool resized = false;
+    double ratio = 0;                    // device pixels per CSS pixel when it was measured
     bool hidden = false;
+    // The page's layout changed (a resize, a rotation): the canvas is measured again at the next poll.
+    // Measuring it every frame would make the browser lay the page out every frame.
+    bool layoutChanged = true;
 
     // What came in since the last poll, in order.
     struct Release {
@@ -62,7 +65,7 @@ struct Window::Impl {
     bool FitCanvas() {
         double w = 0, h = 0;
         if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-        const double ratio = emscripten_get_device_pixel_ratio();
+        ratio = emscripten_get_device_pixel_ratio();
         const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
         const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
         cssWidth = w > 0 ? w : 1;
@@ -131,6 +134,10 @@ struct Window::Impl {
         }
         return EM_TRUE;
     }
+    static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* data) {
+        static_cast<Impl*>(data)->layoutChanged = true;
+        return EM_FALSE;
+    }
     static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         auto* impl = static_cast<Impl*>(data);
         const bool hidden = e->hidden != 0;
@@ -175,6 +182,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions&, std::string& error) {
     emscripten_set_mousemove_callback(kCanvas, data, EM_FALSE, &Impl::OnMouseMove);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_FALSE, &Impl::OnKeyDown);
     emscripten_set_visibilitychange_callback(data, EM_FALSE, &Impl::OnVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_FALSE, &Impl::OnResize);
     EM_ASM({
         window.addEventListener(
             "pagehide", function() { Module["_digdeep_window_pagehide"](); });
@@ -191,7 +199,12 @@ Window::~Window() {
 
 WindowEvents Window::PollEvents(engine::Input& input) {
     WindowEvents events;
-    events.resized = impl_->FitCanvas();
+    // A new pixel ratio (the page zoomed, the window moved to another screen) need not come with a resize.
+    if (emscripten_get_device_pixel_ratio() != impl_->ratio) impl_->layoutChanged = true;
+    if (impl_->layoutChanged) {
+        impl_->layoutChanged = false;
+        events.resized = impl_->FitCanvas();
+    }
     if (impl_->moved) input.FeedPointerPosition(impl_->ToScreen(impl_->moveX, impl_->moveY));
     impl_->moved = false;
     for (const Impl::Release& release : impl_->releases)
