@@ -30,6 +30,7 @@
 #include "render/Renderer.h"
 #include "render/WebWindow.h"
 #include "render/Window.h"
+#include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
 #include "scene/SoundPlayer.h"
 #include "scene/SoundScene.h"
@@ -254,6 +255,7 @@ int main() {
     game.objects = BuildGameScene(*game.scene);
     game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
     game.sound = sound_scene::Build(*game.scene, game.mixer.get());  // its clips are made before a pull
+    feedback_scene::Build(*game.scene, game.objects);
     game.audio = render::AudioOutput::Open(*game.mixer, error);
     if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
     game.tap = game.scene->FindObjectOfType<TapHandler>();

@@ -57,13 +57,14 @@ export function decodePng(buffer) {
 
 // What a region of the picture mostly is, as the window tests' shotcheck measures it: "warm" (earth: red
 // above blue, not dark), "dark" (the background), "bright" (some pixel near white: a text label) or
-// "label" (some pixel well above the background: a label on a dimmed button).
+// "label" (some pixel well above the background: a label on a dimmed button), or "cool" (the surface around
+// the mine's top: sky, grass and leaves, blue or green above red).
 export function regionIs(image, x0, y0, w, h, kind) {
   x0 = Math.round(x0); y0 = Math.round(y0); w = Math.round(w); h = Math.round(h);
   if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0 || x0 + w > image.width || y0 + h > image.height) {
     return { ok: false, detail: `region ${x0},${y0} ${w}x${h} outside the ${image.width}x${image.height} picture` };
   }
-  let warm = 0, dark = 0, brightest = 0;
+  let warm = 0, dark = 0, cool = 0, brightest = 0;
   for (let y = y0; y < y0 + h; y++) {
     for (let x = x0; x < x0 + w; x++) {
       const i = 4 * (y * image.width + x);
@@ -71,6 +72,7 @@ export function regionIs(image, x0, y0, w, h, kind) {
       const luminance = (299 * r + 587 * g + 114 * b) / 1000;
       if (r > b + 20 && luminance > 50) warm++;
       if (luminance < 60) dark++;
+      if (b > r + 10 || g > r + 10) cool++;
       brightest = Math.max(brightest, luminance);
     }
   }
@@ -78,8 +80,9 @@ export function regionIs(image, x0, y0, w, h, kind) {
   const ok = kind === "warm" ? warm * 10 >= area * 8
     : kind === "dark" ? dark * 10 >= area * 9
     : kind === "label" ? brightest >= 120
+    : kind === "cool" ? cool * 10 >= area * 8
     : brightest >= 200;
   const detail = `${kind} region ${x0},${y0} ${w}x${h}: warm ${Math.round((100 * warm) / area)}%, ` +
-    `dark ${Math.round((100 * dark) / area)}%, brightest ${Math.round(brightest)}`;
+    `dark ${Math.round((100 * dark) / area)}%, cool ${Math.round((100 * cool) / area)}%, brightest ${Math.round(brightest)}`;
   return { ok, detail };
 }

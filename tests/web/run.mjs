@@ -158,8 +158,9 @@ await check("the page loads and the first frame shows the column and the panel",
   const W = image.width, H = image.height;
   const regions = [
     [0.42 * W, 0.55 * H, 0.1 * W, 0.05 * H, "warm"],  // the column's face
-    [0.02 * W, 0.2 * H, 0.2 * W, 0.15 * H, "dark"],  // the background beside it
-    [0.78 * W, 0.2 * H, 0.2 * W, 0.15 * H, "dark"],
+    [0.02 * W, 0.09 * H, 0.25 * W, 0.03 * H, "cool"],  // the surface around it: the sky, grass, leaves
+    [0.02 * W, 0.4 * H, 0.12 * W, 0.08 * H, "cool"],
+    [0.9 * W, 0.22 * H, 0.08 * W, 0.04 * H, "cool"],
     [0.4 * W, 0.02 * H, 0.2 * W, 0.05 * H, "bright"],  // the money
   ];
   for (const [kind, b] of Object.entries(s.buttons)) {  // each of the panel's five buttons has its label
