@@ -1,10 +1,14 @@
 #include "economy/NumberFormatter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <version>
 
 namespace {
 
@@ -35,14 +39,73 @@ std::string NonFinite(double value) {
     return value < 0 ? "-Infinity" : "Infinity";
 }
 
+// Writes `value` with exactly `decimals` decimals, rounded to nearest (ties to even) from the exact binary
+// value; returns the length. Where the library has no floating-point to_chars (emscripten's libc++), its
+// printf does the same exactly (musl prints the full binary expansion).
+std::size_t FixedChars(char* buffer, std::size_t size, double value, int decimals) {
+#if defined(__cpp_lib_to_chars)
+    auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
+    return static_cast<std::size_t>(result.ptr - buffer);
+#else
+    const int n = std::snprintf(buffer, size, "%.*f", decimals, value);
+    return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), size - 1);
+#endif
+}
+
+#if !defined(__cpp_lib_to_chars)
+// What to_chars(value) writes: the fewest significant digits that read back as the same double, in fixed
+// or scientific notation, whichever is shorter (fixed on a tie).
+std::string ShortestWithoutToChars(double value) {
+    char scientific[40];
+    for (int precision = 0; precision < 17; ++precision) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", precision, value);
+        if (std::strtod(scientific, nullptr) == value) break;
+    }
+    // "-d.ddde+XX" into sign, digits and exponent.
+    std::string_view text(scientific);
+    const std::size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+        if (c != '.') digits += c;
+    }
+    const int exponent = std::atoi(scientific + e + 1);
+    const int count = static_cast<int>(digits.size());
+    std::string fixed = negative ? "-" : "";
+    if (exponent >= count - 1) {
+        // A whole number is written with all its digits, as exact as the double is (same length).
+        char whole[320];
+        std::snprintf(whole, sizeof whole, "%.0f", value);
+        fixed = whole;
+    } else if (exponent >= 0) {
+        fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+        fixed += '.';
+        fixed += digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        fixed += "0.";
+        fixed.append(static_cast<std::size_t>(-exponent - 1), '0');
+        fixed += digits;
+    }
+    std::string sci(text.substr(0, e));
+    char exponentText[8];
+    std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    sci += exponentText;
+    return fixed.size() <= sci.size() ? fixed : sci;
+}
+#endif
+
 // Shortest text that reads back as the same double.
 std::string Shortest(double value) {
     if (!std::isfinite(value)) {
         return NonFinite(value);
     }
+#if defined(__cpp_lib_to_chars)
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#else
+    return ShortestWithoutToChars(value);
+#endif
 }
 
 // Exactly `decimals` decimals, rounded to nearest from the exact binary value.
@@ -52,8 +115,7 @@ std::string Fixed(double value, int decimals) {
     }
     // The integer part of a double has at most 309 digits.
     char buffer[320 + std::numeric_limits<double>::max_digits10];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    return std::string(buffer, FixedChars(buffer, sizeof buffer, value, decimals));
 }
 
 // to_chars breaks exact ties toward even; this breaks them away from zero.
@@ -64,8 +126,7 @@ std::string FixedHalfAwayFromZero(double value, int decimals) {
     // Every double has a finite decimal expansion: 1074 fractional digits are always enough to see it all.
     static constexpr int kExact = 1074;
     char buffer[310 + kExact + 2];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kExact);
-    std::string_view exact(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::string_view exact(buffer, FixedChars(buffer, sizeof buffer, value, kExact));
     std::size_t cut = exact.find('.') + 1 + static_cast<std::size_t>(decimals);
     bool tie = exact[cut] == '5' && exact.find_first_not_of('0', cut + 1) == std::string_view::npos;
     if (tie) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <utility>
+
+#include "engine/Coroutine.h"
 
 namespace engine {
 
@@ -21,10 +22,10 @@ class Routine {
         double waitUntil = 0;             // and the scene time it waits for
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
@@ -36,7 +37,7 @@ class Routine {
         // before (the free list warming up).
         static std::size_t HeapFrameCount();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "nrbf/BitCast.h"
+
 namespace nrbf {
 
 // A bounds-checked little-endian cursor. Every read either succeeds in full or fails without moving, so the
@@ -34,7 +36,7 @@ class ByteReader {
     bool F32(float& out) {
         std::uint32_t bits = 0;
         if (!Fixed<4>(bits)) return false;
-        out = std::bit_cast<float>(bits);
+        out = BitCast<float>(bits);
         return true;
     }
     // The low `size` bytes (at most 8) of a little-endian value.

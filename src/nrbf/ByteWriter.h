@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "nrbf/BitCast.h"
+
 namespace nrbf {
 
 // Appends little-endian values to a byte buffer. The buffer is grown ahead and filled through an index,
@@ -19,7 +21,7 @@ class ByteWriter {
         bytes_[used_++] = value;
     }
     void I32(std::int32_t value) { Fixed<4>(static_cast<std::uint32_t>(value)); }
-    void F32(float value) { Fixed<4>(std::bit_cast<std::uint32_t>(value)); }
+    void F32(float value) { Fixed<4>(BitCast<std::uint32_t>(value)); }
     // The low `size` bytes (at most 8) of the value.
     void Bits(std::size_t size, std::uint64_t value) {
         switch (size) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "nrbf/BitCast.h"
 #include "nrbf/Records.h"
 
 namespace nrbf {
@@ -24,8 +25,8 @@ struct Primitive {
     static Primitive UInt16(std::uint16_t v) { return {PrimitiveType::UInt16, v}; }
     static Primitive UInt32(std::uint32_t v) { return {PrimitiveType::UInt32, v}; }
     static Primitive UInt64(std::uint64_t v) { return {PrimitiveType::UInt64, v}; }
-    static Primitive Single(float v) { return {PrimitiveType::Single, std::bit_cast<std::uint32_t>(v)}; }
-    static Primitive Double(double v) { return {PrimitiveType::Double, std::bit_cast<std::uint64_t>(v)}; }
+    static Primitive Single(float v) { return {PrimitiveType::Single, BitCast<std::uint32_t>(v)}; }
+    static Primitive Double(double v) { return {PrimitiveType::Double, BitCast<std::uint64_t>(v)}; }
     static Primitive TimeSpan(std::int64_t ticks) {
         return {PrimitiveType::TimeSpan, static_cast<std::uint64_t>(ticks)};
     }
@@ -35,8 +36,8 @@ struct Primitive {
     std::uint8_t AsByte() const { return static_cast<std::uint8_t>(bits); }
     std::int32_t AsInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)); }
     std::int64_t AsInt64() const { return static_cast<std::int64_t>(bits); }
-    float AsSingle() const { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
-    double AsDouble() const { return std::bit_cast<double>(bits); }
+    float AsSingle() const { return BitCast<float>(static_cast<std::uint32_t>(bits)); }
+    double AsDouble() const { return BitCast<double>(bits); }
 
     bool operator==(const Primitive&) const = default;
 };

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/platform/StorageFlush.h"
+
 namespace engine::files {
 namespace {
 namespace fs = std::filesystem;
@@ -31,9 +33,27 @@ std::string FolderOf(const std::string& path) {
 
 void SyncFolder(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    FlushStorage();  // a browser's store keeps only what is handed to it
+}
+
+// rename(2) that fails with EEXIST instead of replacing `to`.
+int RenameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    int renamed = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (renamed == 0 || errno != EINVAL) return renamed;
+        // A file system without no-replace renames: check, then rename, below.
+#endif
+    // Sound only where nothing else renames in the folder meanwhile: one process, as in a browser's page.
+    std::string ignored;
+    if (Exists(to, ignored).value_or(true)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
 }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -157,16 +177,7 @@ std::optional<std::string> RenameAside(const std::string& path, const std::strin
     vanished = false;
     std::string aside = base;
     for (int n = 1;; ++n) {
-        int renamed = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-        if (renamed != 0 && errno == EINVAL) {  // a file system without no-replace renames
-            std::string ignored;
-            if (Exists(aside, ignored).value_or(true)) {
-                errno = EEXIST;
-            } else {
-                renamed = ::rename(path.c_str(), aside.c_str());
-            }
-        }
-        if (renamed == 0) {
+        if (RenameNoReplace(path.c_str(), aside.c_str()) == 0) {
             SyncFolder(FolderOf(path));
             return aside;
         }

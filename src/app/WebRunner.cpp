@@ -1,0 +1,265 @@
+// The browser's program: the game on the page's canvas, one frame per animation frame of the browser. The
+// page (web/pre.js) has mounted the persistent store at kDataFolder and read it in before main runs.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/UpgradeKinds.h"
+#include "economy/MoneyHandler.h"
+#include "economy/SaveManager.h"
+#include "economy/SaveObjectCodec.h"
+#include "economy/TapHandler.h"
+#include "engine/Application.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/audio/Mixer.h"
+#include "engine/platform/Files.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextLabel.h"
+#include "miners/MinersController.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/UpgradeButton.h"
+#include "render/AudioOutput.h"
+#include "render/FramePacer.h"
+#include "render/Renderer.h"
+#include "render/WebWindow.h"
+#include "render/Window.h"
+#include "scene/FeedbackScene.h"
+#include "scene/GameScene.h"
+#include "scene/SoundPlayer.h"
+#include "scene/SoundScene.h"
+
+namespace {
+constexpr const char* kDataFolder = "/persistent";
+constexpr std::uint64_t kSeed = 1;  // as the desktop game's default
+constexpr float kFixedStep = 1.0f / 60.0f;
+
+// Main-thread time of our frames (the game's step and the drawing calls), since the last reset.
+struct FrameTimes {
+    long long frames = 0;
+    double stepMs = 0, drawMs = 0;
+};
+
+struct WebGame {
+    std::unique_ptr<render::Window> window;
+    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<engine::audio::Mixer> mixer;  // outlives the scene and the output
+    std::unique_ptr<engine::Scene> scene;
+    GameSceneObjects objects;
+    sound_scene::Objects sound;
+    std::unique_ptr<render::AudioOutput> audio;  // null: silent (no Web Audio), the speaker still kept
+    TapHandler* tap = nullptr;
+    render::FramePacer pacer;
+    bool paused = false;
+    bool stopped = false;  // an imported save waits for the page's reload: nothing may save over it
+    bool firstFrameTold = false;
+    bool fixedStep = false;  // measuring: every frame steps 1/60 s, as the headless runner does
+    long long taps = 0;
+    FrameTimes times;
+    std::string text;  // the last answer to the page's questions, alive until the next one
+};
+
+WebGame* g_game = nullptr;
+
+void Pause(bool paused) {
+    WebGame& game = *g_game;
+    if (game.stopped) return;
+    if (paused == game.paused && !paused) return;
+    game.paused = paused;
+    // Saves on pausing, as minimising does in the window; the save's flush hands it to the store.
+    game.scene->SendApplicationPause(paused);
+}
+
+void OnPageLifecycle(const render::WindowEvents& events) {
+    if (events.pause) Pause(*events.pause);
+    // Closing the page: save now, there is no next frame. Should the page come back (the browser's
+    // back-forward cache), it resumes like a page shown again.
+    if (events.quit) Pause(true);
+}
+
+void Frame() {
+    WebGame& game = *g_game;
+    if (game.stopped) return;
+    engine::Scene& scene = *game.scene;
+    game.window->PollEvents(scene.input());
+    if (game.paused) Pause(false);  // animation frames come only to a visible page
+    const int width = game.window->drawableWidth(), height = game.window->drawableHeight();
+    engine::Screen::SetSize(width, height);
+    if (scene.input().GetPointerUp()) ++game.taps;
+
+    const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
+    const double start = emscripten_get_now();
+    const float step = game.pacer.BeginFrame(fps);
+    scene.Step(game.fixedStep ? kFixedStep : step);
+    const double stepped = emscripten_get_now();
+    game.renderer->Draw(scene, width, height);
+    const double drawn = emscripten_get_now();
+    game.times.frames++;
+    game.times.stepMs += stepped - start;
+    game.times.drawMs += drawn - stepped;
+    if (!game.firstFrameTold) {
+        game.firstFrameTold = true;
+        EM_ASM({
+            if (Module["digdeepFirstFrame"]) Module["digdeepFirstFrame"]();
+        });
+    }
+}
+
+void AppendQuoted(std::string& out, const std::string& text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    out += '"';
+}
+}  // namespace
+
+// Questions the page (its Export and Import buttons, and the browser tests) asks the game.
+extern "C" {
+
+// The game's state as JSON: money, upgrade levels, crew, pointer releases, the save notice on screen, the
+// panel's buttons (screen pixels from the bottom-left, and whether they can be pressed) and frame times.
+EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
+    WebGame& game = *g_game;
+    std::string& out = game.text;
+    out.clear();
+    char number[64];
+    std::snprintf(number, sizeof number, "{\"frames\":%lld,\"money\":%d,\"taps\":%lld,\"miners\":%zu,",
+                  game.scene->time().frameCount(), MoneyHandler::CurrentMoney(), game.taps,
+                  game.objects.roster != nullptr ? game.objects.roster->miners.size() : 0);
+    out += number;
+    out += "\"levels\":{";
+    if (const LevelData* record = game.objects.progress->currentLevelData) {
+        const std::array<int, 5> levels = UpgradeLevels(*record);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            std::snprintf(number, sizeof number, "%s\"%s\":%d", i ? "," : "", kUpgradeKindNames[i],
+                          levels[i]);
+            out += number;
+        }
+    }
+    out += "},\"notice\":";
+    AppendQuoted(out, game.objects.panel.noticeLine != nullptr ? game.objects.panel.noticeLine->text() : "");
+    out += ",\"buttons\":{";
+    const engine::ui::Canvas canvas = engine::ui::Canvas::Current();
+    for (std::size_t i = 0; i < game.objects.panel.buttons.size(); ++i) {
+        const UpgradeButton* button = game.objects.panel.buttons[i];
+        if (button == nullptr || button->buttonObject == nullptr) continue;
+        const auto rect = button->buttonObject->ScreenRect(canvas);
+        if (!rect) continue;
+        std::snprintf(number, sizeof number, "%s\"%s\":{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,",
+                      i ? "," : "", kUpgradeKindNames[i], static_cast<double>(rect->min.x),
+                      static_cast<double>(rect->min.y), static_cast<double>(rect->size().x),
+                      static_cast<double>(rect->size().y));
+        out += number;
+        out += button->buttonObject->interactable ? "\"enabled\":true}" : "\"enabled\":false}";
+    }
+    out += "},\"speaker\":";
+    const auto* speaker =
+        game.sound.button != nullptr ? game.sound.button->GetComponent<engine::ui::Button>() : nullptr;
+    const auto speakerRect = speaker != nullptr ? speaker->ScreenRect(canvas) : std::nullopt;
+    if (speakerRect) {
+        std::snprintf(number, sizeof number, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                      static_cast<double>(speakerRect->min.x), static_cast<double>(speakerRect->min.y),
+                      static_cast<double>(speakerRect->size().x), static_cast<double>(speakerRect->size().y));
+        out += number;
+    } else {
+        out += "null";
+    }
+    std::snprintf(number, sizeof number, ",\"muted\":%s,\"sound\":%s",
+                  game.sound.player != nullptr && game.sound.player->muted() ? "true" : "false",
+                  game.audio != nullptr ? "true" : "false");
+    out += number;
+    std::snprintf(number, sizeof number, ",\"width\":%d,\"height\":%d,\"paused\":%s,\"boosted\":%s,",
+                  engine::Screen::width(), engine::Screen::height(), game.paused ? "true" : "false",
+                  game.tap != nullptr && game.tap->IsBoost() ? "true" : "false");
+    out += number;
+    const FrameTimes& t = game.times;
+    const double n = t.frames > 0 ? static_cast<double>(t.frames) : 1;
+    std::snprintf(number, sizeof number, "\"timed\":%lld,\"stepMs\":%.4f,\"drawMs\":%.4f}", t.frames,
+                  t.stepMs / n, t.drawMs / n);
+    out += number;
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void digdeep_reset_frame_times() {
+    g_game->times = {};
+}
+
+// For measuring a frame against the native build's: steps of 1/60 s whatever the browser's frame rate.
+EMSCRIPTEN_KEEPALIVE void digdeep_use_fixed_step(int on) {
+    g_game->fixedStep = on != 0;
+}
+
+// Writes the save now (for an export); false when it could not be written.
+EMSCRIPTEN_KEEPALIVE int digdeep_save_now() {
+    return g_game->stopped ? 0 : (g_game->objects.progress->Save() ? 1 : 0);
+}
+
+// A save file the player chose: refused with the reason when it does not read or cannot be played (the
+// game goes on as it was); otherwise it replaces the save, and the game stops until the page reloads it.
+// Empty on success.
+EMSCRIPTEN_KEEPALIVE const char* digdeep_import(const std::uint8_t* bytes, int size) {
+    WebGame& game = *g_game;
+    std::string& out = game.text;
+    const std::span<const std::uint8_t> data(bytes, size > 0 ? static_cast<std::size_t>(size) : 0);
+    save_codec::DecodeResult decoded = save_codec::Decode(data);
+    std::string why;
+    if (!decoded.save) {
+        out = "This file is not a Dig Deep save (" + decoded.error + "); your game is kept.";
+        return out.c_str();
+    }
+    SaveManager::MendCrewCounts(*decoded.save);
+    if (!SaveManager::IsUsableSave(*decoded.save, &why)) {
+        out = "This save cannot be played (" + why + "); your game is kept.";
+        return out.c_str();
+    }
+    std::string error;
+    if (!engine::files::CreateFolders(SaveManager::GetDirectoryPath(), error) ||
+        !engine::files::ReplaceAtomically(SaveManager::GetFullPath(), {data.begin(), data.end()}, error)) {
+        out = "The save could not be stored (" + error + "); your game is kept.";
+        return out.c_str();
+    }
+    game.stopped = true;
+    emscripten_cancel_main_loop();
+    out.clear();
+    return out.c_str();
+}
+}
+
+int main() {
+    engine::Application::SetPersistentDataPath(kDataFolder);
+    g_game = new WebGame();  // lives as long as the page
+    WebGame& game = *g_game;
+    std::string error;
+    game.window = render::Window::Open({}, error);
+    if (game.window != nullptr) game.renderer = render::Renderer::Create(error);
+    if (game.renderer == nullptr) {
+        std::fprintf(stderr, "digdeep: %s\n", error.c_str());
+        EM_ASM(
+            {
+                if (Module["digdeepFailed"]) Module["digdeepFailed"](UTF8ToString($0));
+            },
+            error.c_str());
+        return 1;
+    }
+    game.scene = std::make_unique<engine::Scene>(kSeed);
+    engine::Screen::SetSize(game.window->drawableWidth(), game.window->drawableHeight());
+    game.objects = BuildGameScene(*game.scene);
+    game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
+    game.sound = sound_scene::Build(*game.scene, game.mixer.get());  // its clips are made before a pull
+    feedback_scene::Build(*game.scene, game.objects);
+    game.audio = render::AudioOutput::Open(*game.mixer, error);
+    if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
+    game.tap = game.scene->FindObjectOfType<TapHandler>();
+    render::SetPageLifecycleListener(&OnPageLifecycle);
+    emscripten_set_main_loop(&Frame, 0, 1);  // 0: on the browser's animation frames
+    return 0;
+}
