@@ -13,12 +13,14 @@ constexpr float kUnitCubeRadius = 0.8660254f;
 
 SceneBatcher::SceneBatcher() {
     for (auto& list : lists_) list.reserve(256);
+    for (auto& list : seeThrough_) list.reserve(64);
 }
 
 void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum) {
     visible_ = 0;
     culled_ = 0;
     for (auto& list : lists_) list.clear();
+    for (auto& list : seeThrough_) list.clear();
     for (const engine::MeshRenderer* r : scene.ActiveComponents<engine::MeshRenderer>()) {
         const engine::Matrix4x4 m = r->MeshToWorldMatrix();
         const engine::Vector3 centre{m.m[12], m.m[13], m.m[14]};
@@ -30,13 +32,15 @@ void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum)
             ++culled_;
             continue;
         }
-        MeshInstance& out = lists_[static_cast<std::size_t>(r->mesh())].emplace_back();
+        const float opacity = std::clamp(r->opacity, 0.0f, 1.0f);
+        auto& lists = opacity < 1 ? seeThrough_ : lists_;
+        MeshInstance& out = lists[static_cast<std::size_t>(r->mesh())].emplace_back();
         std::copy(std::begin(m.m), std::end(m.m), out.model);
         const engine::Color c = r->color();
         out.color[0] = c.r;
         out.color[1] = c.g;
         out.color[2] = c.b;
-        out.color[3] = c.a;
+        out.color[3] = opacity;
         ++visible_;
     }
 }

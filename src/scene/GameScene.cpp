@@ -7,6 +7,7 @@
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"
 #include "mine/LevelManager.h"
+#include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/BalanceTables.h"
 #include "scene/MinerScene.h"
@@ -59,6 +60,11 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.transport = transport_scene::Build(scene, transportMaterials);
     objects.conveyor = objects.transport.conveyor;
     objects.roster = miner_scene::Build(scene).roster;
+    auto& seeThrough = scene.CreateGameObject("SeeThroughCells").AddComponent<SeeThroughCells>();
+    seeThrough.camera = objects.mine.camera;
+    seeThrough.cells = objects.mine.cells;
+    seeThrough.cellSize = {mine_scene::kCellSide, mine_scene::kLayerHeight, mine_scene::kCellSide};
+    objects.seeThrough = &seeThrough;
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();
     progress.conveyor = objects.conveyor;

@@ -10,6 +10,7 @@ class LevelBalanceManager;
 class LevelManager;
 class MinersController;
 class MoneyHandler;
+class SeeThroughCells;
 
 // The assembled game: every manager with its scene-configured values, built like a scene load (all
 // objects first, then every creation step).
@@ -19,6 +20,7 @@ struct GameSceneObjects {
     LevelManager* depth = nullptr;
     Conveyor* conveyor = nullptr;
     MinersController* roster = nullptr;
+    SeeThroughCells* seeThrough = nullptr;
     mine_scene::Objects mine;
     transport_scene::Objects transport;
     panel_scene::Objects panel;

@@ -36,10 +36,14 @@ bool Check(const Image& image, int x0, int y0, int w, int h, const std::string& 
     }
     const int area = w * h;
     bool ok = false;
-    if (kind == "warm") ok = warm * 10 >= area * 8;
-    else if (kind == "dark") ok = dark * 10 >= area * 9;
-    else if (kind == "bright") ok = brightest >= 200;
-    else if (kind == "lit") ok = brightest >= 120;
+    if (kind == "warm")
+        ok = warm * 10 >= area * 8;
+    else if (kind == "dark")
+        ok = dark * 10 >= area * 9;
+    else if (kind == "bright")
+        ok = brightest >= 200;
+    else if (kind == "lit")
+        ok = brightest >= 120;
     else {
         std::printf("unknown kind '%s'\n", kind.c_str());
         return false;
@@ -65,7 +69,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 2; i < argc; i += 5) {
         ok = Check(image, std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
-                   std::atoi(argv[i + 3]), argv[i + 4]) && ok;
+                   std::atoi(argv[i + 3]), argv[i + 4]) &&
+             ok;
     }
     stbi_image_free(image.pixels);
     return ok ? 0 : 1;
