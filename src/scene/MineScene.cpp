@@ -243,6 +243,7 @@ Objects Build(engine::Scene& scene) {
     auto& fit = cameraObject.AddComponent<CameraFitsDesignView>();
     objects.constantWidth = &cameraObject.AddComponent<CameraConstantWidth>();
     fit.constantWidth = objects.constantWidth;
+    objects.fitsDesignView = &fit;
     return objects;
 }
 
