@@ -15,7 +15,7 @@ shoot 450x1050
 # Regions: X Y W H KIND from the picture's top-left: floor, pile, money, the Conveyor button's name, sides.
 "$shotcheck" "$work/1600x900.png" \
     780 500 40 30 warm \
-    905 190 30 25 warm \
+    925 145 40 25 warm \
     740 20 120 60 bright \
     780 826 80 16 lit \
     60 150 300 300 dark \
