@@ -23,6 +23,7 @@
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
 #include "scene/SoundScene.h"
 
@@ -120,6 +121,7 @@ int RunWindowed(const Options& options) {
     engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
     GameSceneObjects objects = BuildGameScene(scene);
     sound_scene::Build(scene, &mixer);  // its clips are made before the output pulls
+    feedback_scene::Build(scene, objects);
     std::string audioError;
     const std::unique_ptr<render::AudioOutput> audio = render::AudioOutput::Open(mixer, audioError);
     if (audio != nullptr)
@@ -207,9 +209,10 @@ int RunScreenshot(const Options& options) {
     engine::Scene scene(options.seed);
     const int width = window.drawableWidth(), height = window.drawableHeight();
     engine::Screen::SetSize(width, height);
-    BuildGameScene(scene);
+    const GameSceneObjects objects = BuildGameScene(scene);
     sound_scene::Build(scene, nullptr);  // silent: the speaker button shows as in play
-    engine::Input ignored;               // clicks in the window must not change the picture
+    feedback_scene::Build(scene, objects);
+    engine::Input ignored;  // clicks in the window must not change the picture
     std::vector<std::uint8_t> pixels;
     for (int frame = 1; frame <= options.frames; ++frame) {
         window.PollEvents(ignored);

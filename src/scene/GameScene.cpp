@@ -9,6 +9,7 @@
 #include "mine/LevelManager.h"
 #include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
+#include "progress/StageWatch.h"
 #include "scene/BalanceTables.h"
 #include "scene/MinerScene.h"
 #include "scene/PanelScene.h"
@@ -59,12 +60,15 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.mine = mine_scene::Build(scene);
     objects.transport = transport_scene::Build(scene, transportMaterials);
     objects.conveyor = objects.transport.conveyor;
+    objects.surroundings = surroundings_scene::Build(scene, objects.mine, transportMaterials);
     objects.roster = miner_scene::Build(scene).roster;
     auto& seeThrough = scene.CreateGameObject("SeeThroughCells").AddComponent<SeeThroughCells>();
     seeThrough.camera = objects.mine.camera;
     seeThrough.cells = objects.mine.cells;
     seeThrough.cellSize = {mine_scene::kCellSide, mine_scene::kLayerHeight, mine_scene::kCellSide};
     objects.seeThrough = &seeThrough;
+    objects.panel.stageWatch->resources = objects.mine.resources;
+    objects.panel.stageWatch->conveyor = objects.conveyor;
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();
     progress.conveyor = objects.conveyor;
@@ -77,5 +81,6 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.progress = &progress;
     objects.wallet = &wallet;
     objects.depth = &depth;
+    objects.tap = &tap;
     return objects;
 }
