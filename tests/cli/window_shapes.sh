@@ -1,7 +1,7 @@
 #!/bin/sh
 # A fresh game ten seconds in, in a landscape window and on a tall 9:21 phone: the floor, the pile on
 # the conveyor, the money and the panel's button names are all on screen, and in landscape the mine stands
-# in the middle with the background beside it. Usage: window_shapes.sh DIGDEEP SHOTCHECK
+# in the middle with the surface beside it. Usage: window_shapes.sh DIGDEEP SHOTCHECK
 digdeep=$1
 shotcheck=$2
 work=$(mktemp -d)
@@ -12,14 +12,14 @@ shoot() {
 }
 shoot 1600x900
 shoot 450x1050
-# Regions: X Y W H KIND from the picture's top-left: floor, pile, money, the Conveyor button's name, sides.
+# Regions: X Y W H KIND from the picture's top-left: floor, pile, money, the Conveyor button's name, the surface at the sides.
 "$shotcheck" "$work/1600x900.png" \
     780 500 40 30 warm \
     925 145 40 25 warm \
     740 20 120 60 bright \
     780 826 80 16 lit \
-    60 150 300 300 dark \
-    1240 150 300 300 dark || { echo "in landscape"; exit 1; }
+    60 150 300 300 green \
+    1240 150 300 300 green || { echo "in landscape"; exit 1; }
 "$shotcheck" "$work/450x1050.png" \
     200 570 50 30 warm \
     335 290 20 20 warm \
