@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "mine/CameraConstantWidth.h"
+#include "mine/CameraFitsDesignView.h"
 #include "support/MineWorld.h"
 
 namespace {
@@ -100,6 +101,7 @@ TEST_P(ScreenShape, TheDesignWidthStaysInView) {
     camera.orthographic = c.orthographic;
     camera.fieldOfView = 60;
     camera.orthographicSize = 5;
+    objects().mine.fitsDesignView->SetEnabled(false);  // the width keeper on its own, with the blend given
     objects().mine.constantWidth->WidthOrHeight = c.widthOrHeight;
     camera.SetAspect(c.aspect);
     Frame();
@@ -123,5 +125,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenShape,
                                            ScreenCase{"OrthographicNarrow", true, 0.45f, 0, 6.25f},
                                            ScreenCase{"OrthographicKeepingHeight", true, 0.45f, 1, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On every screen shape the scene's camera keeps the design width and 85% of the design height in view, and
+// no more than that: one of the two fits exactly. Phones from 9:16 to 9:21 keep the width; a 4:3 tablet
+// and a landscape window widen the view to keep the height.
+class ScreenFit : public MineWorld, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ScreenFit, TheDesignWidthAndMostOfItsHeightStayInView) {
+    Build();
+    engine::Camera& camera = *objects().mine.camera;
+    const float aspect = GetParam();
+    camera.SetAspect(aspect);
+    Frame();
+    const float halfVertical = std::tan(camera.fieldOfView * engine::kDeg2Rad / 2);
+    const float designHalfVertical = std::tan(30 * engine::kDeg2Rad);
+    const float widthKept = halfVertical * aspect / (designHalfVertical * 0.5625f);
+    const float heightKept = halfVertical / designHalfVertical;
+    const float designHeightKept = objects().mine.fitsDesignView->designHeightKept;
+    EXPECT_GE(widthKept, 1 - 1e-4f);
+    EXPECT_GE(heightKept, designHeightKept - 1e-4f);
+    EXPECT_NEAR(std::min(widthKept, heightKept / designHeightKept), 1, 1e-3f)
+        << "the view is no wider than needed";
+    EXPECT_EQ(aspect <= 0.5625f, widthKept < 1 + 1e-3f) << "phones keep the design width exactly";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenFit,
+                         ::testing::Values(9.0f / 21, 9.0f / 19.5f, 0.5625f, 0.75f, 16.0f / 9, 21.0f / 9));
 
 }  // namespace

@@ -1,8 +1,28 @@
 #include "app/Options.h"
 
+#include "render/Window.h"
+
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iostream>
+#include <string>
+
+namespace {
+// "WxH" in window points, each side between the window's smallest and a size no display has.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    const auto digits = [](const std::string& s) {
+        return s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(w) || !digits(h)) return false;
+    width = std::stoi(w);
+    height = std::stoi(h);
+    return width >= render::kMinWindowWidth && height >= render::kMinWindowHeight &&
+           width <= render::kMaxWindowSide && height <= render::kMaxWindowSide;
+}
+}  // namespace
 
 ParseResult ParseOptions(int argc, char** argv) {
     CLI::App app{"Dig Deep - an idle mining game", "digdeep"};
@@ -39,6 +59,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000))
         ->needs(screenshot);
     screenshot->excludes("--headless");
+    std::string windowSize;
+    app.add_option("--window-size", windowSize,
+                   "Open the window at WxH points, for example 1600x900 (the screenshot's size in pixels)")
+        ->excludes(headless);
     app.add_flag("--verbose", options.verbose,
                  "Print the whole log on the terminal, not only its warnings and errors (the log file in the "
                  "data folder has it all)");
@@ -54,6 +78,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (options.botStrategy.empty()) options.botStrategy = "cheapest";
     if (!std::isfinite(options.seconds)) {
         std::cerr << "digdeep: --seconds must be a number of seconds\n\n" << app.help();
+        return {std::nullopt, 2};
+    }
+    if (!windowSize.empty() && !ParseWindowSize(windowSize, options.windowWidth, options.windowHeight)) {
+        std::cerr << "digdeep: --window-size takes WIDTHxHEIGHT, from " << render::kMinWindowWidth << "x"
+                  << render::kMinWindowHeight << " to " << render::kMaxWindowSide << "x"
+                  << render::kMaxWindowSide << ", not " << windowSize << "\n\n"
+                  << app.help();
         return {std::nullopt, 2};
     }
     return {options, 0};

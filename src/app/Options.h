@@ -17,6 +17,8 @@ struct Options {
     std::string timeline;    // non-empty: a CSV row per simulated minute goes to this file (headless)
     std::string screenshot;  // non-empty: run `frames` fixed steps in a window and write the last as PNG
     int frames = 120;
+    int windowWidth = 0;  // both 0: the window's usual size
+    int windowHeight = 0;
     bool verbose = false;  // the whole log on the terminal, not only its warnings and errors
 };
 

@@ -96,11 +96,21 @@ struct FrameReport {
             static_cast<double>(game.worstNanoseconds()) / 1e3);
     }
 };
+
+// The size asked for on the command line, if any.
+render::WindowOptions SizedWindow(const Options& options) {
+    render::WindowOptions windowOptions;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+    }
+    return windowOptions;
+}
 }  // namespace
 
 int RunWindowed(const Options& options) {
     Display display;
-    if (!OpenDisplay({}, display)) return kExitNoDisplay;
+    if (!OpenDisplay(SizedWindow(options), display)) return kExitNoDisplay;
     render::Window& window = *display.window;
     render::Renderer& renderer = *display.renderer;
     // After the window opened, over the display library's own handlers: SIGHUP quits the same way too.
@@ -186,7 +196,7 @@ int RunWindowed(const Options& options) {
 }
 
 int RunScreenshot(const Options& options) {
-    render::WindowOptions windowOptions;
+    render::WindowOptions windowOptions = SizedWindow(options);
     windowOptions.resizable = false;  // the picture's size is the window's
     windowOptions.fitToDisplay = false;
     // SDL's offscreen driver draws the same picture without a display: good enough for a file.

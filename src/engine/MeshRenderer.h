@@ -30,6 +30,8 @@ class MeshRenderer : public Component {
 
     Vector3 offset = Vector3::zero();
     Vector3 size = Vector3::one();
+    // Below 1 the mesh is drawn see-through, after the solid ones: what lies behind it shows.
+    float opacity = 1;
 
     // Object to world for the mesh itself: the transform with offset and size applied.
     Matrix4x4 MeshToWorldMatrix() const;

@@ -128,20 +128,27 @@ struct Renderer::Impl {
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
-        for (GLuint i = 0; i < 4; ++i) {
+        for (GLuint i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(3 + i);
-            glVertexAttribPointer(
-                3 + i, 4, GL_FLOAT, GL_FALSE, instanceStride,
-                reinterpret_cast<const void*>(offsetof(MeshInstance, model) + i * 4 * sizeof(float)));
             glVertexAttribDivisor(3 + i, 1);
         }
-        glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, instanceStride,
-                              reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
-        glVertexAttribDivisor(7, 1);
+        PointInstancesAt(m, 0);
         glBindVertexArray(0);
+    }
+
+    // The instance attributes of the bound mesh read its instance buffer from instance `first` on: the
+    // solid copies come first, the see-through ones after them.
+    static void PointInstancesAt(const MeshBuffers& m, std::size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
+        const std::size_t base = first * sizeof(MeshInstance);
+        for (GLuint i = 0; i < 4; ++i) {
+            glVertexAttribPointer(
+                3 + i, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + i * 4 * sizeof(float)));
+        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
     }
 
     bool InitShadowMap(std::string& error) {
@@ -209,13 +216,17 @@ struct Renderer::Impl {
         quadIndices.reserve(6 * 4096);
     }
 
-    // Grows the buffer only past its largest size so far; otherwise orphans and refills it.
+    // Grows the buffer only past its largest size so far; otherwise orphans and refills it. A second part
+    // (`moreData`) follows the first.
     static void Upload(GLenum target, GLuint buffer, const void* data, std::size_t bytes,
-                       std::size_t& capacity) {
+                       std::size_t& capacity, const void* moreData = nullptr, std::size_t moreBytes = 0) {
         glBindBuffer(target, buffer);
-        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        if (bytes + moreBytes > capacity) capacity = std::max(bytes + moreBytes, capacity * 2);
         glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+        if (moreBytes > 0)
+            glBufferSubData(target, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(moreBytes),
+                            moreData);
     }
 
     struct ShadowView {
@@ -223,22 +234,35 @@ struct Renderer::Impl {
         float strength = 0;
     };
 
-    void DrawMeshes(GLuint program, FrameStats& stats, bool shadeEdges) {
+    enum class Copies { Solid, SeeThrough, All };
+
+    void DrawMeshes(GLuint program, FrameStats& stats, bool shadeEdges, Copies copies) {
         glUseProgram(program);
         const GLint edgeWidth = shadeEdges ? glGetUniformLocation(program, "uEdgeWidth") : -1;
         for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
-            const auto& list = batcher.instances(static_cast<engine::MeshKind>(k));
-            if (list.empty()) continue;
-            if (shadeEdges)
-                glUniform1f(edgeWidth,
-                            static_cast<engine::MeshKind>(k) == engine::MeshKind::Box ? 0.07f : 0.0f);
+            const auto kind = static_cast<engine::MeshKind>(k);
+            const std::size_t solid = batcher.instances(kind).size();
+            const std::size_t seeThrough = batcher.seeThrough(kind).size();
+            const std::size_t count = copies == Copies::Solid        ? solid
+                                      : copies == Copies::SeeThrough ? seeThrough
+                                                                     : solid + seeThrough;
+            if (count == 0) continue;
+            if (shadeEdges) glUniform1f(edgeWidth, kind == engine::MeshKind::Box ? 0.07f : 0.0f);
             const MeshBuffers& m = meshes[k];
             glBindVertexArray(m.vao);
+            if (copies == Copies::SeeThrough) PointInstancesAt(m, solid);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(list.size()));
+                                    static_cast<GLsizei>(count));
+            if (copies == Copies::SeeThrough) PointInstancesAt(m, 0);
             ++stats.drawCalls;
         }
         glBindVertexArray(0);
+    }
+
+    bool AnySeeThrough() const {
+        for (std::size_t k = 0; k < engine::kMeshKindCount; ++k)
+            if (!batcher.seeThrough(static_cast<engine::MeshKind>(k)).empty()) return true;
+        return false;
     }
 
     void Draw(engine::Scene& scene, int width, int height, FrameStats& stats) {
@@ -256,9 +280,11 @@ struct Renderer::Impl {
             stats.culled = batcher.culledCount();
             for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
                 const auto& list = batcher.instances(static_cast<engine::MeshKind>(k));
-                if (!list.empty())
+                const auto& more = batcher.seeThrough(static_cast<engine::MeshKind>(k));
+                if (!list.empty() || !more.empty())
                     Upload(GL_ARRAY_BUFFER, meshes[k].instances, list.data(),
-                           list.size() * sizeof(MeshInstance), meshes[k].instanceCapacity);
+                           list.size() * sizeof(MeshInstance), meshes[k].instanceCapacity, more.data(),
+                           more.size() * sizeof(MeshInstance));
             }
         }
 
@@ -287,7 +313,8 @@ struct Renderer::Impl {
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(shadowProgram);
             Uniform(shadowProgram, "uLightViewProjection", shadow.viewProjection);
-            DrawMeshes(shadowProgram, stats, false);
+            // See-through meshes still cast their shadows: the light does not change with the view.
+            DrawMeshes(shadowProgram, stats, false, Copies::All);
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
@@ -314,7 +341,16 @@ struct Renderer::Impl {
             Uniform(meshProgram, "uEye", camera->transform().position());
             glUniform2f(glGetUniformLocation(meshProgram, "uFog"), camera->fogStart, camera->fogEnd);
             Uniform(meshProgram, "uFogColor", background);
-            DrawMeshes(meshProgram, stats, true);
+            DrawMeshes(meshProgram, stats, true, Copies::Solid);
+            if (AnySeeThrough()) {
+                // Over the solid ones, without hiding each other or what comes behind them.
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                DrawMeshes(meshProgram, stats, true, Copies::SeeThrough);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_BLEND);
+            }
         }
 
         DrawUi(scene, width, height, stats);

@@ -14,12 +14,14 @@ constexpr float kUnitCubeRadius = 0.8660254f;
 
 SceneBatcher::SceneBatcher() {
     for (auto& list : lists_) list.reserve(256);
+    for (auto& list : seeThrough_) list.reserve(64);
 }
 
 void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum) {
     visible_ = 0;
     culled_ = 0;
     for (auto& list : lists_) list.clear();
+    for (auto& list : seeThrough_) list.clear();
     engine::MeshGrid& grid = scene.meshGrid();
     // Only the bands that may meet the view are visited: the rest count as culled without a look.
     grid.ForEachInView(frustum, [&](const engine::MeshRenderer& renderer) {
@@ -31,13 +33,15 @@ void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum)
         };
         const float radius = kUnitCubeRadius * std::sqrt(std::max({column(0), column(1), column(2)}));
         if (!frustum.IntersectsSphere(centre, radius)) return;
-        MeshInstance& out = lists_[static_cast<std::size_t>(r->mesh())].emplace_back();
+        const float opacity = std::clamp(r->opacity, 0.0f, 1.0f);
+        auto& lists = opacity < 1 ? seeThrough_ : lists_;
+        MeshInstance& out = lists[static_cast<std::size_t>(r->mesh())].emplace_back();
         std::copy(std::begin(m.m), std::end(m.m), out.model);
         const engine::Color c = r->color();
         out.color[0] = c.r;
         out.color[1] = c.g;
         out.color[2] = c.b;
-        out.color[3] = c.a;
+        out.color[3] = opacity;
         ++visible_;
     });
     culled_ = grid.size() - visible_;

@@ -9,7 +9,8 @@
 
 namespace render {
 
-// What one drawn copy of a mesh needs: its mesh-to-world matrix (column-major) and colour.
+// What one drawn copy of a mesh needs: its mesh-to-world matrix (column-major) and colour, whose alpha is the
+// renderer's opacity.
 struct MeshInstance {
     float model[16];
     float color[4];
@@ -26,11 +27,16 @@ class SceneBatcher {
     const std::vector<MeshInstance>& instances(engine::MeshKind kind) const {
         return lists_[static_cast<std::size_t>(kind)];
     }
+    // Those drawn see-through (opacity below 1), apart: they blend over the solid ones.
+    const std::vector<MeshInstance>& seeThrough(engine::MeshKind kind) const {
+        return seeThrough_[static_cast<std::size_t>(kind)];
+    }
     std::size_t visibleCount() const { return visible_; }
     std::size_t culledCount() const { return culled_; }
 
   private:
     std::array<std::vector<MeshInstance>, engine::kMeshKindCount> lists_;
+    std::array<std::vector<MeshInstance>, engine::kMeshKindCount> seeThrough_;
     std::size_t visible_ = 0;
     std::size_t culled_ = 0;
 };

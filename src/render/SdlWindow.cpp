@@ -92,7 +92,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(impl->window, 180, 320);
+    SDL_SetWindowMinimumSize(impl->window, kMinWindowWidth, kMinWindowHeight);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (impl->context == nullptr) {
         error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";

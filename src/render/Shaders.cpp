@@ -146,7 +146,7 @@ void main() {
     vec3 light = uAmbient * sky * vOcclusion + uLightColor * direct * (0.55 + 0.45 * vOcclusion);
     vec3 color = vColor.rgb * light * EdgeShade();
     if (uFog.y > uFog.x) color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, vDistance));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(color, vColor.a);
 }
 )";
 

@@ -9,6 +9,12 @@
 
 namespace render {
 
+// The smallest window: at this size the panel's button names are still 11 pixels tall (the canvas scales
+// by 320 / 720), and five buttons side by side leave no room for a narrower one.
+inline constexpr int kMinWindowWidth = 320;
+inline constexpr int kMinWindowHeight = 568;
+inline constexpr int kMaxWindowSide = 16384;
+
 struct WindowOptions {
     std::string title = "Dig Deep";
     int width = 540;  // window points; shrunk to fit a smaller display, keeping the shape

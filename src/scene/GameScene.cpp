@@ -7,6 +7,7 @@
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"
 #include "mine/LevelManager.h"
+#include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/StageWatch.h"
 #include "scene/BalanceTables.h"
@@ -61,6 +62,11 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.conveyor = objects.transport.conveyor;
     objects.surroundings = surroundings_scene::Build(scene, objects.mine, transportMaterials);
     objects.roster = miner_scene::Build(scene).roster;
+    auto& seeThrough = scene.CreateGameObject("SeeThroughCells").AddComponent<SeeThroughCells>();
+    seeThrough.camera = objects.mine.camera;
+    seeThrough.cells = objects.mine.cells;
+    seeThrough.cellSize = {mine_scene::kCellSide, mine_scene::kLayerHeight, mine_scene::kCellSide};
+    objects.seeThrough = &seeThrough;
     objects.panel.stageWatch->resources = objects.mine.resources;
     objects.panel.stageWatch->conveyor = objects.conveyor;
 

@@ -11,6 +11,7 @@ class LevelBalanceManager;
 class LevelManager;
 class MinersController;
 class MoneyHandler;
+class SeeThroughCells;
 class TapHandler;
 
 // The assembled game: every manager with its scene-configured values, built like a scene load (all
@@ -21,6 +22,7 @@ struct GameSceneObjects {
     LevelManager* depth = nullptr;
     Conveyor* conveyor = nullptr;
     MinersController* roster = nullptr;
+    SeeThroughCells* seeThrough = nullptr;
     TapHandler* tap = nullptr;
     mine_scene::Objects mine;
     transport_scene::Objects transport;

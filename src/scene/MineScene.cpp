@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "mine/CameraConstantWidth.h"
 #include "mine/CameraController.h"
+#include "mine/CameraFitsDesignView.h"
 #include "mine/DestroyedCell.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
@@ -222,7 +223,11 @@ Objects Build(engine::Scene& scene) {
     cameraObject.transform().SetLocalPosition(kCameraOffset);
     cameraObject.transform().SetLocalRotation(engine::Quaternion::Euler(kCameraPitch, 0, 0));
     objects.camera = &cameraObject.AddComponent<engine::Camera>();
+    // Before the width keeper: it reads the blend this sets in the same frame.
+    auto& fit = cameraObject.AddComponent<CameraFitsDesignView>();
     objects.constantWidth = &cameraObject.AddComponent<CameraConstantWidth>();
+    fit.constantWidth = objects.constantWidth;
+    objects.fitsDesignView = &fit;
     return objects;
 }
 

@@ -10,6 +10,7 @@
 #include "mine/LevelSettings.h"
 
 class CameraConstantWidth;
+class CameraFitsDesignView;
 class CameraController;
 class Generator;
 class MineCellsHandler;
@@ -86,6 +87,7 @@ struct Objects {
     CameraController* cameraRig = nullptr;
     engine::Camera* camera = nullptr;
     CameraConstantWidth* constantWidth = nullptr;
+    CameraFitsDesignView* fitsDesignView = nullptr;
     engine::Transform* cellParent = nullptr;
 };
 

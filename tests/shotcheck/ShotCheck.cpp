@@ -4,6 +4,7 @@
 //   warm    the region is mostly earth: red above blue, not dark (the mine's cells)
 //   dark    the region is mostly the background: low brightness (empty sky around the column)
 //   bright  some pixel of the region is near white (a text label)
+//   lit     some pixel of the region is well lit (a label, dimmed on a disabled button too)
 //   green   the region is mostly grass or leaves: green above red and blue (the surface)
 #include <stb/stb_image.h>
 
@@ -43,6 +44,8 @@ bool Check(const Image& image, int x0, int y0, int w, int h, const std::string& 
         ok = dark * 10 >= area * 9;
     else if (kind == "bright")
         ok = brightest >= 200;
+    else if (kind == "lit")
+        ok = brightest >= 120;
     else if (kind == "green")
         ok = green * 10 >= area * 8;
     else {
