@@ -16,6 +16,7 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
+#include "transport/Minecart.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -57,7 +58,9 @@ void BM_FrameLoosePieces(benchmark::State& state) {
         MineCellsHandler& cells = *objects.mine.cells;
         // With no crew nobody asks for a cell: the first request is what takes the first floor.
         cells.GetRandomCellPosition();
-        // The minecart takes some away meanwhile: the pile is topped up once it has settled.
+        // Parked: the minecart would carry the pile off, and the frame measured is one of pieces lying still.
+        objects.transport.minecart->SetEnabled(false);
+        // Landings shove the pile: it is topped up once it has settled.
         for (int round = 0; round < 2; ++round) {
             ThrowUntil(scene, pieces, cells, loose);
             for (int i = 0; i < kSettleFrames; ++i) scene.Step(kFrame);
