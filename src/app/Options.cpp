@@ -25,6 +25,11 @@ ParseResult ParseOptions(int argc, char** argv) {
            "--bot", options.bot,
            "A player that taps every few seconds and buys the cheapest upgrade it can afford (headless)")
         ->needs(headless);
+    app.add_option("--away", options.away,
+                   "Start as if returning after this many seconds away: the mine's work in that time is "
+                   "granted as at a return (headless)")
+        ->check(CLI::Range(-1.0e9, 1.0e9))
+        ->needs(headless);
     app.add_option("--timeline", options.timeline,
                    "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels) to "
                    "this file (headless)")
@@ -45,6 +50,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
         std::cerr << "digdeep: " << e.what() << "\n\n" << app.help();
+        return {std::nullopt, 2};
+    }
+    if (options.away && !std::isfinite(*options.away)) {
+        std::cerr << "digdeep: --away must be a number of seconds\n\n" << app.help();
         return {std::nullopt, 2};
     }
     if (!std::isfinite(options.seconds)) {
