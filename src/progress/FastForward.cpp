@@ -65,8 +65,9 @@ class Simulation {
         while (!flights_.empty() && flights_.front().landAt <= frame_) {
             const Flight f = flights_.front();
             flights_.pop_front();
-            ++mine_.loose[f.cell][f.kind];
+            ++mine_.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
             ++lying_;
+            ++cellLying_[static_cast<std::size_t>(f.spot / MineModel::kSpotsPerCell)];
         }
         while (!cartFlights_.empty() && cartFlights_.front() <= frame_) {
             cartFlights_.pop_front();
@@ -90,7 +91,7 @@ class Simulation {
     // The mine as it stands: what the cart carries and what flies goes on top of the stack.
     FastForward::Mine EndState() const {
         FastForward::Mine end = mine_;
-        for (const Flight& f : flights_) ++end.loose[f.cell][f.kind];
+        for (const Flight& f : flights_) ++end.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
         end.stack.insert(end.stack.end(), cart_.begin(), cart_.end());
         if (loading_) end.stack.push_back(loadKind_);
         return end;
@@ -111,7 +112,7 @@ class Simulation {
     };
     struct Flight {
         long long landAt;
-        std::int8_t cell;
+        std::int16_t spot;
         std::int8_t kind;
     };
 
@@ -195,7 +196,9 @@ class Simulation {
 
     void Throw(int cell, int kind, std::int32_t count) {
         for (std::int32_t i = 0; i < count; ++i) {
-            flights_.push_back({frame_ + flightFrames_, static_cast<std::int8_t>(cell), static_cast<std::int8_t>(kind)});
+            const int turn = nextSpot_[static_cast<std::size_t>(cell)]++ % MineModel::kSpotsPerCell;
+            flights_.push_back({frame_ + flightFrames_, static_cast<std::int16_t>(cell * MineModel::kSpotsPerCell + turn),
+                                static_cast<std::int8_t>(kind)});
             ++registered_;
         }
     }
@@ -235,21 +238,27 @@ class Simulation {
 
     void PickUp() {
         for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
-            auto& bin = mine_.loose[cell];
-            if (bin[0] + bin[1] + bin[2] == 0) continue;
-            if (!(Distance(cartPosition_, m_.cells[cell]) < m_.reach)) continue;
-            for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
-                while (bin[kind] > 0) {
-                    if (cartSize_ >= m_.cartCapacity) {
-                        unloadMode_ = true;
-                        return;
+            if (cellLying_[static_cast<std::size_t>(cell)] == 0) continue;
+            if (!(Distance(cartPosition_, m_.cells[static_cast<std::size_t>(cell)]) < m_.reach + spotReach_)) continue;
+            for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
+                const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
+                auto& bin = mine_.loose[spot];
+                if (bin[0] + bin[1] + bin[2] == 0) continue;
+                if (!(Distance(cartPosition_, m_.spots[spot]) < m_.reach)) continue;
+                for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
+                    while (bin[static_cast<std::size_t>(kind)] > 0) {
+                        if (cartSize_ >= m_.cartCapacity) {
+                            unloadMode_ = true;
+                            return;
+                        }
+                        if (cartSize_ + SizeOf(kind) > m_.cartCapacity) break;
+                        --bin[static_cast<std::size_t>(kind)];
+                        --lying_;
+                        --cellLying_[static_cast<std::size_t>(cell)];
+                        cartSize_ += SizeOf(kind);
+                        cart_.push_back(static_cast<std::int8_t>(kind));
+                        cartFlights_.push_back(frame_ + collectFrames_);
                     }
-                    if (cartSize_ + SizeOf(kind) > m_.cartCapacity) break;
-                    --bin[kind];
-                    --lying_;
-                    cartSize_ += SizeOf(kind);
-                    cart_.push_back(static_cast<std::int8_t>(kind));
-                    cartFlights_.push_back(frame_ + collectFrames_);
                 }
             }
         }
@@ -329,6 +338,9 @@ class Simulation {
     std::deque<long long> cartFlights_;
     std::int64_t registered_ = 0;  // loose pieces as the miners count them: flying, lying, flying to the cart
     std::int64_t lying_ = 0;
+    std::array<std::int64_t, MineModel::kFloorCells> cellLying_{};
+    std::array<int, MineModel::kFloorCells> nextSpot_{};
+    float spotReach_ = 0;
     std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
     std::int32_t floorsTaken_ = 0;
 
@@ -348,8 +360,17 @@ class Simulation {
 
   public:
     void CountStartLying() {
-        for (const auto& cell : mine_.loose)
-            for (const std::int64_t n : cell) lying_ += n;
+        for (std::size_t spot = 0; spot < mine_.loose.size(); ++spot) {
+            for (const std::int64_t n : mine_.loose[spot]) {
+                lying_ += n;
+                cellLying_[spot / MineModel::kSpotsPerCell] += n;
+            }
+        }
+        // A spot lies this far from its cell at most: cells farther than reach and this are out of reach.
+        for (std::size_t spot = 0; spot < m_.spots.size(); ++spot) {
+            const float d = Distance(m_.spots[spot], m_.cells[spot / MineModel::kSpotsPerCell]);
+            spotReach_ = std::max(spotReach_, d);
+        }
     }
 };
 }  // namespace

@@ -14,13 +14,13 @@
 // of the settled stretch.
 class FastForward {
   public:
-    using Bins = std::array<std::array<std::int64_t, MineModel::kPieceKinds>, MineModel::kFloorCells>;
+    using Bins = std::array<std::array<std::int64_t, MineModel::kPieceKinds>, MineModel::kSpots>;
 
     // The mine as it stands when the time starts (and as the result leaves it).
     struct Mine {
         bool firstFloorTaken = true;  // false in a fresh mine: its top layer is the next floor, dug in one hit
         std::array<bool, MineModel::kFloorCells> floorLeft{};  // the floor's unbroken cells
-        Bins loose{};                                          // pieces lying on the floor, by cell and kind
+        Bins loose{};  // pieces lying on the floor, by spot (MineModel::spots) and kind
         std::vector<std::int8_t> stack;                        // kinds, bottom first
     };
 

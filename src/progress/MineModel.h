@@ -15,6 +15,10 @@ struct MineModel {
     };
     static constexpr int kFloorCells = 25;
     static constexpr int kPieceKinds = 3;
+    // Where pieces thrown from a cell come to lie: a 3 x 3 pattern spread as the landing jitter spreads
+    // them, taken in turn.
+    static constexpr int kSpotsPerCell = 9;
+    static constexpr int kSpots = kFloorCells * kSpotsPerCell;
 
     float dt = 1.0f / 60.0f;
 
@@ -29,6 +33,7 @@ struct MineModel {
     std::array<std::int32_t, kPieceKinds> pieceSizes{1, 2, 3};
     float pieceFlightTime = 0.75f;  // from the cell to the floor
     std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
+    std::array<Point, kSpots> spots{};       // spot s of cell c at c * kSpotsPerCell + s
 
     // The minecart.
     Point circuitCenter;

@@ -10,7 +10,9 @@
 #include "mine/CameraController.h"
 #include "mine/Generator.h"
 #include "mine/LevelSettings.h"
+#include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
+#include "mine/Resource.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/ResourceParabola.h"
 #include "miners/Miner.h"
@@ -42,6 +44,21 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         model.cells[static_cast<std::size_t>(i)] = {
             rules.cellParent.x + Generator::kCellSpacing * static_cast<float>(i / Generator::kLayerSide),
             rules.cellParent.z - Generator::kCellSpacing * static_cast<float>(i % Generator::kLayerSide)};
+    }
+
+    // A thrown piece lands within the jitter of its cell, on each axis, unless that would carry it past
+    // the drop bounds (then straight under the cell on that axis).
+    const float offsets[] = {-MineCell::kJitter * 2 / 3, 0, MineCell::kJitter * 2 / 3};
+    auto keepInside = [](float coordinate, float offset) {
+        const float landed = coordinate + offset;
+        return Resource::kDropMin < landed && landed < Resource::kDropMax ? landed : coordinate;
+    };
+    for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
+        const MineModel::Point c = model.cells[static_cast<std::size_t>(cell)];
+        for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
+            model.spots[static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s)] = {
+                keepInside(c.x, offsets[s / 3]), keepInside(c.z, offsets[s % 3])};
+        }
     }
 
     for (Minecart* cart : scene.ActiveComponents<Minecart>()) {

@@ -18,12 +18,6 @@ PoolTag TagOf(int kind) {
 
 constexpr int kSide = 5;
 
-MineModel::Point CellWorld(int index, const DepthRules& rules) {
-    const int j = index / kSide;
-    const int k = index % kSide;
-    return {rules.cellParent.x + rules.cellSpacing * static_cast<float>(j),
-            rules.cellParent.z - rules.cellSpacing * static_cast<float>(k)};
-}
 
 // The floor cell a saved floor record stands for (positions local to the cells' parent).
 int CellIndexOfLocal(float x, float z, const DepthRules& rules) {
@@ -33,13 +27,12 @@ int CellIndexOfLocal(float x, float z, const DepthRules& rules) {
     return static_cast<int>(j * kSide + k);
 }
 
-// The floor cell nearest to a world position: where a loose piece lies.
-int NearestCell(float x, float z, const DepthRules& rules) {
-    int best = 0;
+// The lying spot nearest to a world position: where a loose piece lies.
+std::size_t NearestSpot(float x, float z, const MineModel& model) {
+    std::size_t best = 0;
     float bestDistance = std::numeric_limits<float>::max();
-    for (int i = 0; i < MineModel::kFloorCells; ++i) {
-        const MineModel::Point c = CellWorld(i, rules);
-        const float d = std::hypot(c.x - x, c.z - z);
+    for (std::size_t i = 0; i < model.spots.size(); ++i) {
+        const float d = std::hypot(model.spots[i].x - x, model.spots[i].z - z);
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
@@ -49,7 +42,7 @@ int NearestCell(float x, float z, const DepthRules& rules) {
 }
 }  // namespace
 
-FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const DepthRules& rules) {
+FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const MineModel& model, const DepthRules& rules) {
     FastForward::Mine mine;
     const int remaining = std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
     mine.firstFloorTaken = remaining > 0 || record.currentY != rules.freshDepth;
@@ -59,7 +52,7 @@ FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const DepthRules
         if (index >= 0) mine.floorLeft[static_cast<std::size_t>(index)] = true;
     }
     for (const MineResourceData& piece : record.dropedResources)
-        ++mine.loose[static_cast<std::size_t>(NearestCell(piece.x, piece.z, rules))][static_cast<std::size_t>(KindOf(piece.PoolTag))];
+        ++mine.loose[NearestSpot(piece.x, piece.z, model)][static_cast<std::size_t>(KindOf(piece.PoolTag))];
     for (const MineResourceData& piece : record.stackResources)
         mine.stack.push_back(static_cast<std::int8_t>(KindOf(piece.PoolTag)));
     return mine;
@@ -112,7 +105,7 @@ OfflineGrant OfflineGrant::Apply(SaveObject& save, MineModel model, const DepthR
     LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
     model.minerLevels.clear();
     for (const MinerData& miner : record.miners) model.minerLevels.push_back(miner.level);
-    const FastForward::Mine start = MineOf(record, rules);
+    const FastForward::Mine start = MineOf(record, model, rules);
     grant.run = FastForward::Run(model, start, seconds);
     grant.floorsDug = grant.run.floorsTaken;
 
@@ -135,14 +128,14 @@ OfflineGrant OfflineGrant::Apply(SaveObject& save, MineModel model, const DepthR
 
     // The loose pieces lie on the floor about their cells, the stack stands on its parent's slots.
     record.dropedResources.clear();
-    for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
-        const MineModel::Point c = CellWorld(cell, rules);
+    for (std::size_t spot = 0; spot < model.spots.size(); ++spot) {
+        const MineModel::Point c = model.spots[spot];
         for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
-            const std::int64_t count = grant.run.mine.loose[static_cast<std::size_t>(cell)][static_cast<std::size_t>(kind)];
+            const std::int64_t count = grant.run.mine.loose[spot][static_cast<std::size_t>(kind)];
             for (std::int64_t n = 0; n < count; ++n) {
-                // Spread over the cell's top, so that a pile is not one point.
-                const float dx = 0.2f * static_cast<float>(n % 5) - 0.4f;
-                const float dz = 0.2f * static_cast<float>((n / 5) % 5) - 0.4f;
+                // Spread a little about the spot, so that a pile is not one point.
+                const float dx = 0.1f * static_cast<float>(n % 3) - 0.1f;
+                const float dz = 0.1f * static_cast<float>((n / 3) % 3) - 0.1f;
                 record.dropedResources.push_back({c.x + dx, record.currentY, c.z + dz, TagOf(kind)});
             }
         }

@@ -35,7 +35,7 @@ struct OfflineGrant {
     FastForward::Result run;
 
     // The model's picture of a saved mine (its floor, loose pieces and stack).
-    static FastForward::Mine MineOf(const LevelData& record, const DepthRules& rules);
+    static FastForward::Mine MineOf(const LevelData& record, const MineModel& model, const DepthRules& rules);
     // Runs the fast-forward for `seconds` from the save's current mine and writes the result into it.
     static OfflineGrant Apply(SaveObject& save, MineModel model, const DepthRules& rules, double seconds);
     // Moves a record down by `floors` taken floors, as play does (the waiting cells and rails as well).
