@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
     // Saves record their time beside the save. A window returns after the time since the last save; the
     // headless game only when told how long it was away, so that its runs stay the same.
     SaveClock::Arm(SaveTimeFile::DefaultPath());
-    const double now = SaveTimeFile::Now();
     if (!options.headless) {
-        OfflineProgress::SetClaim(OfflineProgress::ClaimFromTimeFile(SaveTimeFile::DefaultPath(), now));
+        OfflineProgress::ClaimTimeSinceLastSave();
     } else if (options.away) {
+        const double now = SaveTimeFile::Now();
         OfflineProgress::SetClaim({now - *options.away, now});
     }
     if (!options.headless) return RunWindowed(options);

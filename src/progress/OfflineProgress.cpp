@@ -29,6 +29,10 @@ OfflineProgress::Claim OfflineProgress::ClaimFromTimeFile(const std::string& pat
     return claim;
 }
 
+void OfflineProgress::ClaimTimeSinceLastSave() {
+    SetClaim(ClaimFromTimeFile(SaveTimeFile::DefaultPath(), SaveTimeFile::Now()));
+}
+
 std::optional<OfflineProgress::Claim> OfflineProgress::TakeClaim() {
     std::optional<Claim> claim = State().claim;
     State().claim.reset();

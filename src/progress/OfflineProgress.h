@@ -20,6 +20,10 @@ class OfflineProgress {
     // A claim of the time since the save recorded in the time file at `path` (none recorded when the file
     // is missing or unreadable: the reason goes to the log).
     static Claim ClaimFromTimeFile(const std::string& path, double now);
+    // What a platform calls at a start, and at a resume after the game was really stopped (the browser's
+    // hidden page; not a minimised window, which plays on): claims the time since the last save on the
+    // wall clock. The next start-up of the game from its save (the browser rebuilds the scene) grants it.
+    static void ClaimTimeSinceLastSave();
     static std::optional<Claim> TakeClaim();
 
     // The grant of the last start-up or resume (null: none given).
