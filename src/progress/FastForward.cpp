@@ -196,8 +196,10 @@ class Simulation {
 
     void Throw(int cell, int kind, std::int32_t count) {
         for (std::int32_t i = 0; i < count; ++i) {
-            const int turn = nextSpot_[static_cast<std::size_t>(cell)]++ % MineModel::kSpotsPerCell;
-            flights_.push_back({frame_ + flightFrames_, static_cast<std::int16_t>(cell * MineModel::kSpotsPerCell + turn),
+            int& turn = nextSpot_[static_cast<std::size_t>(cell)];
+            const int spot = cell * MineModel::kSpotsPerCell + turn;
+            turn = (turn + 1) % MineModel::kSpotsPerCell;
+            flights_.push_back({frame_ + flightFrames_, static_cast<std::int16_t>(spot),
                                 static_cast<std::int8_t>(kind)});
             ++registered_;
         }

@@ -16,8 +16,9 @@ struct MineModel {
     static constexpr int kFloorCells = 25;
     static constexpr int kPieceKinds = 3;
     // Where pieces thrown from a cell come to lie: a 3 x 3 pattern spread as the landing jitter spreads
-    // them, taken in turn.
-    static constexpr int kSpotsPerCell = 9;
+    // them (evenly over the jitter's square), taken in turn.
+    static constexpr int kSpotsAcross = 3;
+    static constexpr int kSpotsPerCell = kSpotsAcross * kSpotsAcross;
     static constexpr int kSpots = kFloorCells * kSpotsPerCell;
 
     float dt = 1.0f / 60.0f;

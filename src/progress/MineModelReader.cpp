@@ -48,16 +48,19 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
 
     // A thrown piece lands within the jitter of its cell, on each axis, unless that would carry it past
     // the drop bounds (then straight under the cell on that axis).
-    const float offsets[] = {-MineCell::kJitter * 2 / 3, 0, MineCell::kJitter * 2 / 3};
-    auto keepInside = [](float coordinate, float offset) {
-        const float landed = coordinate + offset;
+    constexpr int across = MineModel::kSpotsAcross;
+    auto offset = [](int i) {
+        return MineCell::kJitter * (static_cast<float>(2 * i + 1) / static_cast<float>(across) - 1);
+    };
+    auto keepInside = [](float coordinate, float shift) {
+        const float landed = coordinate + shift;
         return Resource::kDropMin < landed && landed < Resource::kDropMax ? landed : coordinate;
     };
     for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
         const MineModel::Point c = model.cells[static_cast<std::size_t>(cell)];
         for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
             model.spots[static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s)] = {
-                keepInside(c.x, offsets[s / 3]), keepInside(c.z, offsets[s % 3])};
+                keepInside(c.x, offset(s / across)), keepInside(c.z, offset(s % across))};
         }
     }
 
