@@ -1,7 +1,8 @@
 #!/bin/sh
 # The time away in the headless runner (--away): the clock's cases, the setting that turns it off, the
 # time file beside the save, and a granted world that holds every check for a further minute.
-# Usage: offline_progress.sh DIGDEEP
+# Usage: offline_progress.sh DIGDEEP BOT10_SAVE (the bot's save after 10 minutes)
+bot_save=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 value() { sed -n "s/^$1: //p" "$2"; }
@@ -49,4 +50,11 @@ granted=$(value 'money at start' "$work/out")
 [ "$granted" -gt 0 ] || fail "nothing granted for half an hour"
 "$1" --headless --report --seconds 0 --data-dir "$work/d" >"$work/out" 2>/dev/null || fail "the next start failed"
 [ "$(value money "$work/out")" -ge "$granted" ] || fail "the granted money was not saved"
+
+# A played mine, a pile on its floor, eight hours away: as valid.
+rm -rf "$work/d"; mkdir -p "$work/d/SaveData"; cp "$bot_save" "$work/d/SaveData/GameSave.comp3"
+"$1" --headless --report --check --seconds 30 --away 28800 --data-dir "$work/d" >"$work/out" 2>/dev/null ||
+    fail "the played mine's granted world failed its checks"
+grep -q '^check: passed' "$work/out" || fail "no check"
+[ "$(value 'floors taken' "$work/out")" -gt 100 ] || fail "eight hours dug few floors"
 exit 0
