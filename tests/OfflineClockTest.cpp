@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "economy/AwayTime.h"
 #include "economy/GameSettings.h"
@@ -75,8 +76,10 @@ TEST(SaveTimeFile, AMissingOrUnreadableFileHasNoTime) {
     std::string why;
     EXPECT_FALSE(SaveTimeFile::Read(path.string(), why));
     EXPECT_FALSE(why.empty());
-    for (const std::string text : {"", "saved_at=\n", "saved_at=yesterday\n", "saved_at=12x\n", "12\n",
-                                   "saved_at=inf\n", "saved_at=nan\n", std::string(1000, 'x')}) {
+    const std::vector<std::string> texts = {
+        "",     "saved_at=\n",    "saved_at=yesterday\n", "saved_at=12x\n",
+        "12\n", "saved_at=inf\n", "saved_at=nan\n",       std::string(1000, 'x')};
+    for (const std::string& text : texts) {
         Write(path, text);
         EXPECT_FALSE(SaveTimeFile::Read(path.string(), why)) << text;
     }

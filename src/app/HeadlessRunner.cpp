@@ -226,13 +226,13 @@ std::string HeadlessReport::ToText() const {
     }
     if (grant) {
         out << "grant: money " << grant->moneyEarned << ", floors " << grant->floorsDug << ", cells broken "
-            << grant->run.cellsBroken << ", pieces paid " << grant->run.piecesPaid << ", loose "
-            << [&] {
-                   long long n = 0;
-                   for (const auto& cell : grant->run.mine.loose)
-                       for (const auto k : cell) n += k;
-                   return n;
-               }()
+            << grant->run.cellsBroken << ", pieces paid " << grant->run.piecesPaid << ", loose " <<
+            [&] {
+                long long n = 0;
+                for (const auto& cell : grant->run.mine.loose)
+                    for (const auto k : cell) n += k;
+                return n;
+            }()
             << ", stack " << grant->run.mine.stack.size() << "\n";
     }
     out << "money at start: " << moneyAtStart << "\n"

@@ -18,14 +18,14 @@
 #include "engine/Screen.h"
 #include "engine/audio/Mixer.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "progress/LevelBalanceManager.h"
+#include "progress/OfflineProgress.h"
 #include "render/AudioOutput.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "progress/OfflineProgress.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/GameScene.h"
 #include "scene/SoundScene.h"
@@ -121,8 +121,8 @@ int RunWindowed(const Options& options) {
         awayPanel.Show(*grant);
         if (options.report) {
             std::printf("away panel: shown, away %lld s, money %lld, floors %d\n",
-                        static_cast<long long>(grant->awaySeconds), static_cast<long long>(grant->moneyEarned),
-                        grant->floorsDug);
+                        static_cast<long long>(grant->awaySeconds),
+                        static_cast<long long>(grant->moneyEarned), grant->floorsDug);
             std::fflush(stdout);
         }
     }

@@ -4,10 +4,10 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
 #include "economy/SaveClock.h"
 #include "economy/SaveTimeFile.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
 #include "progress/OfflineProgress.h"
 #include "render/DataFolder.h"
 

@@ -34,7 +34,8 @@ std::optional<double> SaveTimeFile::Parse(const std::string& text) {
     if (rest.empty()) return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc() || end != rest.data() + rest.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end != rest.data() + rest.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 

@@ -15,7 +15,8 @@ class Miner;
 // effect left behind when it is destroyed. Pooled.
 class MineCell : public engine::Component, public IPoolObj {
   public:
-    static constexpr float kJitter = 0.75f;  // a thrown piece lands this far from the cell at most, on each axis
+    static constexpr float kJitter =
+        0.75f;  // a thrown piece lands this far from the cell at most, on each axis
     // A cell took a hit; a cell broke. For what plays along (sounds), not for the game's rules.
     static inline engine::Event<> OnHit;
     static inline engine::Event<> OnBreak;

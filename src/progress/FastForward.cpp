@@ -91,7 +91,8 @@ class Simulation {
     // The mine as it stands: what the cart carries and what flies goes on top of the stack.
     FastForward::Mine EndState() const {
         FastForward::Mine end = mine_;
-        for (const Flight& f : flights_) ++end.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
+        for (const Flight& f : flights_)
+            ++end.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
         end.stack.insert(end.stack.end(), cart_.begin(), cart_.end());
         if (loading_) end.stack.push_back(loadKind_);
         return end;
@@ -199,8 +200,8 @@ class Simulation {
             int& turn = nextSpot_[static_cast<std::size_t>(cell)];
             const int spot = cell * MineModel::kSpotsPerCell + turn;
             turn = (turn + 1) % MineModel::kSpotsPerCell;
-            flights_.push_back({frame_ + flightFrames_, static_cast<std::int16_t>(spot),
-                                static_cast<std::int8_t>(kind)});
+            flights_.push_back(
+                {frame_ + flightFrames_, static_cast<std::int16_t>(spot), static_cast<std::int8_t>(kind)});
             ++registered_;
         }
     }
@@ -235,13 +236,15 @@ class Simulation {
         cartPosition_ = MoveTowards(cartPosition_, CircuitPoint(angle_), m_.cartSpeed * m_.dt);
         angle_ += m_.dt * m_.angularSpeed;
         if (angle_ >= m_.angleWrap) angle_ = 0;
-        if (!unloadMode_ && static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap && lying_ > 0) PickUp();
+        if (!unloadMode_ && static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap && lying_ > 0)
+            PickUp();
     }
 
     void PickUp() {
         for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
             if (cellLying_[static_cast<std::size_t>(cell)] == 0) continue;
-            if (!(Distance(cartPosition_, m_.cells[static_cast<std::size_t>(cell)]) < m_.reach + spotReach_)) continue;
+            if (!(Distance(cartPosition_, m_.cells[static_cast<std::size_t>(cell)]) < m_.reach + spotReach_))
+                continue;
             for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
                 auto& bin = mine_.loose[spot];
@@ -304,7 +307,8 @@ class Simulation {
             loadElapsed_ += m_.dt;
             if (!paidThis_ && loadElapsed_ >= m_.paymentPoint * flight) {
                 paidThis_ = true;
-                income_ += static_cast<std::int64_t>(std::floor(m_.incomeValue * static_cast<float>(SizeOf(loadKind_))));
+                income_ += static_cast<std::int64_t>(
+                    std::floor(m_.incomeValue * static_cast<float>(SizeOf(loadKind_))));
                 ++paid_;
             }
             if (loadElapsed_ < flight) return;
@@ -317,7 +321,8 @@ class Simulation {
             }
             return;
         }
-        if (!mine_.stack.empty() && bucketFill_ < m_.bucketCapacity && std::abs(bucketBelow_) < m_.loadWindow) {
+        if (!mine_.stack.empty() && bucketFill_ < m_.bucketCapacity &&
+            std::abs(bucketBelow_) < m_.loadWindow) {
             LoadNext();
             return;
         }
@@ -401,8 +406,8 @@ FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, 
         std::int32_t floors;
     };
     auto mark = [&] {
-        return Mark{sim.income(), sim.cellsBroken(), sim.hits(), sim.paid(), sim.buffered(), sim.cellsGoneOnFloor(),
-                    sim.floorsTaken()};
+        return Mark{sim.income(),   sim.cellsBroken(),      sim.hits(),       sim.paid(),
+                    sim.buffered(), sim.cellsGoneOnFloor(), sim.floorsTaken()};
     };
     std::vector<Mark> marks{mark()};  // at every window's end
     while (sim.frame() < frames) {

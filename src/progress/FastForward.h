@@ -18,10 +18,11 @@ class FastForward {
 
     // The mine as it stands when the time starts (and as the result leaves it).
     struct Mine {
-        bool firstFloorTaken = true;  // false in a fresh mine: its top layer is the next floor, dug in one hit
+        bool firstFloorTaken =
+            true;  // false in a fresh mine: its top layer is the next floor, dug in one hit
         std::array<bool, MineModel::kFloorCells> floorLeft{};  // the floor's unbroken cells
-        Bins loose{};  // pieces lying on the floor, by spot (MineModel::spots) and kind
-        std::vector<std::int8_t> stack;                        // kinds, bottom first
+        Bins loose{};                    // pieces lying on the floor, by spot (MineModel::spots) and kind
+        std::vector<std::int8_t> stack;  // kinds, bottom first
     };
 
     struct Result {

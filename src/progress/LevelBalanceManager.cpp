@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "core/EventManager.h"
-#include "economy/BalanceInspector.h"
 #include "economy/AwayTime.h"
+#include "economy/BalanceInspector.h"
 #include "economy/CurrentMine.h"
 #include "economy/GameSettings.h"
-#include "economy/SaveClock.h"
 #include "economy/MoneyHandler.h"
+#include "economy/SaveClock.h"
 #include "economy/SaveManager.h"
 #include "economy/TableLookup.h"
 #include "economy/UnavailablePrice.h"
@@ -95,11 +95,13 @@ bool LevelBalanceManager::GrantTimeAway(SaveObject& save) {
     OfflineProgress::SetLastGrant(std::nullopt);
     const std::optional<OfflineProgress::Claim> claim = OfflineProgress::TakeClaim();
     if (!claim) return false;
-    const AwayTime away = AwayTime::Judge(claim->recorded, claim->now, offlineCapSeconds, offlineMinimumSeconds);
+    const AwayTime away =
+        AwayTime::Judge(claim->recorded, claim->now, offlineCapSeconds, offlineMinimumSeconds);
     OfflineProgress::SetLastAway(away);
     if (!away.moveRecord && claim->recorded) {
-        engine::Log::Warning("The clock stands before the last save: no time away is granted, and saves keep "
-                             "the later time.");
+        engine::Log::Warning(
+            "The clock stands before the last save: no time away is granted, and saves keep "
+            "the later time.");
         SaveClock::HoldAt(*claim->recorded);
     }
     if (!away.hadRecord) SaveClock::Record();  // a missing or unreadable time: a fresh one
@@ -112,7 +114,8 @@ bool LevelBalanceManager::GrantTimeAway(SaveObject& save) {
     }
     if (save.Level < 1 || static_cast<std::size_t>(save.Level) > save.levels.size()) return false;
     const LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
-    OfflineGrant grant = OfflineGrant::Apply(save, ReadMineModel(scene(), record), ReadDepthRules(scene()), away.granted);
+    OfflineGrant grant =
+        OfflineGrant::Apply(save, ReadMineModel(scene(), record), ReadDepthRules(scene()), away.granted);
     grant.awaySeconds = away.away;
     grant.capped = away.capped;
     engine::Log::Info("Time away " + std::to_string(static_cast<long long>(away.away)) + " s, granted " +

@@ -25,14 +25,14 @@ struct MineModel {
 
     // The crew and its work.
     std::vector<std::int32_t> minerLevels;
-    float moveTime = 1;       // seconds of a walk to a cell
-    float diggingTime = 1;    // seconds of a swing
+    float moveTime = 1;        // seconds of a walk to a cell
+    float diggingTime = 1;     // seconds of a swing
     float hitFraction = 0.7f;  // of a swing, when the pickaxe lands
     std::int32_t hitsPerCell = 4;
-    std::int32_t hitsPerFirstFloorCell = 1;  // a fresh mine's top layer
+    std::int32_t hitsPerFirstFloorCell = 1;           // a fresh mine's top layer
     std::vector<ResourceInMergeLevels> piecesPerHit;  // entry 0 for merge level 1 (a level-0 miner)
     std::array<std::int32_t, kPieceKinds> pieceSizes{1, 2, 3};
-    float pieceFlightTime = 0.75f;  // from the cell to the floor
+    float pieceFlightTime = 0.75f;           // from the cell to the floor
     std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
     std::array<Point, kSpots> spots{};       // spot s of cell c at c * kSpotsPerCell + s
 
@@ -55,7 +55,7 @@ struct MineModel {
     // The bucket loop.
     float bucketSpacing = 1;
     float bucketSpeed = 5;
-    float loadWindow = 0.1f;  // a bucket this close to the loading height takes pieces
+    float loadWindow = 0.1f;    // a bucket this close to the loading height takes pieces
     float paymentPoint = 0.7f;  // of a piece's flight into a bucket
     float conveyorLoadTime = 1.5f;
     std::int32_t bucketCapacity = 4;

@@ -12,8 +12,8 @@
 #include "mine/LevelSettings.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
-#include "mine/Resource.h"
 #include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
 #include "mine/ResourceParabola.h"
 #include "miners/Miner.h"
 #include "transport/Conveyor.h"
@@ -83,7 +83,8 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
 
     if (const Conveyor* found = scene.FindObjectOfType<Conveyor>()) {
         const Conveyor& conveyor = *found;
-        if (conveyor.cartMovePosition != nullptr) model.unloadSpot = Flat(conveyor.cartMovePosition->position());
+        if (conveyor.cartMovePosition != nullptr)
+            model.unloadSpot = Flat(conveyor.cartMovePosition->position());
         model.bucketSpacing = conveyor.distanceBetweenBuckets;
         model.bucketSpeed = conveyor.bucketsMoveSpeed;
     }
@@ -117,7 +118,8 @@ DepthRules ReadDepthRules(engine::Scene& scene) {
     if (const CameraController* found = scene.FindObjectOfType<CameraController>()) {
         const CameraController& camera = *found;
         if (camera.conveyorUpPosition != nullptr)
-            rules.viewAnchorAboveCamera = camera.conveyorUpPosition->position().y - camera.transform().position().y;
+            rules.viewAnchorAboveCamera =
+                camera.conveyorUpPosition->position().y - camera.transform().position().y;
     }
     return rules;
 }

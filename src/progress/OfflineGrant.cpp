@@ -18,7 +18,6 @@ PoolTag TagOf(int kind) {
 
 constexpr int kSide = 5;
 
-
 // The floor cell a saved floor record stands for (positions local to the cells' parent).
 int CellIndexOfLocal(float x, float z, const DepthRules& rules) {
     const long j = std::lround(x / rules.cellSpacing);
@@ -42,9 +41,11 @@ std::size_t NearestSpot(float x, float z, const MineModel& model) {
 }
 }  // namespace
 
-FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const MineModel& model, const DepthRules& rules) {
+FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const MineModel& model,
+                                       const DepthRules& rules) {
     FastForward::Mine mine;
-    const int remaining = std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
+    const int remaining =
+        std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
     mine.firstFloorTaken = remaining > 0 || record.currentY != rules.freshDepth;
     for (int i = 0; i < remaining; ++i) {
         const MineCellData& cell = record.cells[static_cast<std::size_t>(i)];
@@ -59,7 +60,8 @@ FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const MineModel&
 }
 
 void OfflineGrant::MoveDown(LevelData& record, int floors, const DepthRules& rules) {
-    const int remaining = std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
+    const int remaining =
+        std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
     std::size_t waiting = record.cells.size() - static_cast<std::size_t>(remaining);
     for (int i = 0; i < floors; ++i) {
         // The camera rests where the last floor left it when the next is taken.
@@ -73,7 +75,8 @@ void OfflineGrant::MoveDown(LevelData& record, int floors, const DepthRules& rul
         waiting = waiting >= MineModel::kFloorCells ? waiting - MineModel::kFloorCells : 0;
         if (waiting < rules.topUpBelow) {
             waiting += static_cast<std::size_t>(rules.batchLayers) * MineModel::kFloorCells;
-            for (int r = 0; r < rules.batchLayers / rules.layersPerRail; ++r) record.conveyorRailsPosition -= rules.railStep;
+            for (int r = 0; r < rules.batchLayers / rules.layersPerRail; ++r)
+                record.conveyorRailsPosition -= rules.railStep;
         }
     }
     if (floors == 0) return;
@@ -85,14 +88,17 @@ void OfflineGrant::MoveDown(LevelData& record, int floors, const DepthRules& rul
     for (int i = 0; i < MineModel::kFloorCells; ++i) {
         const int j = i / kSide;
         const int k = i % kSide;
-        cells.push_back({rules.cellSpacing * static_cast<float>(j), floorY, -rules.cellSpacing * static_cast<float>(k),
+        cells.push_back({rules.cellSpacing * static_cast<float>(j), floorY,
+                         -rules.cellSpacing * static_cast<float>(k),
                          i == 0 ? PoolTag::RoundedCell : PoolTag::Dirt});
     }
     for (std::size_t i = 0; i < waiting; ++i) {
         const auto layer = static_cast<float>(1 + i / MineModel::kFloorCells);
         const auto cell = static_cast<int>(i % MineModel::kFloorCells);
-        cells.push_back({rules.cellSpacing * static_cast<float>(cell / kSide), floorY - layer * rules.layerHeight,
-                         -rules.cellSpacing * static_cast<float>(cell % kSide), cell == 0 ? PoolTag::RoundedCell : PoolTag::Dirt});
+        cells.push_back({rules.cellSpacing * static_cast<float>(cell / kSide),
+                         floorY - layer * rules.layerHeight,
+                         -rules.cellSpacing * static_cast<float>(cell % kSide),
+                         cell == 0 ? PoolTag::RoundedCell : PoolTag::Dirt});
     }
     record.cells = std::move(cells);
     record.remainingCellsOnFloor = MineModel::kFloorCells;
@@ -112,7 +118,8 @@ OfflineGrant OfflineGrant::Apply(SaveObject& save, MineModel model, const DepthR
     MoveDown(record, grant.run.floorsTaken, rules);
     // The floor's broken cells leave the record; the rest keep their saved places.
     std::vector<MineCellData> kept;
-    const int remaining = std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
+    const int remaining =
+        std::max(0, std::min<int>(record.remainingCellsOnFloor, static_cast<int>(record.cells.size())));
     kept.reserve(record.cells.size());
     int floorKept = 0;
     for (int i = 0; i < remaining; ++i) {

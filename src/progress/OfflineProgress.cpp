@@ -25,7 +25,8 @@ OfflineProgress::Claim OfflineProgress::ClaimFromTimeFile(const std::string& pat
     claim.now = now;
     std::string why;
     claim.recorded = SaveTimeFile::Read(path, why);
-    if (!claim.recorded) engine::Log::Info("No time of the last save (" + path + ": " + why + "): no time away.");
+    if (!claim.recorded)
+        engine::Log::Info("No time of the last save (" + path + ": " + why + "): no time away.");
     return claim;
 }
 

@@ -76,7 +76,8 @@ void Objects::Show(const OfflineGrant& grant) {
     if (grant.capped) time += " (capped at " + TimeAwayText(grant.grantedSeconds) + ")";
     timeLine->SetText(time);
     moneyLine->SetText("+" + NumberFormatter::ToKMB(static_cast<double>(grant.moneyEarned)) + " money");
-    floorsLine->SetText(std::to_string(grant.floorsDug) + (grant.floorsDug == 1 ? " floor dug" : " floors dug"));
+    floorsLine->SetText(std::to_string(grant.floorsDug) +
+                        (grant.floorsDug == 1 ? " floor dug" : " floors dug"));
     root->SetActive(true);
 }
 

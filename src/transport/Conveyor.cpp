@@ -194,16 +194,15 @@ void Conveyor::Start() {
 
 float Conveyor::TopRaise() const {
     const engine::Vector3 up = coneyorUpPosition->position();
-    const float perimeter = 2 * (up.y - coneyorDownPosition->position().y) +
-                            2 * (up.z - coneyorUpBackPosition->position().z);
+    const float perimeter =
+        2 * (up.y - coneyorDownPosition->position().y) + 2 * (up.z - coneyorUpBackPosition->position().z);
     return perimeter - static_cast<float>(static_cast<int>(std::floor(perimeter)));
 }
 
 float Conveyor::LoopTopAboveParent() const {
     if (coneyorUpPosition == nullptr || positionsParent == nullptr) return 0;
-    const float raise = loopBuilt_ || coneyorDownPosition == nullptr || coneyorUpBackPosition == nullptr
-                            ? 0
-                            : TopRaise();
+    const float raise =
+        loopBuilt_ || coneyorDownPosition == nullptr || coneyorUpBackPosition == nullptr ? 0 : TopRaise();
     return coneyorUpPosition->position().y + raise - positionsParent->position().y;
 }
 
