@@ -9,6 +9,7 @@
 #include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "progress/LevelBalanceManager.h"
 #include "progress/MineModelReader.h"
 #include "progress/OfflineGrant.h"
 #include "scene/GameScene.h"

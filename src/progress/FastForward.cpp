@@ -65,9 +65,7 @@ class Simulation {
         while (!flights_.empty() && flights_.front().landAt <= frame_) {
             const Flight f = flights_.front();
             flights_.pop_front();
-            ++mine_.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
-            ++lying_;
-            ++cellLying_[static_cast<std::size_t>(f.spot / MineModel::kSpotsPerCell)];
+            Lay(Spill(f.spot), f.kind, 1);
         }
         while (!cartFlights_.empty() && cartFlights_.front() <= frame_) {
             cartFlights_.pop_front();
@@ -204,6 +202,30 @@ class Simulation {
                 {frame_ + flightFrames_, static_cast<std::int16_t>(spot), static_cast<std::int8_t>(kind)});
             ++registered_;
         }
+    }
+
+    std::int64_t Held(std::size_t spot) const {
+        const auto& bin = mine_.loose[spot];
+        return bin[0] + bin[1] + bin[2];
+    }
+
+    // A piece landing on a spot that holds all it can rolls to the nearest that has room (anywhere, once
+    // the floor is covered).
+    int Spill(int spot) const {
+        const auto from = static_cast<std::size_t>(spot);
+        if (Held(from) < m_.piecesPerSpot) return spot;
+        const auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
+        for (std::size_t i = 0; i < m_.spots.size(); ++i) {
+            const auto to = static_cast<std::size_t>(row[static_cast<std::ptrdiff_t>(i)]);
+            if (Held(to) < m_.piecesPerSpot) return static_cast<int>(to);
+        }
+        return spot;
+    }
+
+    void Lay(int spot, int kind, std::int64_t count) {
+        mine_.loose[static_cast<std::size_t>(spot)][static_cast<std::size_t>(kind)] += count;
+        lying_ += count;
+        cellLying_[static_cast<std::size_t>(spot / MineModel::kSpotsPerCell)] += count;
     }
 
     int SizeOf(int kind) const { return m_.pieceSizes[static_cast<std::size_t>(kind)]; }
@@ -348,6 +370,7 @@ class Simulation {
     std::array<std::int64_t, MineModel::kFloorCells> cellLying_{};
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
+    std::vector<std::int16_t> byDistance_;
     std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
     std::int32_t floorsTaken_ = 0;
 
@@ -367,10 +390,23 @@ class Simulation {
 
   public:
     void CountStartLying() {
-        for (std::size_t spot = 0; spot < mine_.loose.size(); ++spot) {
-            for (const std::int64_t n : mine_.loose[spot]) {
-                lying_ += n;
-                cellLying_[spot / MineModel::kSpotsPerCell] += n;
+        // Spots by distance from each spot: where a full spot's pieces roll to.
+        byDistance_.resize(m_.spots.size() * m_.spots.size());
+        for (std::size_t from = 0; from < m_.spots.size(); ++from) {
+            auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
+            for (std::size_t to = 0; to < m_.spots.size(); ++to) row[static_cast<std::ptrdiff_t>(to)] = static_cast<std::int16_t>(to);
+            std::stable_sort(row, row + static_cast<std::ptrdiff_t>(m_.spots.size()), [&](std::int16_t a, std::int16_t b) {
+                return Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(a)]) <
+                       Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(b)]);
+            });
+        }
+        // The restored pieces lie again as landed ones would: a full spot's roll on.
+        const FastForward::Bins restored = mine_.loose;
+        mine_.loose = {};
+        for (std::size_t spot = 0; spot < restored.size(); ++spot) {
+            for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
+                for (std::int64_t n = restored[spot][static_cast<std::size_t>(kind)]; n > 0; --n)
+                    Lay(Spill(static_cast<int>(spot)), kind, 1);
             }
         }
         // A spot lies this far from its cell at most: cells farther than reach and this are out of reach.

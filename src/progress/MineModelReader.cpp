@@ -64,6 +64,13 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         }
     }
 
+    // How many pieces of the mean size cover a spot's share of the cell two deep.
+    constexpr float kPileLayers = 2;
+    const float side = 0.5f * (Resource::kMinScale + Resource::kMaxScale);
+    const float spotSide = Generator::kCellSpacing / static_cast<float>(across);
+    model.piecesPerSpot = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::floor(kPileLayers * spotSide * spotSide / (side * side))));
+
     for (Minecart* cart : scene.ActiveComponents<Minecart>()) {
         if (cart->rotationCenter != nullptr) model.circuitCenter = Flat(cart->rotationCenter->position());
         model.circuitRadius = cart->rotationRaduis;
