@@ -394,11 +394,13 @@ class Simulation {
         byDistance_.resize(m_.spots.size() * m_.spots.size());
         for (std::size_t from = 0; from < m_.spots.size(); ++from) {
             auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
-            for (std::size_t to = 0; to < m_.spots.size(); ++to) row[static_cast<std::ptrdiff_t>(to)] = static_cast<std::int16_t>(to);
-            std::stable_sort(row, row + static_cast<std::ptrdiff_t>(m_.spots.size()), [&](std::int16_t a, std::int16_t b) {
-                return Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(a)]) <
-                       Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(b)]);
-            });
+            for (std::size_t to = 0; to < m_.spots.size(); ++to)
+                row[static_cast<std::ptrdiff_t>(to)] = static_cast<std::int16_t>(to);
+            std::stable_sort(row, row + static_cast<std::ptrdiff_t>(m_.spots.size()),
+                             [&](std::int16_t a, std::int16_t b) {
+                                 return Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(a)]) <
+                                        Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(b)]);
+                             });
         }
         // The restored pieces lie again as landed ones would: a full spot's roll on.
         const FastForward::Bins restored = mine_.loose;

@@ -32,8 +32,8 @@ struct MineModel {
     std::int32_t hitsPerFirstFloorCell = 1;           // a fresh mine's top layer
     std::vector<ResourceInMergeLevels> piecesPerHit;  // entry 0 for merge level 1 (a level-0 miner)
     std::array<std::int32_t, kPieceKinds> pieceSizes{1, 2, 3};
-    float pieceFlightTime = 0.75f;           // from the cell to the floor
-    // Pieces are boxes: a spot holds as many as cover it a few deep, and more roll off to the next.
+    float pieceFlightTime = 0.75f;  // from the cell to the floor
+    // Pieces are boxes: a spot holds as many as cover it, and more roll off to the next.
     std::int64_t piecesPerSpot = 6;
     std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
     std::array<Point, kSpots> spots{};       // spot s of cell c at c * kSpotsPerCell + s

@@ -64,8 +64,9 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         }
     }
 
-    // How many pieces of the mean size cover a spot's share of the cell two deep.
-    constexpr float kPileLayers = 2;
+    // How many pieces of the mean size cover a spot's share of the cell: boxes settle side by side on the
+    // floor rather than stack.
+    constexpr float kPileLayers = 1;
     const float side = 0.5f * (Resource::kMinScale + Resource::kMaxScale);
     const float spotSide = Generator::kCellSpacing / static_cast<float>(across);
     model.piecesPerSpot = std::max<std::int64_t>(
