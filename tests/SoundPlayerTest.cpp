@@ -64,8 +64,8 @@ class SoundPlayerTest : public WorldTest {
 TEST_F(SoundPlayerTest, EventsPlayTheirEffectsAtMostOncePerInterval) {
     SoundPlayer& player = *Build().player;
     for (int i = 0; i < 5; ++i) {
-        MineCell::OnHit.Raise();
-        MineCell::OnBreak.Raise();
+        MineCell::OnHit.Raise({});
+        MineCell::OnBreak.Raise({});
         TapHandler::OnTap.Raise();
         EventManager::OnLevelUpgrade.Raise(UpgradeButtonType::INCOME);
     }
@@ -75,7 +75,7 @@ TEST_F(SoundPlayerTest, EventsPlayTheirEffectsAtMostOncePerInterval) {
     EXPECT_EQ(player.played(Effect::Purchase), 5);  // every purchase is heard
     EXPECT_EQ(Voices(), 8);
     for (int i = 0; i < 30; ++i) Frame();  // half a second
-    MineCell::OnHit.Raise();
+    MineCell::OnHit.Raise({});
     EXPECT_EQ(player.played(Effect::Hit), 2);
 }
 
@@ -100,7 +100,7 @@ TEST_F(SoundPlayerTest, TheMuteIsKeptInTheSettingsFile) {
     EXPECT_TRUE(player.muted());
     EXPECT_TRUE(mixer_.muted());
     EXPECT_EQ(SettingsText(), "sound=off\n");
-    MineCell::OnBreak.Raise();
+    MineCell::OnBreak.Raise({});
     EXPECT_EQ(player.played(Effect::Break), 0);
     EXPECT_EQ(Voices(), 0);
     ClickAt(objects);
@@ -124,8 +124,8 @@ TEST_F(SoundPlayerTest, PlayingAllocatesNothing) {
     for (int i = 0; i < 60; ++i) Frame();
     AllocationCounter counter;
     for (int frame = 0; frame < 300; ++frame) {
-        MineCell::OnHit.Raise();
-        MineCell::OnBreak.Raise();
+        MineCell::OnHit.Raise({});
+        MineCell::OnBreak.Raise({});
         MoneyHandler::OnMoneyAdd.Raise(1);
         TapHandler::OnTap.Raise();
         EventManager::OnLevelUpgrade.Raise(UpgradeButtonType::ADDMINER);

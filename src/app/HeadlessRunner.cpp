@@ -27,6 +27,7 @@
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
+#include "progress/StageWatch.h"
 #include "scene/GameScene.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
@@ -59,6 +60,9 @@ Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incom
     row.floors = FloorsTaken(record);
     row.miners = objects.roster->CrewSize();
     row.levels = UpgradeLevels(record);
+    row.loose = static_cast<long long>(objects.mine.resources->resources.size());
+    row.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
+    row.slowest = StageWatch::Name(objects.panel.stageWatch->stage());
     return row;
 }
 }  // namespace
@@ -95,7 +99,11 @@ HeadlessReport RunHeadless(const Options& options) {
             });
 
         std::optional<Bot> bot;
-        if (options.bot) bot.emplace(scene, kFixedStep);
+        if (options.bot) {
+            Bot::Strategy strategy = Bot::Strategy::Cheapest;
+            Bot::StrategyNamed(options.botStrategy, strategy);  // the command line allowed only known names
+            bot.emplace(scene, kFixedStep, strategy);
+        }
         long long incomeBefore = objects.conveyor->paidIncome;
         if (timeline) timeline->Add(RowOf(0, objects, 0));
 

@@ -21,18 +21,21 @@ ParseResult ParseOptions(int argc, char** argv) {
         "--check", options.check,
         "Check after every frame that each piece is in exactly one place and that the income matches "
         "the pieces paid (headless)");
-    app.add_flag(
-           "--bot", options.bot,
-           "A player that taps every few seconds and buys the cheapest upgrade it can afford (headless)")
-        ->needs(headless);
+    auto* bot = app.add_option("--bot", options.botStrategy,
+                               "A player that taps every few seconds and buys the cheapest upgrade it can "
+                               "afford (headless); with hire-merge it buys only hires and merges")
+                    ->expected(0, 1)
+                    ->default_str("cheapest")
+                    ->check(CLI::IsMember({"cheapest", "hire-merge"}))
+                    ->needs(headless);
     app.add_option("--away", options.away,
                    "Start as if returning after this many seconds away: the mine's work in that time is "
                    "granted as at a return (headless)")
         ->check(CLI::Range(-1.0e9, 1.0e9))
         ->needs(headless);
     app.add_option("--timeline", options.timeline,
-                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels) to "
-                   "this file (headless)")
+                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels, "
+                   "loose pieces, stack, slow stage) to this file (headless)")
         ->needs(headless);
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Run --frames fixed 1/60 s steps in a window and write the last frame "
@@ -52,10 +55,13 @@ ParseResult ParseOptions(int argc, char** argv) {
         std::cerr << "digdeep: " << e.what() << "\n\n" << app.help();
         return {std::nullopt, 2};
     }
-    if (options.away && !std::isfinite(*options.away)) {
-        std::cerr << "digdeep: --away must be a number of seconds\n\n" << app.help();
-        return {std::nullopt, 2};
-    }
+    options.bot = bot->count() > 0;
+    if (options.botStrategy.empty()) options.botStrategy = "cheapest";
+    app.add_option("--away", options.away,
+                   "Start as if returning after this many seconds away: the mine's work in that time is "
+                   "granted as at a return (headless)")
+        ->check(CLI::Range(-1.0e9, 1.0e9))
+        ->needs(headless);
     if (!std::isfinite(options.seconds)) {
         std::cerr << "digdeep: --seconds must be a number of seconds\n\n" << app.help();
         return {std::nullopt, 2};

@@ -27,6 +27,7 @@
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "scene/AwayPanelScene.h"
+#include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
 #include "scene/SoundScene.h"
 
@@ -114,6 +115,7 @@ int RunWindowed(const Options& options) {
     engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
     GameSceneObjects objects = BuildGameScene(scene);
     sound_scene::Build(scene, &mixer);  // its clips are made before the output pulls
+    feedback_scene::Build(scene, objects);
     away_panel_scene::Objects awayPanel = away_panel_scene::Build(scene);  // over everything else
     // Start-up before the first frame: a return with a grant shows it, and the world waits for it.
     scene.RunPendingStarts();
@@ -227,9 +229,10 @@ int RunScreenshot(const Options& options) {
     engine::Scene scene(options.seed);
     const int width = window.drawableWidth(), height = window.drawableHeight();
     engine::Screen::SetSize(width, height);
-    BuildGameScene(scene);
+    const GameSceneObjects objects = BuildGameScene(scene);
     sound_scene::Build(scene, nullptr);  // silent: the speaker button shows as in play
-    engine::Input ignored;               // clicks in the window must not change the picture
+    feedback_scene::Build(scene, objects);
+    engine::Input ignored;  // clicks in the window must not change the picture
     std::vector<std::uint8_t> pixels;
     for (int frame = 1; frame <= options.frames; ++frame) {
         window.PollEvents(ignored);

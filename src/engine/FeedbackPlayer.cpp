@@ -13,8 +13,28 @@ FeedbackPlayer::FeedbackPlayer() {
     for (LiveText& t : texts_) t.text.reserve(32);
 }
 
+bool FeedbackPlayer::MergeIntoNewest(float now) {
+    const FloatingText& effect = floatingText;
+    if (effect.mergeWithin <= 0 || effect.writeSum == nullptr || liveTexts_ == 0) return false;
+    LiveText* newest = nullptr;
+    for (LiveText& t : texts_) {
+        if (t.live && (newest == nullptr || t.startTime > newest->startTime)) newest = &t;
+    }
+    // Past the first part of its rise a text is read already: the next play starts a new one.
+    constexpr float kMergingPart = 0.6f;
+    if (newest == nullptr || now - newest->lastPlayTime > effect.mergeWithin ||
+        now - newest->startTime > effect.duration * kMergingPart)
+        return false;
+    newest->sum += effect.value;
+    newest->lastPlayTime = now;
+    effect.writeSum(newest->text, newest->sum);
+    return true;
+}
+
 void FeedbackPlayer::PlayFeedbacks() {
     ++playCount_;
+    const float now = time().time();
+    if (MergeIntoNewest(now)) return;
     LiveText* slot = &texts_[0];
     for (LiveText& t : texts_) {
         if (!t.live) {
@@ -28,7 +48,9 @@ void FeedbackPlayer::PlayFeedbacks() {
     slot->direction = floatingText.direction;
     if (floatingText.randomDriftX > 0)
         slot->direction.x += random().Range(-floatingText.randomDriftX, floatingText.randomDriftX);
-    slot->startTime = time().time();
+    slot->startTime = now;
+    slot->lastPlayTime = now;
+    slot->sum = floatingText.value;
     if (!slot->live) ++liveTexts_;
     slot->live = true;
 }

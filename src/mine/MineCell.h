@@ -15,11 +15,11 @@ class Miner;
 // effect left behind when it is destroyed. Pooled.
 class MineCell : public engine::Component, public IPoolObj {
   public:
-    static constexpr float kJitter =
-        0.75f;  // a thrown piece lands this far from the cell at most, on each axis
-    // A cell took a hit; a cell broke. For what plays along (sounds), not for the game's rules.
-    static inline engine::Event<> OnHit;
-    static inline engine::Event<> OnBreak;
+    static constexpr float kJitter = 0.75f;  // a thrown piece lands this far from the cell at most, on each axis
+    // A cell took a hit; a cell broke; with the cell's position. For what plays along (sounds, dust), not
+    // for the game's rules.
+    static inline engine::Event<engine::Vector3> OnHit;
+    static inline engine::Event<engine::Vector3> OnBreak;
 
     // Scene-configured. Element i is shown while HP is i + 1, so element 0 is the most damaged look.
     std::vector<engine::GameObject*> cracks;

@@ -375,6 +375,10 @@ void Renderer::Draw(engine::Scene& scene, int width, int height) {
     impl_->Draw(scene, width, height, stats_);
 }
 
+const std::vector<UiBatcher::PlacedText>& Renderer::placedWorldTexts() const {
+    return impl_->ui->placedWorldTexts();
+}
+
 void Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
     rgba.resize(rowBytes * static_cast<std::size_t>(height));

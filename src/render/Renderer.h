@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "render/UiBatcher.h"
+
 namespace engine {
 class Scene;
 }
@@ -37,6 +39,8 @@ class Renderer {
     // Only what belongs to `scene`: another scene alive beside it (a loading screen, a test) is not drawn.
     void Draw(engine::Scene& scene, int width, int height);
     const FrameStats& lastFrame() const { return stats_; }
+    // The world's texts as the last frame laid them out.
+    const std::vector<UiBatcher::PlacedText>& placedWorldTexts() const;
 
     // The bound framebuffer's pixels, top row first, RGBA.
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;

@@ -38,8 +38,8 @@ void SoundPlayer::SetMuted(bool muted) {
 }
 
 void SoundPlayer::Awake() {
-    hit_ = MineCell::OnHit.Subscribe([this] { Play(Effect::Hit, clips_.hit); });
-    break_ = MineCell::OnBreak.Subscribe([this] { Play(Effect::Break, clips_.cellBreak); });
+    hit_ = MineCell::OnHit.Subscribe([this](engine::Vector3) { Play(Effect::Hit, clips_.hit); });
+    break_ = MineCell::OnBreak.Subscribe([this](engine::Vector3) { Play(Effect::Break, clips_.cellBreak); });
     payment_ = MoneyHandler::OnMoneyAdd.Subscribe([this](std::int32_t) { OnPayment(); });
     purchase_ = EventManager::OnLevelUpgrade.Subscribe(
         [this](UpgradeButtonType) { Play(Effect::Purchase, clips_.purchase); });
