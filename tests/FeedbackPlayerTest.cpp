@@ -1,6 +1,8 @@
 // The floating text of a feedback player rises, fades and expires; plays overlap up to a limit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/FeedbackPlayer.h"
 #include "support/WorldTest.h"
 
@@ -131,6 +133,32 @@ TEST_F(FeedbackPlayerTest, ASumStopsTakingPlaysLateInItsRise) {
     }
     EXPECT_EQ(LiveCount(player), 2);
     EXPECT_EQ(player.playCount(), 4);
+}
+
+// Every cell has a player: the idle ones neither update nor are listed for drawing; a played one is both
+// until its text is gone, or until it is deactivated.
+TEST_F(FeedbackPlayerTest, OnlyPlayersWithATextInTheAirCostAFrame) {
+    for (int i = 0; i < 1000; ++i) MakePlayer();
+    FeedbackPlayer& played = MakePlayer();
+    FeedbackPlayer& hidden = MakePlayer();
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 0u);
+    EXPECT_TRUE(scene().showingFeedback().empty());
+    played.PlayFeedbacks();
+    hidden.PlayFeedbacks();
+    EXPECT_EQ(scene().showingFeedback(), (std::vector<FeedbackPlayer*>{&played, &hidden}));
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 2u);
+    hidden.gameObject().SetActive(false);
+    EXPECT_EQ(scene().showingFeedback(), std::vector<FeedbackPlayer*>{&played});
+    for (int i = 0; i < 61; ++i) Frame();
+    EXPECT_EQ(LiveCount(played), 0);
+    EXPECT_TRUE(scene().showingFeedback().empty());
+    EXPECT_EQ(scene().updatingCount(), 0u);
+    played.PlayFeedbacks();  // and it plays again as the first time
+    Frame();
+    EXPECT_EQ(LiveCount(played), 1);
+    EXPECT_EQ(scene().updatingCount(), 1u);
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.money = objects.wallet->currentMoney;
         report.depth = record.currentY;
         report.floorsTaken = FloorsTaken(record);
-        report.cellsWaiting = static_cast<long long>(objects.mine.cells->cells.size());
+        report.cellsWaiting = static_cast<long long>(objects.mine.cells->WaitingCount());
         report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
         report.mergeLevel = record.mergeLevel;
         report.incomeLevel = record.incomeLevel;

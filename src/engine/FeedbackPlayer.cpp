@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -11,6 +12,7 @@ FeedbackPlayer::FeedbackPlayer() {
     // Room for any price the game shows, so that playing allocates nothing.
     floatingText.text.reserve(32);
     for (LiveText& t : texts_) t.text.reserve(32);
+    SleepUpdates();  // until a text is in the air
 }
 
 bool FeedbackPlayer::MergeIntoNewest(float now) {
@@ -53,6 +55,7 @@ void FeedbackPlayer::PlayFeedbacks() {
     slot->sum = floatingText.value;
     if (!slot->live) ++liveTexts_;
     slot->live = true;
+    StartShowing();
 }
 
 FeedbackPlayer::TextSample FeedbackPlayer::Sample(const LiveText& text, float now) const {
@@ -65,7 +68,6 @@ FeedbackPlayer::TextSample FeedbackPlayer::Sample(const LiveText& text, float no
 }
 
 void FeedbackPlayer::Update() {
-    if (liveTexts_ == 0) return;
     const float now = time().time();
     for (LiveText& t : texts_) {
         if (t.live && now - t.startTime >= floatingText.duration) {
@@ -73,12 +75,33 @@ void FeedbackPlayer::Update() {
             --liveTexts_;
         }
     }
+    if (liveTexts_ == 0) StopShowing();
+}
+
+// Texts played while it was quiet show from now on.
+void FeedbackPlayer::OnEnable() {
+    if (liveTexts_ > 0) StartShowing();
 }
 
 // A player that stops being drawn drops its texts: they would not come back where they were.
 void FeedbackPlayer::OnDisable() {
     for (LiveText& t : texts_) t.live = false;
     liveTexts_ = 0;
+    StopShowing();
+}
+
+void FeedbackPlayer::StartShowing() {
+    WakeUpdates();
+    if (showing_ || !IsActiveAndEnabled()) return;
+    showing_ = true;
+    scene().showingFeedback_.push_back(this);
+}
+
+void FeedbackPlayer::StopShowing() {
+    SleepUpdates();
+    if (!showing_) return;
+    showing_ = false;
+    std::erase(scene().showingFeedback_, this);
 }
 
 }  // namespace engine

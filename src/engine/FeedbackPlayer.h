@@ -32,8 +32,8 @@ struct FloatingText {
 };
 
 // Plays configured effects; for now the floating text, which the renderer draws for the players in its
-// scene's ActiveComponents<FeedbackPlayer>(). Several plays overlap, up to kMaxTexts at once
-// (a further play reuses the oldest).
+// scene's showingFeedback(). Several plays overlap, up to kMaxTexts at once (a further play reuses the
+// oldest). A player with nothing in the air costs nothing a frame: it neither updates nor is drawn.
 class FeedbackPlayer : public Component {
   public:
     static constexpr int kMaxTexts = 8;
@@ -65,13 +65,17 @@ class FeedbackPlayer : public Component {
 
   protected:
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
   private:
     bool MergeIntoNewest(float now);
+    void StartShowing();
+    void StopShowing();
 
     std::array<LiveText, kMaxTexts> texts_;
-    int liveTexts_ = 0;  // every cell has a player: an idle one must cost next to nothing a frame
+    int liveTexts_ = 0;
+    bool showing_ = false;  // in the scene's showingFeedback()
     int playCount_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/MeshGrid.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ Transform::Transform(GameObject& owner) : gameObject_(&owner), localChange_(++ch
 
 void Transform::Changed() {
     localChange_ = ++changeClock_;
+    if (MeshGrid* grid = gameObject_->scene().meshGridIfAny()) grid->Moved(*this);
 }
 
 std::uint64_t Transform::worldChangeCount() const {

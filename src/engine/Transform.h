@@ -75,6 +75,7 @@ class Transform {
     friend class GameObject;
     friend class Scene;
     friend class Destruction;
+    friend class MeshGrid;
 
     struct WorldPose {
         Matrix4x4 matrix;
@@ -99,6 +100,7 @@ class Transform {
     mutable WorldPose world_;
     mutable Matrix4x4 inverse_;
     mutable std::uint64_t inverseCount_ = 0;
+    std::uint32_t movedRound_ = 0;  // the scene's MeshGrid noted its last move for that refresh
 };
 
 }  // namespace engine

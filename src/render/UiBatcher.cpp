@@ -128,7 +128,7 @@ void UiBatcher::CollectWorldTexts(engine::Scene& scene, const engine::ui::Canvas
                      {label.plate.r, label.plate.g, label.plate.b, label.plate.a * color.a}, label.shadow,
                      true);
     }
-    for (const engine::FeedbackPlayer* player : scene.ActiveComponents<engine::FeedbackPlayer>()) {
+    for (const engine::FeedbackPlayer* player : scene.showingFeedback()) {
         const float now = player->time().time();
         for (const auto& text : player->texts()) {
             if (!text.live) continue;
