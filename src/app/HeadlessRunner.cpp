@@ -26,6 +26,7 @@
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
+#include "progress/OfflineProgress.h"
 #include "progress/StageWatch.h"
 #include "scene/GameScene.h"
 #include "transport/Conveyor.h"
@@ -83,6 +84,8 @@ HeadlessReport RunHeadless(const Options& options) {
         // Start-up ends with the start steps (the first miner, the first prices), also for a run of no
         // frames.
         scene.RunPendingStarts();
+        report.away = OfflineProgress::LastAway();
+        report.grant = OfflineProgress::LastGrant();
         report.moneyAtStart = objects.wallet->currentMoney;
         const long long withheldAtStart = objects.wallet->withheldAtCap;
 
@@ -223,6 +226,23 @@ std::string HeadlessReport::ToText() const {
         << piecesStacked << ", paid " << piecesPaid << "\n"
         << "income: " << income << "\n";
     if (incomeWithheld > 0) out << "income withheld at the cap: " << incomeWithheld << "\n";
+    if (away) {
+        out << "away: " << std::llround(away->away) << " s, granted " << std::llround(away->granted) << " s";
+        if (away->capped) out << " (capped)";
+        if (!away->moveRecord) out << " (the clock was set back)";
+        out << "\n";
+    }
+    if (grant) {
+        out << "grant: money " << grant->moneyEarned << ", floors " << grant->floorsDug << ", cells broken "
+            << grant->run.cellsBroken << ", pieces paid " << grant->run.piecesPaid << ", loose " <<
+            [&] {
+                long long n = 0;
+                for (const auto& cell : grant->run.mine.loose)
+                    for (const auto k : cell) n += k;
+                return n;
+            }()
+            << ", stack " << grant->run.mine.stack.size() << "\n";
+    }
     out << "money at start: " << moneyAtStart << "\n"
         << "camera height: " << cameraHeight << "\n"
         << "floor cells: " << floorCells << "\n"

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+
+#include "economy/AwayTime.h"
+#include "progress/OfflineGrant.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -8,6 +13,8 @@
 
 // Runs the game without a window: fixed 1/60 s steps from a fixed seed, so every run is reproducible.
 struct HeadlessReport {
+    std::optional<AwayTime> away;       // the time away judged at start (--away)
+    std::optional<OfflineGrant> grant;  // what it granted
     bool ran = false;  // false when the run could not begin (a timeline that cannot be written)
     long long frames = 0;
     double simulatedSeconds = 0;

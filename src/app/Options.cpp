@@ -48,6 +48,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                     ->default_str("cheapest")
                     ->check(CLI::IsMember({"cheapest", "hire-merge"}))
                     ->needs(headless);
+    app.add_option("--away", options.away,
+                   "Start as if returning after this many seconds away: the mine's work in that time is "
+                   "granted as at a return (headless)")
+        ->check(CLI::Range(-1.0e9, 1.0e9))
+        ->needs(headless);
     app.add_option("--timeline", options.timeline,
                    "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels, "
                    "loose pieces, stack, slow stage) to this file (headless)")
@@ -76,6 +81,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     options.bot = bot->count() > 0;
     if (options.botStrategy.empty()) options.botStrategy = "cheapest";
+    if (options.away && !std::isfinite(*options.away)) {
+        std::cerr << "digdeep: --away must be a number of seconds\n\n" << app.help();
+        return {std::nullopt, 2};
+    }
     if (!std::isfinite(options.seconds)) {
         std::cerr << "digdeep: --seconds must be a number of seconds\n\n" << app.help();
         return {std::nullopt, 2};

@@ -4,8 +4,11 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
+#include "economy/SaveClock.h"
+#include "economy/SaveTimeFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "progress/OfflineProgress.h"
 #include "render/DataFolder.h"
 
 namespace {
@@ -38,6 +41,15 @@ int main(int argc, char** argv) {
     if (!logError.empty()) engine::Log::Warning(std::string(logOpen ? "" : "No log file: ") + logError);
 
     if (!options.screenshot.empty()) return RunScreenshot(options);
+    // Saves record their time beside the save. A window returns after the time since the last save; the
+    // headless game only when told how long it was away, so that its runs stay the same.
+    SaveClock::Arm(SaveTimeFile::DefaultPath());
+    if (!options.headless) {
+        OfflineProgress::ClaimTimeSinceLastSave();
+    } else if (options.away) {
+        const double now = SaveTimeFile::Now();
+        OfflineProgress::SetClaim({now - *options.away, now});
+    }
     if (!options.headless) return RunWindowed(options);
     HeadlessReport report = RunHeadless(options);
     if (!report.ran) {

@@ -17,6 +17,7 @@ struct Known {
 };
 constexpr Known kKnown[] = {
     {GameSettings::kSound, {"on", "off"}},
+    {GameSettings::kOffline, {"on", "off"}},
 };
 
 const Known* FindKnown(std::string_view key) {

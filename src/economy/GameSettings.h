@@ -13,7 +13,8 @@ class GameSettings {
     static constexpr const char* kFileName = "Settings.txt";
     static constexpr std::size_t kMaxFileBytes = 64 * 1024;
     // The known settings (add one to the table in the .cpp with its values and default).
-    static constexpr const char* kSound = "sound";  // on, off
+    static constexpr const char* kSound = "sound";      // on, off
+    static constexpr const char* kOffline = "offline";  // on, off: the mine works while the game is closed
 
     enum class LoadStatus {
         Loaded,
@@ -46,6 +47,7 @@ class GameSettings {
 
     bool soundOn() const { return Value(kSound) == "on"; }
     void SetSoundOn(bool on) { SetValue(kSound, on ? "on" : "off"); }
+    bool offlineProgressOn() const { return Value(kOffline) == "on"; }
 
   private:
     struct Line {

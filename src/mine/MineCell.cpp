@@ -12,7 +12,7 @@
 
 namespace {
 // Pieces land inside the floor's width: a jitter that would carry one past the drop bounds is dropped.
-constexpr float kJitter = 0.75f;
+constexpr float kJitter = MineCell::kJitter;
 
 float KeepInside(float coordinate, float jitter) {
     const float landed = coordinate + jitter;

@@ -15,7 +15,8 @@ class ResourceParabola : public engine::Component {
     Resource* resource = nullptr;
 
     static constexpr float kArcHeight = 1.0f;
-    float moveTime = 0.75f;  // flight duration, seconds
+    static constexpr float kFlightTime = 0.75f;
+    float moveTime = kFlightTime;  // flight duration, seconds
 
     // Flies from where the piece is now to `endPosition` (world). Advances only while enabled.
     void StartMove(engine::Vector3 endPosition);

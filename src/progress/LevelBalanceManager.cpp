@@ -3,9 +3,12 @@
 #include <limits>
 
 #include "core/EventManager.h"
+#include "economy/AwayTime.h"
 #include "economy/BalanceInspector.h"
 #include "economy/CurrentMine.h"
+#include "economy/GameSettings.h"
 #include "economy/MoneyHandler.h"
+#include "economy/SaveClock.h"
 #include "economy/SaveManager.h"
 #include "economy/TableLookup.h"
 #include "economy/UnavailablePrice.h"
@@ -18,6 +21,8 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
+#include "progress/MineModelReader.h"
+#include "progress/OfflineProgress.h"
 #include "transport/Conveyor.h"
 
 namespace {
@@ -47,8 +52,17 @@ void CountStep(std::int32_t& count, std::int32_t delta) {
 void LevelBalanceManager::Awake() {
     std::optional<SaveObject> save = SaveManager::Load();
     if (save && SaveManager::IsUsableSave(*save)) {
+        const bool granted = GrantTimeAway(*save);
         StartFromSave(*save);
+        // The grant and the new time of the save are written together, the time first: a game killed
+        // between the two loses the grant rather than granting it twice.
+        if (granted) {
+            SaveClock::Record();
+            Save();
+        }
     } else {
+        OfflineProgress::TakeClaim();  // nothing to grant into: a fresh mine
+        OfflineProgress::SetLastGrant(std::nullopt);
         StartFresh();
     }
     // The depth keeper and the camera begin their start steps from the record as start-up left it.
@@ -75,6 +89,40 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     // Where each loose piece may lie is known once the depth and the cells are back.
     if (resourcesHandler != nullptr) resourcesHandler->SettleRestored();
     if (minersController != nullptr) minersController->LoadMiners(currentLevelData->miners);
+}
+
+bool LevelBalanceManager::GrantTimeAway(SaveObject& save) {
+    OfflineProgress::SetLastGrant(std::nullopt);
+    const std::optional<OfflineProgress::Claim> claim = OfflineProgress::TakeClaim();
+    if (!claim) return false;
+    const AwayTime away =
+        AwayTime::Judge(claim->recorded, claim->now, offlineCapSeconds, offlineMinimumSeconds);
+    OfflineProgress::SetLastAway(away);
+    if (!away.moveRecord && claim->recorded) {
+        engine::Log::Warning(
+            "The clock stands before the last save: no time away is granted, and saves keep "
+            "the later time.");
+        SaveClock::HoldAt(*claim->recorded);
+    }
+    if (!away.hadRecord) SaveClock::Record();  // a missing or unreadable time: a fresh one
+    if (away.granted <= 0) return false;
+    GameSettings settings;
+    settings.Load(GameSettings::DefaultPath());
+    if (!settings.offlineProgressOn()) {
+        engine::Log::Info("Offline progress is off in the settings: no time away is granted.");
+        return false;
+    }
+    if (save.Level < 1 || static_cast<std::size_t>(save.Level) > save.levels.size()) return false;
+    const LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
+    OfflineGrant grant =
+        OfflineGrant::Apply(save, ReadMineModel(scene(), record), ReadDepthRules(scene()), away.granted);
+    grant.awaySeconds = away.away;
+    grant.capped = away.capped;
+    engine::Log::Info("Time away " + std::to_string(static_cast<long long>(away.away)) + " s, granted " +
+                      std::to_string(static_cast<long long>(away.granted)) + " s: money " +
+                      std::to_string(grant.moneyEarned) + ", floors " + std::to_string(grant.floorsDug));
+    OfflineProgress::SetLastGrant(grant);
+    return true;
 }
 
 void LevelBalanceManager::StartFresh() {
@@ -148,6 +196,7 @@ bool LevelBalanceManager::Save() {
     // Miners on a merge run are saved as the run will leave them: a restored game has the crew paid for.
     if (minersController != nullptr) record.miners = minersController->GetMinersToSave();
     lastSaveSucceeded_ = SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
+    if (lastSaveSucceeded_) SaveClock::Record();
     return lastSaveSucceeded_;
 }
 

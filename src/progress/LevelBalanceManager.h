@@ -33,6 +33,10 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     MoneyHandler* moneyHandler = nullptr;
     MinersController* minersController = nullptr;
 
+    // Scene values: the longest time away the mine works for, and the least that counts.
+    double offlineCapSeconds = 8 * 3600;
+    double offlineMinimumSeconds = 60;
+
     LevelData* currentLevelData = nullptr;  // one of `levels`, chosen at start-up
     std::vector<LevelData> levels;          // mine 1 first; six once started
 
@@ -93,6 +97,9 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
 
   private:
     void StartFromSave(const SaveObject& save);
+    // The platform's claim of a time away, judged and, when due, granted into the save before it is
+    // restored. True when the save changed.
+    bool GrantTimeAway(SaveObject& save);
     void StartFresh();
 
     // The loaded balance, saved again as it was when the scene gives no wallet to load it into.

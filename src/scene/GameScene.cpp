@@ -77,6 +77,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     progress.resourcesHandler = objects.mine.resources;
     progress.moneyHandler = &wallet;
     progress.minersController = objects.roster;
+    progress.offlineCapSeconds = 8 * 3600;  // the longest time away the mine works for
+    progress.offlineMinimumSeconds = 60;
 
     objects.progress = &progress;
     objects.wallet = &wallet;

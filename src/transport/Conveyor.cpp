@@ -29,13 +29,13 @@ constexpr int kStackRows = 5;
 constexpr float kStackStepX = 0.2f;
 constexpr float kStackStepY = 0.2f;
 constexpr float kStackStepZ = -0.2f;
-constexpr int kLayersPerRail = 3;
-constexpr float kRailStep = 0.75f;
+constexpr int kLayersPerRail = Conveyor::kLayersPerRail;
+constexpr float kRailStep = Conveyor::kRailStep;
 constexpr float kBucketsRaise = 12.5f;
-constexpr float kLoadingWindow = 0.1f;
+constexpr float kLoadingWindow = Conveyor::kLoadingWindow;
 constexpr float kDeskFallback = 0.5f;
 constexpr float kLoadHop = 0.5f;
-constexpr float kPaymentPoint = 0.7f;
+constexpr float kPaymentPoint = Conveyor::kPaymentPoint;
 constexpr float kSameDirection = 9.99999944e-11f;
 // Room kept ahead in the lists, so that a frame that stacks or loads a piece allocates nothing.
 constexpr std::size_t kStackReserve = 128;
@@ -192,6 +192,20 @@ void Conveyor::Start() {
     BuildLoop();
 }
 
+float Conveyor::TopRaise() const {
+    const engine::Vector3 up = coneyorUpPosition->position();
+    const float perimeter =
+        2 * (up.y - coneyorDownPosition->position().y) + 2 * (up.z - coneyorUpBackPosition->position().z);
+    return perimeter - static_cast<float>(static_cast<int>(std::floor(perimeter)));
+}
+
+float Conveyor::LoopTopAboveParent() const {
+    if (coneyorUpPosition == nullptr || positionsParent == nullptr) return 0;
+    const float raise =
+        loopBuilt_ || coneyorDownPosition == nullptr || coneyorUpBackPosition == nullptr ? 0 : TopRaise();
+    return coneyorUpPosition->position().y + raise - positionsParent->position().y;
+}
+
 void Conveyor::BuildLoop() {
     if (coneyorUpPosition == nullptr || coneyorDownPosition == nullptr || coneyorUpBackPosition == nullptr)
         return;  // no loop in this scene
@@ -199,10 +213,10 @@ void Conveyor::BuildLoop() {
     const engine::Vector3 down = coneyorDownPosition->position();
     const engine::Vector3 back = coneyorUpBackPosition->position();
     const float perimeter = 2 * (up.y - down.y) + 2 * (up.z - back.z);
-    const float fraction = perimeter - static_cast<float>(static_cast<int>(std::floor(perimeter)));
-    coneyorUpPosition->SetPosition(up + engine::Vector3{0, fraction, 0});
+    coneyorUpPosition->SetPosition(up + engine::Vector3{0, TopRaise(), 0});
     coneyorUpBackPosition->SetPosition(WithY(back, coneyorUpPosition->position().y));
     SpawnBuckets(perimeter / distanceBetweenBuckets);
+    loopBuilt_ = true;
 
     level = CurrentMine::Record().conveyorLevel;
     const std::int32_t capacity = CurrentMine::ConveyorCapacity();

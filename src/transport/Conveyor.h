@@ -21,6 +21,10 @@ class Resource;
 // moves that follow upgrades and floor changes.
 class Conveyor : public Singleton<Conveyor> {
   public:
+    static constexpr int kLayersPerRail = 3;  // one rail segment is laid per this many generated layers
+    static constexpr float kRailStep = 0.75f;
+    static constexpr float kLoadingWindow = 0.1f;  // a bucket this close to the loading height takes pieces
+    static constexpr float kPaymentPoint = 0.7f;   // of a piece's flight into a bucket, when it is paid
     // Scene-configured.
     float distanceBetweenBuckets = 1;
     engine::ui::TextLabel* capacityText = nullptr;  // total size waiting in the stack
@@ -67,6 +71,8 @@ class Conveyor : public Singleton<Conveyor> {
     engine::Vector3 GetStackPosition() const;
     // The slot of the stack's n-th piece (bottom first), local to the stack parent.
     engine::Vector3 StackSlot(int n) const;
+    // How far the loop's top corner stands above the loop's parent once the loop is built.
+    float LoopTopAboveParent() const;
     void AddDroppedResource(Resource* item);
     // Lays a segment per three new layers; a remainder is not carried over.
     void SpawnRails(int count);
@@ -92,6 +98,8 @@ class Conveyor : public Singleton<Conveyor> {
     void Update() override;
 
   private:
+    float TopRaise() const;  // the top corner is raised so that the loop is a whole number of spacings
+    bool loopBuilt_ = false;
     // Builds the loop from its four corners: the perimeter's fraction raises the top, then one bucket per
     // spacing (rounded up) starts as a vertical chain on the front column.
     void BuildLoop();

@@ -23,11 +23,11 @@
 
 namespace {
 constexpr float kRayLength = 10;
-constexpr float kStopDistance = 0.5f;     // passing this close with a load switches on unload mode
-constexpr float kUnloadDistance = 0.55f;  // the approach ends this close
-constexpr float kLeaveDistance = 1.0f;    // this far away, passing the spot may start an unload again
-constexpr float kResetLoadDelay = 3.5f;
-constexpr float kAngleWrap = 360;  // radians: the circuit's angle restarts from 0 here
+constexpr float kStopDistance = Minecart::kStopDistance;
+constexpr float kUnloadDistance = Minecart::kUnloadDistance;
+constexpr float kLeaveDistance = Minecart::kLeaveDistance;
+constexpr float kResetLoadDelay = Minecart::kResetLoadDelay;
+constexpr float kAngleWrap = Minecart::kAngleWrap;
 constexpr float kHop = 1.5f;
 constexpr float kEmptyUnloadStep = 0.1f;
 constexpr std::size_t kCarriedReserve = 64;

@@ -26,6 +26,7 @@ start_first() {
 
 start_first "$1"
 cp "$save" "$work/first-save"
+cp "$data/SaveData/LastSave.txt" "$work/first-time"
 "$1" --headless --bot --seconds 120 --report --data-dir "$data" >"$work/second.report" 2>"$work/second.log"
 code=$?
 [ "$code" -eq 1 ] || fail "second copy: expected exit code 1, got $code" "$work/second.log"
@@ -33,7 +34,8 @@ grep -q '^\[error\] Another copy of the game is running on this save' "$work/sec
     fail "second copy: the log does not say another copy runs" "$work/second.log"
 [ "$(value frames "$work/second.report")" = 7200 ] || fail "second copy: it did not play" "$work/second.report"
 cmp -s "$save" "$work/first-save" || fail "second copy: it wrote the save"
-[ "$(ls "$data/SaveData")" = "$(printf 'GameSave.comp3\nGameSave.lock')" ] ||
+cmp -s "$data/SaveData/LastSave.txt" "$work/first-time" || fail "second copy: it wrote the time of a save"
+[ "$(ls "$data/SaveData")" = "$(printf 'GameSave.comp3\nGameSave.lock\nLastSave.txt')" ] ||
     fail "second copy: files left beside the save: $(ls "$data/SaveData")"
 
 kill -TERM "$pid"

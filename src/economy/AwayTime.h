@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+// How long the game was away, judged from the recorded time of the last save and the wall clock now.
+struct AwayTime {
+    double away = 0;      // now − the record, seconds; negative when the clock was set back
+    double granted = 0;   // the time the mine works for: 0, or the time away up to the cap
+    bool capped = false;  // the time away was beyond the cap
+    bool hadRecord = false;
+    // False when the clock was set back: the record stays where it was, and saves do not move it back.
+    bool moveRecord = true;
+
+    // No record grants nothing (a fresh one is written); under `minimum` grants nothing; beyond `cap`
+    // grants the cap.
+    static AwayTime Judge(std::optional<double> recorded, double now, double cap, double minimum);
+};

@@ -1,0 +1,54 @@
+#include "economy/SaveClock.h"
+
+#include <algorithm>
+
+#include "economy/SaveTimeFile.h"
+#include "engine/Log.h"
+
+namespace {
+struct ClockState {
+    std::string path;
+    bool armed = false;
+    std::optional<double> held;
+};
+
+ClockState& State() {
+    static ClockState state;
+    return state;
+}
+}  // namespace
+
+void SaveClock::Arm(std::string path) {
+    State() = ClockState{std::move(path), true, std::nullopt};
+}
+
+void SaveClock::Disarm() {
+    State() = ClockState{};
+}
+
+bool SaveClock::Armed() {
+    return State().armed;
+}
+
+const std::string& SaveClock::Path() {
+    return State().path;
+}
+
+void SaveClock::HoldAt(double recorded) {
+    State().held = recorded;
+}
+
+bool SaveClock::Record() {
+    return Record(SaveTimeFile::Now());
+}
+
+bool SaveClock::Record(double now) {
+    ClockState& state = State();
+    if (!state.armed) return false;
+    const double time = state.held ? std::max(now, *state.held) : now;
+    std::string error;
+    if (SaveTimeFile::Write(state.path, time, error)) return true;
+    engine::Log::Warning("The time of the save could not be written to " + state.path + " (" + error +
+                         "): the next start grants no time away.");
+    return false;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Records the wall-clock time of every save in the time file beside the save, once the platform has armed
+// it (tests that build a game in-process leave it unarmed and get no file). A record never moves back:
+// after the clock was set back, saves keep the later time that stands in the file.
+class SaveClock {
+  public:
+    static void Arm(std::string path);
+    static void Disarm();
+    static bool Armed();
+    static const std::string& Path();
+    // Saves record no time earlier than this.
+    static void HoldAt(double recorded);
+    // Writes the time of a save made now (or at `now`); false, with a warning in the log, when it could not.
+    static bool Record();
+    static bool Record(double now);
+};

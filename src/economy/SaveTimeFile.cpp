@@ -1,0 +1,64 @@
+#include "economy/SaveTimeFile.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/platform/Files.h"
+
+namespace files = engine::files;
+
+namespace {
+constexpr const char* kKey = "saved_at=";
+}  // namespace
+
+std::string SaveTimeFile::DefaultPath() {
+    return engine::Application::PersistentDataPath() + "/SaveData/" + kFileName;
+}
+
+std::string SaveTimeFile::ToText(double unixSeconds) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%.3f\n", kKey, unixSeconds);
+    return buffer;
+}
+
+std::optional<double> SaveTimeFile::Parse(const std::string& text) {
+    std::string_view rest(text);
+    const std::string_view key(kKey);
+    if (rest.substr(0, key.size()) != key) return std::nullopt;
+    rest.remove_prefix(key.size());
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+    if (rest.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (error != std::errc() || end != rest.data() + rest.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> SaveTimeFile::Read(const std::string& path, std::string& why) {
+    const files::ReadResult read = files::ReadWholeFile(path, kMaxFileBytes);
+    if (read.status != files::ReadStatus::Ok) {
+        why = read.status == files::ReadStatus::NotFound ? "no file" : read.error;
+        return std::nullopt;
+    }
+    const std::optional<double> value = Parse(std::string(read.bytes.begin(), read.bytes.end()));
+    if (!value) why = "not a time";
+    return value;
+}
+
+bool SaveTimeFile::Write(const std::string& path, double unixSeconds, std::string& error) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !files::CreateFolders(path.substr(0, slash), error))
+        return false;
+    const std::string text = ToText(unixSeconds);
+    return files::ReplaceAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
+}
+
+double SaveTimeFile::Now() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}

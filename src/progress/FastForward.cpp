@@ -1,0 +1,495 @@
+#include "progress/FastForward.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "economy/TableLookup.h"
+
+namespace {
+using Point = MineModel::Point;
+
+float Distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+Point MoveTowards(Point from, Point to, float maxStep) {
+    const float dx = to.x - from.x;
+    const float dz = to.z - from.z;
+    const float length = std::hypot(dx, dz);
+    if (length <= maxStep || length == 0) return to;
+    return {from.x + dx / length * maxStep, from.z + dz / length * maxStep};
+}
+
+float Sign(float v) {
+    return static_cast<float>((v > 0) - (v < 0));
+}
+
+// How long the settled stretch is whose rates take the rest of the time, and the least simulated before.
+constexpr long long kSettleWindowSeconds = 300;
+constexpr long long kLeastSimulatedSeconds = 600;
+
+class Simulation {
+  public:
+    Simulation(const MineModel& model, const FastForward::Mine& start) : m_(model), mine_(start) {
+        walkFrames_ = FastForward::FramesUntil(m_.moveTime, m_.dt);
+        swingFrames_ = FastForward::FramesUntil(m_.diggingTime, m_.dt);
+        hitFrames_ = std::min(FastForward::FramesUntil(m_.diggingTime * m_.hitFraction, m_.dt), swingFrames_);
+        flightFrames_ = FastForward::FramesUntil(m_.pieceFlightTime, m_.dt);
+        collectFrames_ = FastForward::FramesUntil(m_.collectTime, m_.dt);
+        resetFrames_ = FastForward::FramesUntil(m_.resetLoadDelay, m_.dt);
+        floorHits_ = m_.hitsPerCell;
+        for (const auto& cell : mine_.loose)
+            for (const std::int64_t n : cell) registered_ += n;
+        if (!mine_.firstFloorTaken) {
+            TakeFloor(m_.hitsPerFirstFloorCell);
+            mine_.firstFloorTaken = true;
+        }
+        int spot = 0;
+        for (const std::int32_t level : m_.minerLevels) {
+            Miner miner;
+            miner.level = level;
+            miner.pieces = TableLookup(m_.piecesPerHit, level + 1, ResourceInMergeLevels{});
+            // A restored crew stands on floor cells, spread over it.
+            miner.position = m_.cells[static_cast<std::size_t>((12 + 7 * spot++) % MineModel::kFloorCells)];
+            crew_.push_back(miner);
+        }
+        cartPosition_ = CircuitPoint(m_.startAngle);
+        angle_ = m_.startAngle;
+        bucketBelow_ = m_.bucketSpacing / 2;
+    }
+
+    void Step() {
+        ++frame_;
+        for (Miner& miner : crew_) StepMiner(miner);
+        while (!flights_.empty() && flights_.front().landAt <= frame_) {
+            const Flight f = flights_.front();
+            flights_.pop_front();
+            Lay(Spill(f.spot), f.kind, 1);
+        }
+        while (!cartFlights_.empty() && cartFlights_.front() <= frame_) {
+            cartFlights_.pop_front();
+            --registered_;
+        }
+        StepCart();
+        StepConveyor();
+    }
+
+    long long frame() const { return frame_; }
+    std::int64_t income() const { return income_; }
+    std::int64_t cellsBroken() const { return cellsBroken_; }
+    std::int64_t hits() const { return hits_; }
+    std::int64_t paid() const { return paid_; }
+    std::int32_t floorsTaken() const { return floorsTaken_; }
+    std::int64_t buffered() const { return registered_ + static_cast<std::int64_t>(mine_.stack.size()); }
+    int cellsGoneOnFloor() const {
+        return static_cast<int>(std::count(mine_.floorLeft.begin(), mine_.floorLeft.end(), false));
+    }
+
+    // The mine as it stands: what the cart carries and what flies goes on top of the stack.
+    FastForward::Mine EndState() const {
+        FastForward::Mine end = mine_;
+        for (const Flight& f : flights_)
+            ++end.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
+        end.stack.insert(end.stack.end(), cart_.begin(), cart_.end());
+        if (loading_) end.stack.push_back(loadKind_);
+        return end;
+    }
+
+  private:
+    enum class Phase { Search, Walk, Dig };
+    struct Miner {
+        std::int32_t level = 0;
+        ResourceInMergeLevels pieces;
+        Phase phase = Phase::Search;
+        int counter = 0;
+        int hitsLeft = 0;
+        bool hitDone = false;
+        int cell = -1;
+        std::int32_t floor = 0;
+        Point position;
+    };
+    struct Flight {
+        long long landAt;
+        std::int16_t spot;
+        std::int8_t kind;
+    };
+
+    Point CircuitPoint(float angle) const {
+        return {m_.circuitCenter.x + std::cos(angle) * m_.circuitRadius,
+                m_.circuitCenter.z + std::sin(angle) * m_.circuitRadius};
+    }
+
+    void TakeFloor(int hits) {
+        ++floorsTaken_;
+        mine_.floorLeft.fill(true);
+        claimed_.fill(false);
+        floorHits_ = hits;
+    }
+
+    int Claim(Point from) {
+        bool any = false;
+        for (int i = 0; i < MineModel::kFloorCells; ++i) any = any || (mine_.floorLeft[i] && !claimed_[i]);
+        if (!any) TakeFloor(m_.hitsPerCell);
+        int best = -1;
+        float bestDistance = 0;
+        for (int i = 0; i < MineModel::kFloorCells; ++i) {
+            if (!mine_.floorLeft[i] || claimed_[i]) continue;
+            const float d = Distance(m_.cells[i], from);
+            if (best < 0 || d < bestDistance) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        claimed_[best] = true;
+        return best;
+    }
+
+    // The stand point: a unit short of the cell on each axis, on the side the miner comes from.
+    static Point StandPoint(Point from, Point cell) {
+        return {cell.x - Sign(cell.x - from.x), cell.z - Sign(cell.z - from.z)};
+    }
+
+    void StepMiner(Miner& miner) {
+        switch (miner.phase) {
+            case Phase::Search:
+                miner.cell = Claim(miner.position);
+                miner.floor = floorsTaken_;
+                miner.hitsLeft = floorHits_;
+                miner.position = StandPoint(miner.position, m_.cells[miner.cell]);
+                miner.phase = Phase::Walk;
+                miner.counter = 0;
+                return;
+            case Phase::Walk:
+                if (++miner.counter >= walkFrames_) {
+                    miner.phase = Phase::Dig;
+                    miner.counter = 0;
+                    miner.hitDone = false;
+                }
+                return;
+            case Phase::Dig:
+                ++miner.counter;
+                if (!miner.hitDone && miner.counter >= hitFrames_) {
+                    if (registered_ >= m_.looseCap) {
+                        miner.counter = hitFrames_ - 1;  // the swing waits at the hit
+                        return;
+                    }
+                    miner.hitDone = true;
+                    --miner.hitsLeft;
+                    ++hits_;
+                    Throw(miner.cell, 0, miner.pieces.firstResourcesCount);
+                    Throw(miner.cell, 1, miner.pieces.secondResourcesCount);
+                    Throw(miner.cell, 2, miner.pieces.thirdResourcesCount);
+                }
+                if (miner.counter >= swingFrames_) {
+                    miner.counter = 0;
+                    miner.hitDone = false;
+                    if (miner.hitsLeft > 0) return;
+                    ++cellsBroken_;
+                    if (miner.floor == floorsTaken_) mine_.floorLeft[miner.cell] = false;
+                    miner.phase = Phase::Search;
+                }
+                return;
+        }
+    }
+
+    void Throw(int cell, int kind, std::int32_t count) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            int& turn = nextSpot_[static_cast<std::size_t>(cell)];
+            const int spot = cell * MineModel::kSpotsPerCell + turn;
+            turn = (turn + 1) % MineModel::kSpotsPerCell;
+            flights_.push_back(
+                {frame_ + flightFrames_, static_cast<std::int16_t>(spot), static_cast<std::int8_t>(kind)});
+            ++registered_;
+        }
+    }
+
+    std::int64_t Held(std::size_t spot) const {
+        const auto& bin = mine_.loose[spot];
+        return bin[0] + bin[1] + bin[2];
+    }
+
+    // A piece landing on a spot that holds all it can rolls to the nearest that has room (anywhere, once
+    // the floor is covered).
+    int Spill(int spot) const {
+        const auto from = static_cast<std::size_t>(spot);
+        if (Held(from) < m_.piecesPerSpot) return spot;
+        const auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
+        for (std::size_t i = 0; i < m_.spots.size(); ++i) {
+            const auto to = static_cast<std::size_t>(row[static_cast<std::ptrdiff_t>(i)]);
+            if (Held(to) < m_.piecesPerSpot) return static_cast<int>(to);
+        }
+        return spot;
+    }
+
+    void Lay(int spot, int kind, std::int64_t count) {
+        mine_.loose[static_cast<std::size_t>(spot)][static_cast<std::size_t>(kind)] += count;
+        lying_ += count;
+        cellLying_[static_cast<std::size_t>(spot / MineModel::kSpotsPerCell)] += count;
+    }
+
+    int SizeOf(int kind) const { return m_.pieceSizes[static_cast<std::size_t>(kind)]; }
+
+    void StepCart() {
+        if (resetAt_ == frame_) canUnload_ = true;
+        if (unloading_) {
+            Unload();
+            return;
+        }
+        const float d = Distance(cartPosition_, m_.unloadSpot);
+        const bool unloadNow = d <= m_.stopDistance && !cart_.empty() &&
+                               static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap &&
+                               (unloadMode_ || registered_ == 0 || cartSize_ >= m_.cartCapacity);
+        if (unloadNow) {
+            unloadMode_ = true;
+            cartPosition_ = MoveTowards(cartPosition_, m_.unloadSpot, m_.cartSpeed * m_.dt);
+            unloading_ = true;
+            unloadElapsed_ = m_.dt;
+            unloadStep_ = m_.cartUnloadTime / static_cast<float>(cart_.size());
+            carry_ = 0;
+            return;
+        }
+        if (d > m_.leaveDistance) canUnload_ = true;
+        if (!cart_.empty() && canUnload_ && d <= m_.stopDistance) {
+            canUnload_ = false;
+            unloadMode_ = true;
+            resetAt_ = frame_ + resetFrames_;
+        }
+        cartPosition_ = MoveTowards(cartPosition_, CircuitPoint(angle_), m_.cartSpeed * m_.dt);
+        angle_ += m_.dt * m_.angularSpeed;
+        if (angle_ >= m_.angleWrap) angle_ = 0;
+        if (!unloadMode_ && static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap && lying_ > 0)
+            PickUp();
+    }
+
+    void PickUp() {
+        for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
+            if (cellLying_[static_cast<std::size_t>(cell)] == 0) continue;
+            if (!(Distance(cartPosition_, m_.cells[static_cast<std::size_t>(cell)]) < m_.reach + spotReach_))
+                continue;
+            for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
+                const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
+                auto& bin = mine_.loose[spot];
+                if (bin[0] + bin[1] + bin[2] == 0) continue;
+                if (!(Distance(cartPosition_, m_.spots[spot]) < m_.reach)) continue;
+                for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
+                    while (bin[static_cast<std::size_t>(kind)] > 0) {
+                        if (cartSize_ >= m_.cartCapacity) {
+                            unloadMode_ = true;
+                            return;
+                        }
+                        if (cartSize_ + SizeOf(kind) > m_.cartCapacity) break;
+                        --bin[static_cast<std::size_t>(kind)];
+                        --lying_;
+                        --cellLying_[static_cast<std::size_t>(cell)];
+                        cartSize_ += SizeOf(kind);
+                        cart_.push_back(static_cast<std::int8_t>(kind));
+                        cartFlights_.push_back(frame_ + collectFrames_);
+                    }
+                }
+            }
+        }
+    }
+
+    void Unload() {
+        unloadElapsed_ += m_.dt;
+        if (unloadElapsed_ < unloadStep_) return;
+        const float steps = unloadElapsed_ / unloadStep_;
+        int due = static_cast<int>(std::floor(steps));
+        carry_ += steps - static_cast<float>(due);
+        if (carry_ > 1) {
+            carry_ -= 1;
+            ++due;
+        }
+        unloadElapsed_ = 0;
+        for (int i = 0; i < due; ++i) {
+            cartSize_ -= SizeOf(cart_.back());
+            mine_.stack.push_back(cart_.back());
+            cart_.pop_back();
+            if (cart_.empty()) {
+                cartSize_ = 0;
+                canUnload_ = false;
+                unloadMode_ = false;
+                unloading_ = false;
+                return;
+            }
+        }
+    }
+
+    void LoadNext() {
+        loadKind_ = mine_.stack.back();
+        mine_.stack.pop_back();
+        bucketFill_ += SizeOf(loadKind_);
+        loading_ = true;
+    }
+
+    void StepConveyor() {
+        if (loading_) {
+            const float flight = m_.conveyorLoadTime / static_cast<float>(m_.bucketCapacity);
+            loadElapsed_ += m_.dt;
+            if (!paidThis_ && loadElapsed_ >= m_.paymentPoint * flight) {
+                paidThis_ = true;
+                income_ += static_cast<std::int64_t>(
+                    std::floor(m_.incomeValue * static_cast<float>(SizeOf(loadKind_))));
+                ++paid_;
+            }
+            if (loadElapsed_ < flight) return;
+            paidThis_ = false;
+            loadElapsed_ = 0;
+            loading_ = false;
+            if (!mine_.stack.empty() && bucketFill_ < m_.bucketCapacity &&
+                SizeOf(mine_.stack.back()) + bucketFill_ <= m_.bucketCapacity) {
+                LoadNext();
+            }
+            return;
+        }
+        if (!mine_.stack.empty() && bucketFill_ < m_.bucketCapacity &&
+            std::abs(bucketBelow_) < m_.loadWindow) {
+            LoadNext();
+            return;
+        }
+        bucketBelow_ -= m_.bucketSpeed * m_.dt;
+        if (bucketBelow_ < -m_.loadWindow) {
+            bucketBelow_ += m_.bucketSpacing;
+            bucketFill_ = 0;
+        }
+    }
+
+    const MineModel& m_;
+    FastForward::Mine mine_;
+    std::array<bool, MineModel::kFloorCells> claimed_{};
+    int floorHits_ = 4;
+    int walkFrames_ = 60, swingFrames_ = 60, hitFrames_ = 42, flightFrames_ = 45, collectFrames_ = 24,
+        resetFrames_ = 210;
+    long long frame_ = 0;
+    std::vector<Miner> crew_;
+    std::deque<Flight> flights_;
+    std::deque<long long> cartFlights_;
+    std::int64_t registered_ = 0;  // loose pieces as the miners count them: flying, lying, flying to the cart
+    std::int64_t lying_ = 0;
+    std::array<std::int64_t, MineModel::kFloorCells> cellLying_{};
+    std::array<int, MineModel::kFloorCells> nextSpot_{};
+    float spotReach_ = 0;
+    std::vector<std::int16_t> byDistance_;
+    std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
+    std::int32_t floorsTaken_ = 0;
+
+    Point cartPosition_;
+    float angle_ = 0;
+    std::vector<std::int8_t> cart_;
+    std::int32_t cartSize_ = 0;
+    bool unloadMode_ = false, canUnload_ = true, unloading_ = false;
+    long long resetAt_ = -1;
+    float unloadElapsed_ = 0, unloadStep_ = 0, carry_ = 0;
+
+    bool loading_ = false, paidThis_ = false;
+    std::int8_t loadKind_ = 0;
+    std::int32_t bucketFill_ = 0;
+    float loadElapsed_ = 0;
+    float bucketBelow_ = 0;
+
+  public:
+    void CountStartLying() {
+        // Spots by distance from each spot: where a full spot's pieces roll to.
+        byDistance_.resize(m_.spots.size() * m_.spots.size());
+        for (std::size_t from = 0; from < m_.spots.size(); ++from) {
+            auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
+            for (std::size_t to = 0; to < m_.spots.size(); ++to)
+                row[static_cast<std::ptrdiff_t>(to)] = static_cast<std::int16_t>(to);
+            std::stable_sort(row, row + static_cast<std::ptrdiff_t>(m_.spots.size()),
+                             [&](std::int16_t a, std::int16_t b) {
+                                 return Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(a)]) <
+                                        Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(b)]);
+                             });
+        }
+        // The restored pieces lie again as landed ones would: a full spot's roll on.
+        const FastForward::Bins restored = mine_.loose;
+        mine_.loose = {};
+        for (std::size_t spot = 0; spot < restored.size(); ++spot) {
+            for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
+                for (std::int64_t n = restored[spot][static_cast<std::size_t>(kind)]; n > 0; --n)
+                    Lay(Spill(static_cast<int>(spot)), kind, 1);
+            }
+        }
+        // A spot lies this far from its cell at most: cells farther than reach and this are out of reach.
+        for (std::size_t spot = 0; spot < m_.spots.size(); ++spot) {
+            const float d = Distance(m_.spots[spot], m_.cells[spot / MineModel::kSpotsPerCell]);
+            spotReach_ = std::max(spotReach_, d);
+        }
+    }
+};
+}  // namespace
+
+int FastForward::FramesUntil(float duration, float dt) {
+    if (!(duration > 0) || !(dt > 0)) return 1;
+    float elapsed = 0;
+    int frames = 0;
+    while (elapsed < duration && frames < (1 << 24)) {
+        elapsed += dt;
+        ++frames;
+    }
+    return frames;
+}
+
+FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, double seconds) {
+    Result result;
+    const long long frames = seconds > 0 ? static_cast<long long>(std::llround(seconds / model.dt)) : 0;
+    Simulation sim(model, start);
+    sim.CountStartLying();
+    const auto window = static_cast<long long>(std::llround(kSettleWindowSeconds / model.dt));
+    const auto least = static_cast<long long>(std::llround(kLeastSimulatedSeconds / model.dt));
+    struct Mark {
+        std::int64_t income, cells, hits, paid, buffered;
+        int floorCellsGone;
+        std::int32_t floors;
+    };
+    auto mark = [&] {
+        return Mark{sim.income(),   sim.cellsBroken(),      sim.hits(),       sim.paid(),
+                    sim.buffered(), sim.cellsGoneOnFloor(), sim.floorsTaken()};
+    };
+    std::vector<Mark> marks{mark()};  // at every window's end
+    while (sim.frame() < frames) {
+        sim.Step();
+        if (sim.frame() % window != 0) continue;
+        marks.push_back(mark());
+        if (sim.frame() < least || marks.size() < 3 || frames - sim.frame() < window) continue;
+        const Mark& before = marks[marks.size() - 3];
+        const Mark& last = marks[marks.size() - 2];
+        const Mark& now = marks.back();
+        // Settled: over each of the last two stretches the pieces held in the mine moved by no more than a
+        // hundredth of those paid.
+        auto settled = [](const Mark& a, const Mark& b) {
+            const std::int64_t moved = b.paid - a.paid;
+            return std::llabs(b.buffered - a.buffered) <= std::max<std::int64_t>(10, moved / 100);
+        };
+        if (!settled(before, last) || !settled(last, now)) continue;
+        const long long rest = frames - sim.frame();
+        const double scale = static_cast<double>(rest) / static_cast<double>(window);
+        auto more = [&](std::int64_t a, std::int64_t b) {
+            return static_cast<std::int64_t>(std::llround(static_cast<double>(b - a) * scale));
+        };
+        result.income = now.income + more(last.income, now.income);
+        result.hits = now.hits + more(last.hits, now.hits);
+        result.piecesPaid = now.paid + more(last.paid, now.paid);
+        const std::int64_t extraCells = more(last.cells, now.cells);
+        result.cellsBroken = now.cells + extraCells;
+        const std::int64_t onFloor = now.floorCellsGone + extraCells;
+        result.floorsTaken = now.floors + static_cast<std::int32_t>(onFloor / MineModel::kFloorCells);
+        result.mine = sim.EndState();
+        const auto gone = static_cast<int>(onFloor % MineModel::kFloorCells);
+        for (int i = 0; i < MineModel::kFloorCells; ++i) result.mine.floorLeft[i] = i >= gone;
+        result.extrapolated = true;
+        result.frames = frames;
+        result.seconds = static_cast<double>(frames) * model.dt;
+        return result;
+    }
+    result.frames = sim.frame();
+    result.seconds = static_cast<double>(sim.frame()) * model.dt;
+    result.income = sim.income();
+    result.hits = sim.hits();
+    result.piecesPaid = sim.paid();
+    result.cellsBroken = sim.cellsBroken();
+    result.floorsTaken = sim.floorsTaken();
+    result.mine = sim.EndState();
+    return result;
+}

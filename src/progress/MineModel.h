@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "economy/ResourceInMergeLevels.h"
+
+// Everything the fast-forward of an unattended mine needs, read from the running game's own tables, speed
+// settings and scene values (MineModelReader), so that a retuned table or scene changes the grant too.
+struct MineModel {
+    struct Point {
+        float x = 0;
+        float z = 0;
+    };
+    static constexpr int kFloorCells = 25;
+    static constexpr int kPieceKinds = 3;
+    // Where pieces thrown from a cell come to lie: a 3 x 3 pattern spread as the landing jitter spreads
+    // them (evenly over the jitter's square), taken in turn.
+    static constexpr int kSpotsAcross = 3;
+    static constexpr int kSpotsPerCell = kSpotsAcross * kSpotsAcross;
+    static constexpr int kSpots = kFloorCells * kSpotsPerCell;
+
+    float dt = 1.0f / 60.0f;
+
+    // The crew and its work.
+    std::vector<std::int32_t> minerLevels;
+    float moveTime = 1;        // seconds of a walk to a cell
+    float diggingTime = 1;     // seconds of a swing
+    float hitFraction = 0.7f;  // of a swing, when the pickaxe lands
+    std::int32_t hitsPerCell = 4;
+    std::int32_t hitsPerFirstFloorCell = 1;           // a fresh mine's top layer
+    std::vector<ResourceInMergeLevels> piecesPerHit;  // entry 0 for merge level 1 (a level-0 miner)
+    std::array<std::int32_t, kPieceKinds> pieceSizes{1, 2, 3};
+    float pieceFlightTime = 0.75f;  // from the cell to the floor
+    // Pieces are boxes: a spot holds as many as cover it, and more roll off to the next.
+    std::int64_t piecesPerSpot = 6;
+    std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
+    std::array<Point, kSpots> spots{};       // spot s of cell c at c * kSpotsPerCell + s
+
+    // The minecart.
+    Point circuitCenter;
+    float circuitRadius = 2;
+    float angularSpeed = 1;
+    float startAngle = 0;
+    float angleWrap = 360;
+    float cartSpeed = 2;
+    Point unloadSpot;
+    float stopDistance = 0.5f;
+    float leaveDistance = 1.0f;
+    float resetLoadDelay = 3.5f;
+    float reach = 3.0f;
+    float collectTime = 0.4f;  // a piece's flight into the cart
+    float cartUnloadTime = 2;
+    std::int32_t cartCapacity = 8;
+
+    // The bucket loop.
+    float bucketSpacing = 1;
+    float bucketSpeed = 5;
+    float loadWindow = 0.1f;    // a bucket this close to the loading height takes pieces
+    float paymentPoint = 0.7f;  // of a piece's flight into a bucket
+    float conveyorLoadTime = 1.5f;
+    std::int32_t bucketCapacity = 4;
+    float incomeValue = 1;
+
+    // Play caps.
+    std::int64_t looseCap = 1000;
+    std::int64_t stackCap = 1000;
+};

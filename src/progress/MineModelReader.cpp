@@ -1,0 +1,133 @@
+#include "progress/MineModelReader.h"
+
+#include <cmath>
+
+#include "core/Utilities.h"
+#include "economy/BalanceInspector.h"
+#include "economy/PieceLimits.h"
+#include "economy/SpeedsHandler.h"
+#include "engine/Scene.h"
+#include "mine/CameraController.h"
+#include "mine/Generator.h"
+#include "mine/LevelSettings.h"
+#include "mine/MineCell.h"
+#include "mine/MineCellsHandler.h"
+#include "mine/MineResourcesHandler.h"
+#include "mine/Resource.h"
+#include "mine/ResourceParabola.h"
+#include "miners/Miner.h"
+#include "transport/Conveyor.h"
+#include "transport/Minecart.h"
+
+namespace {
+MineModel::Point Flat(const engine::Vector3& v) {
+    return {v.x, v.z};
+}
+}  // namespace
+
+MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
+    MineModel model;
+    const BalanceInspector& tables = BalanceInspector::Instance();
+    const SpeedsHandler& speeds = SpeedsHandler::Instance();
+    model.dt = 1.0f / 60.0f;
+    for (const MinerData& miner : record.miners) model.minerLevels.push_back(miner.level);
+    model.moveTime = speeds.minerMoveTime;
+    model.diggingTime = speeds.minerDiggingTime;
+    model.hitFraction = Miner::kHitFraction;
+    const std::int32_t damage = std::max(1, tables.minerDamage);
+    model.hitsPerCell = std::max(1, (tables.baseCellHP + damage - 1) / damage);
+    model.hitsPerFirstFloorCell = 1;
+    model.piecesPerHit = tables.resourcesInMerge;
+    model.pieceFlightTime = ResourceParabola::kFlightTime;
+    const DepthRules rules = ReadDepthRules(scene);
+    for (int i = 0; i < MineModel::kFloorCells; ++i) {
+        model.cells[static_cast<std::size_t>(i)] = {
+            rules.cellParent.x + Generator::kCellSpacing * static_cast<float>(i / Generator::kLayerSide),
+            rules.cellParent.z - Generator::kCellSpacing * static_cast<float>(i % Generator::kLayerSide)};
+    }
+
+    // A thrown piece lands within the jitter of its cell, on each axis, unless that would carry it past
+    // the drop bounds (then straight under the cell on that axis).
+    constexpr int across = MineModel::kSpotsAcross;
+    auto offset = [](int i) {
+        return MineCell::kJitter * (static_cast<float>(2 * i + 1) / static_cast<float>(across) - 1);
+    };
+    auto keepInside = [](float coordinate, float shift) {
+        const float landed = coordinate + shift;
+        return Resource::kDropMin < landed && landed < Resource::kDropMax ? landed : coordinate;
+    };
+    for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
+        const MineModel::Point c = model.cells[static_cast<std::size_t>(cell)];
+        for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
+            model.spots[static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s)] = {
+                keepInside(c.x, offset(s / across)), keepInside(c.z, offset(s % across))};
+        }
+    }
+
+    // How many pieces of the mean size cover a spot's share of the cell: boxes settle side by side on the
+    // floor rather than stack.
+    constexpr float kPileLayers = 1;
+    const float side = 0.5f * (Resource::kMinScale + Resource::kMaxScale);
+    const float spotSide = Generator::kCellSpacing / static_cast<float>(across);
+    model.piecesPerSpot = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::floor(kPileLayers * spotSide * spotSide / (side * side))));
+
+    for (Minecart* cart : scene.ActiveComponents<Minecart>()) {
+        if (cart->rotationCenter != nullptr) model.circuitCenter = Flat(cart->rotationCenter->position());
+        model.circuitRadius = cart->rotationRaduis;
+        model.angularSpeed = cart->angularSpeed;
+        model.cartSpeed = cart->moveSpeed;
+        model.collectTime = cart->collectTime;
+        break;
+    }
+    model.startAngle = Minecart::kStartAngle;
+    model.angleWrap = Minecart::kAngleWrap;
+    model.stopDistance = Minecart::kStopDistance;
+    model.leaveDistance = Minecart::kLeaveDistance;
+    model.resetLoadDelay = Minecart::kResetLoadDelay;
+    model.reach = MineResourcesHandler::kReach;
+    model.cartUnloadTime = tables.cartUnloadTime;
+    model.cartCapacity = std::max(1, tables.MinecartSize(record.trolleyLevel));
+
+    if (const Conveyor* found = scene.FindObjectOfType<Conveyor>()) {
+        const Conveyor& conveyor = *found;
+        if (conveyor.cartMovePosition != nullptr)
+            model.unloadSpot = Flat(conveyor.cartMovePosition->position());
+        model.bucketSpacing = conveyor.distanceBetweenBuckets;
+        model.bucketSpeed = conveyor.bucketsMoveSpeed;
+    }
+    model.loadWindow = Conveyor::kLoadingWindow;
+    model.paymentPoint = Conveyor::kPaymentPoint;
+    model.conveyorLoadTime = tables.conveyorLoadTime;
+    model.bucketCapacity = std::max(1, tables.ConveyorSize(record.conveyorLevel));
+    model.incomeValue = tables.IncomeValue(record.incomeLevel);
+    model.looseCap = static_cast<std::int64_t>(PieceLimits::kLoosePlayCap);
+    model.stackCap = static_cast<std::int64_t>(PieceLimits::kStackPlayCap);
+    return model;
+}
+
+DepthRules ReadDepthRules(engine::Scene& scene) {
+    DepthRules rules;
+    rules.layerHeight = Utilities::HexOffsetY();
+    rules.foregroundStep = LevelSettings::foregroundYOffset;
+    rules.cellSpacing = Generator::kCellSpacing;
+    rules.freshDepth = LevelSettings::startCellsY;
+    rules.topUpBelow = MineCellsHandler::kTopUpBelow;
+    rules.batchLayers = Generator::kBatchLayers;
+    rules.layersPerRail = Conveyor::kLayersPerRail;
+    rules.railStep = Conveyor::kRailStep;
+    // Looked up, not asked for: a scene without one of them gets none made.
+    if (const MineCellsHandler* cells = scene.FindObjectOfType<MineCellsHandler>()) {
+        if (cells->generatr != nullptr && cells->generatr->cellParent != nullptr)
+            rules.cellParent = Flat(cells->generatr->cellParent->position());
+    }
+    if (const Conveyor* conveyor = scene.FindObjectOfType<Conveyor>())
+        rules.loopTopAboveParent = conveyor->LoopTopAboveParent();
+    if (const CameraController* found = scene.FindObjectOfType<CameraController>()) {
+        const CameraController& camera = *found;
+        if (camera.conveyorUpPosition != nullptr)
+            rules.viewAnchorAboveCamera =
+                camera.conveyorUpPosition->position().y - camera.transform().position().y;
+    }
+    return rules;
+}

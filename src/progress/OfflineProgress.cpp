@@ -1,0 +1,57 @@
+#include "progress/OfflineProgress.h"
+
+#include "economy/SaveTimeFile.h"
+#include "engine/Log.h"
+
+namespace {
+struct ProgressState {
+    std::optional<OfflineProgress::Claim> claim;
+    std::optional<OfflineGrant> grant;
+    std::optional<AwayTime> away;
+};
+
+ProgressState& State() {
+    static ProgressState state;
+    return state;
+}
+}  // namespace
+
+void OfflineProgress::SetClaim(Claim claim) {
+    State().claim = claim;
+}
+
+OfflineProgress::Claim OfflineProgress::ClaimFromTimeFile(const std::string& path, double now) {
+    Claim claim;
+    claim.now = now;
+    std::string why;
+    claim.recorded = SaveTimeFile::Read(path, why);
+    if (!claim.recorded)
+        engine::Log::Info("No time of the last save (" + path + ": " + why + "): no time away.");
+    return claim;
+}
+
+void OfflineProgress::ClaimTimeSinceLastSave() {
+    SetClaim(ClaimFromTimeFile(SaveTimeFile::DefaultPath(), SaveTimeFile::Now()));
+}
+
+std::optional<OfflineProgress::Claim> OfflineProgress::TakeClaim() {
+    std::optional<Claim> claim = State().claim;
+    State().claim.reset();
+    return claim;
+}
+
+const std::optional<OfflineGrant>& OfflineProgress::LastGrant() {
+    return State().grant;
+}
+
+void OfflineProgress::SetLastGrant(std::optional<OfflineGrant> grant) {
+    State().grant = std::move(grant);
+}
+
+const std::optional<AwayTime>& OfflineProgress::LastAway() {
+    return State().away;
+}
+
+void OfflineProgress::SetLastAway(std::optional<AwayTime> away) {
+    State().away = away;
+}
