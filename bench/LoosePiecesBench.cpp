@@ -16,8 +16,8 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
-#include "transport/Minecart.h"
 #include "scene/GameScene.h"
+#include "transport/Minecart.h"
 
 namespace {
 

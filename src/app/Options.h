@@ -14,7 +14,7 @@ struct Options {
     bool check = false;                    // audit the pieces' road after every frame (headless)
     bool bot = false;                      // a player taps and buys upgrades (headless)
     std::string botStrategy = "cheapest";  // which upgrades it buys: "cheapest" (any) or "hire-merge"
-    std::optional<double> away;  // headless: start as if returning after this many seconds away
+    std::optional<double> away;            // headless: start as if returning after this many seconds away
     std::string timeline;    // non-empty: a CSV row per simulated minute goes to this file (headless)
     std::string screenshot;  // non-empty: run `frames` fixed steps in a window and write the last as PNG
     int frames = 120;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -37,14 +36,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-    return buffer;
-}
 }  // namespace
 
 std::string GameSettings::DefaultPath() {
@@ -132,7 +123,7 @@ GameSettings::LoadStatus GameSettings::Load(const std::string& path) {
     if (read.status == files::ReadStatus::NameTooLong) return LoadStatus::Missing;  // nothing can be there
     std::string error;
     bool vanished = false;
-    const auto aside = files::RenameAside(path, path + ".unreadable-" + UtcStamp(), error, vanished);
+    const auto aside = files::RenameAside(path, files::UnreadableAsideName(path), error, vanished);
     if (aside) {
         engine::Log::Warning("The settings file " + path + " could not be read (" + why +
                              "); it was kept as " + *aside + " and the default settings are used.");

@@ -1,7 +1,6 @@
 #include "economy/SaveManager.h"
 
 #include <cmath>
-#include <ctime>
 #include <exception>
 #include <vector>
 
@@ -35,15 +34,6 @@ std::uint64_t g_noticeCount = 0;
 void Notify(std::string line) {
     g_notice = std::move(line);
     ++g_noticeCount;
-}
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-    return buffer;
 }
 
 void BlockSaving(const std::string& path, const std::string& why) {
@@ -238,7 +228,7 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
     }
     std::string error;
     bool vanished = false;
-    const auto aside = files::RenameAside(path, path + ".unreadable-" + UtcStamp(), error, vanished);
+    const auto aside = files::RenameAside(path, files::UnreadableAsideName(path), error, vanished);
     if (aside) {
         engine::Log::Warning("The unreadable save file was kept as " + *aside + "; a new game starts.");
         Notify("Save unreadable: kept aside, a new game started.");
@@ -342,7 +332,8 @@ std::string RecordProblem(const LevelData& r) {
 
 void SaveManager::MendCrewCounts(SaveObject& save) {
     // Only the current record plays; the others are carried as they are.
-    if (save.Level < 1 || save.Level > SaveObject::kMineCount || save.levels.size() < static_cast<std::size_t>(SaveObject::kMineCount))
+    if (save.Level < 1 || save.Level > SaveObject::kMineCount ||
+        save.levels.size() < static_cast<std::size_t>(SaveObject::kMineCount))
         return;
     LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
     const std::int32_t was = record.minersCount;

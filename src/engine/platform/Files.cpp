@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/platform/StorageFlush.h"
@@ -236,6 +237,15 @@ bool Remove(const std::string& path) {
 
 void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) {
     g_failAfterBytes = bytes;
+}
+
+std::string UnreadableAsideName(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return path + ".unreadable-" + stamp;
 }
 
 }  // namespace engine::files

@@ -43,6 +43,10 @@ enum class Failure {
 bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        Failure* failure = nullptr);
 
+// The name an unreadable file is kept aside under: `path.unreadable-20261225T143000Z` (UTC, so that two kept
+// files sort by when they were found).
+std::string UnreadableAsideName(const std::string& path);
+
 // Renames `path` to `base`, or `base-1`, `base-2`, ... — never over an existing file. The name used, or
 // null with the reason (`vanished` tells that `path` was no longer there).
 std::optional<std::string> RenameAside(const std::string& path, const std::string& base, std::string& error,
