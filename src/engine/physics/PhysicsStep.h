@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -13,6 +14,10 @@
 // to meet only when their relative motion can close the gap between them within the step. A body in Bullet
 // starts flying after kIdleSteps alone; a flying one joins Bullet as soon as something comes within its
 // reach.
+namespace engine {
+class Transform;
+}
+
 namespace engine::physics_detail {
 
 class BoxLifecycle;
@@ -26,6 +31,8 @@ class PhysicsStep {
     PhysicsStep(RecordTable& records, BulletBridge& bullet, FreeFlight& flight, WakeRules& wakes,
                 BoxLifecycle& life);
 
+    // The scene's list of watched transforms that moved, which the poll takes.
+    void Follow(std::vector<Transform*>& moves) { moves_ = &moves; }
     void StepOnce();
     const PhysicsWorld::Counts& counts() const { return counts_; }
     std::uint64_t steps() const { return steps_; }
@@ -40,6 +47,9 @@ class PhysicsStep {
     // a fixed box), save awake bodies it cannot meet. A body about to hit a resting one fast enough wakes
     // it first, so that the hit moves it; a kinematic body wakes what it touches, so that it can push it.
     void GatherWork();
+    // A kinematic body the game moved wakes the resting bodies it touches, so that it can push them, and
+    // joins Bullet only when a body it can push is near: cells and other fixed boxes never feel it.
+    void GatherMovedKinematic(int& moving);
     // Whatever nothing moving has needed for a while leaves the work; an awake body leaves it to fly once
     // it has been alone for as long.
     void ParkIdle();
@@ -51,6 +61,7 @@ class PhysicsStep {
     BoxLifecycle& life_;
     PhysicsWorld::Counts counts_;
     std::uint64_t steps_ = 0;
+    std::vector<Transform*>* moves_ = nullptr;
 };
 
 }  // namespace engine::physics_detail

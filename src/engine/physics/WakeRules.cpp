@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -53,6 +54,7 @@ void WakeRules::ApplyWakes(bool settle) {
             }
         } else if (e.place == Place::Simulated) {
             e.object->activate(true);
+            MarkMoving(e, records_.step);
         }
         e.neededStep = records_.step;
         const Aabb above{{e.box.min.x - kTouch, e.box.max.y - kTouch, e.box.min.z - kTouch},
@@ -132,11 +134,21 @@ bool WakeRules::IsResting(int id) const {
 void WakeRules::RestSleepers() {
     std::vector<int>& scratch = records_.scratch;
     scratch.clear();
+    const std::uint32_t step = records_.step;
+    const float stillCos = std::cos(0.5f * kStillTurn);
     for (int id : bullet_.simulated()) {
-        const Entry& e = records_.entries[id];
+        Entry& e = records_.entries[id];
         if (e.kind != Kind::Dynamic || !e.awake) continue;
         if (e.object->getActivationState() == ISLAND_SLEEPING ||
             e.object->getDeactivationTime() > kRestSeconds) {
+            scratch.push_back(id);
+            continue;
+        }
+        const bool drifted = (e.center - e.stillCenter).SqrMagnitude() > kStillDrift * kStillDrift ||
+                             std::abs(Dot(e.rotation, e.stillRotation)) < stillCos;
+        if (drifted) {
+            MarkMoving(e, step);
+        } else if (step - e.stillSince >= kStillSteps) {
             scratch.push_back(id);
         }
     }
