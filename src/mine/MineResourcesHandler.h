@@ -43,7 +43,13 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // piece does, as does one saved inside a cell. Just under the smallest piece's side.
     static constexpr float kOverlap = 0.18f;
 
-    std::vector<Resource*> resources;
+    // Room for two full floors' worth from the start: how many pieces are out at once depends on how soon
+    // they settle and are collected, and a frame that happens to hold more than any before must not grow it.
+    std::vector<Resource*> resources = [] {
+        std::vector<Resource*> room;
+        room.reserve(2 * kFloorCapacity);
+        return room;
+    }();
     long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
 
     void AddResource(Resource* item);

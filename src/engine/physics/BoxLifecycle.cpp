@@ -176,7 +176,10 @@ void BoxLifecycle::Rebuild(int id) {
         body->velocityPending_ = false;
         body->sleepPending_ = false;
     }
-    if (wasPlaced && (moved || reshaped || kind != oldKind)) wakes_.WakeLater(oldBox);
+    // A kinematic body the game lets go (a thrown piece landing) was there already: what it touches met it
+    // while it moved, and what it lands on keeps holding it up.
+    const bool letGo = oldKind == Kind::Kinematic && kind == Kind::Dynamic && !reshaped;
+    if (wasPlaced && !letGo && (moved || reshaped || kind != oldKind)) wakes_.WakeLater(oldBox);
 }
 
 }  // namespace engine::physics_detail

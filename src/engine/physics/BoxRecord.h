@@ -27,6 +27,10 @@ enum class Kind : std::uint8_t { Static, Dynamic, Kinematic };
 // Simulated: in both.
 enum class Place : std::uint8_t { Unused, Off, Parked, Simulated };
 
+// The grid a box is in: small ones (pieces) in the fine one, large ones (cells) in the coarse one,
+// kinematic ones in their own.
+enum class GridKind : std::uint8_t { Fine, Coarse, Kinematic };
+
 // What the step reads for a box whose transform moved, packed apart from the rest.
 struct Watch {
     Transform* transform = nullptr;  // set while the box is in the grids
@@ -43,12 +47,13 @@ struct Entry {
     bool dirty = false;   // queued for a rebuild
     bool awake = false;   // dynamic: moving (in Bullet or flying); otherwise resting (a fixed box to Bullet)
     bool flying = false;  // awake, out of Bullet, moved by the world itself: nothing is near it
-    bool wakeQueued = false;       // in the list of bodies to wake
-    bool poseStale = false;        // Bullet's object is not where the box is (it moved while out of Bullet)
-    bool fine = true;              // which grid it is in
-    bool kinematicQueued = false;  // in the list of kinematic boxes the game moved
-    int slot = -1;                 // index in the simulated list
-    int flySlot = -1;              // index in the flying list
+    bool wakeQueued = false;         // in the list of bodies to wake
+    bool supportGone = false;        // and what held it up went: what lies on it wakes too
+    bool poseStale = false;          // Bullet's object is not where the box is (it moved while out of Bullet)
+    bool kinematicQueued = false;    // in the list of kinematic boxes the game moved
+    GridKind grid = GridKind::Fine;  // which grid it is in
+    int slot = -1;                   // index in the simulated list
+    int flySlot = -1;                // index in the flying list
     int layer = 0;
     std::uint32_t neededStep = 0;   // last step something moving was near it, or it moved itself
     std::uint32_t movedStep = 0;    // kinematic: last step its transform moved
@@ -57,8 +62,9 @@ struct Entry {
     std::uint32_t stillSince = 0;   // awake in Bullet: the step it last moved further than a jitter
     Vector3 stillCenter{};          // and where it was then
     Quaternion stillRotation{};
-    Vector3 velocity{};  // awake and out of Bullet: of the box centre
-    Vector3 spin{};      // likewise, the angular velocity
+    float stillTop = 0.0f;  // the top of its box then
+    Vector3 velocity{};     // awake and out of Bullet: of the box centre
+    Vector3 spin{};         // likewise, the angular velocity
     BoxCollider* collider = nullptr;
     Rigidbody* body = nullptr;
     // Made when the box is placed (or its body linked), so that joining Bullet in a warm frame allocates
@@ -82,6 +88,7 @@ inline void MarkMoving(Entry& e, std::uint32_t step) {
     e.stillSince = step;
     e.stillCenter = e.center;
     e.stillRotation = e.rotation;
+    e.stillTop = e.box.max.y;
 }
 
 // Two awake bodies cannot touch within the step: on some axis the gap between their boxes is wider than

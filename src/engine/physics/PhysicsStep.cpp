@@ -112,7 +112,7 @@ void PhysicsStep::GatherMovedKinematic(int& moving) {
         if (e.kind != Kind::Kinematic || e.place < Place::Parked || e.movedStep != step) continue;
         ++moving;
         const Aabb touch = Aabb::Union(e.previousBox, e.box).Expanded(kTouch);
-        records_.Query(touch.Expanded(kReach), found);
+        records_.QueryUnlessKinematic(touch.Expanded(kReach), found);
         for (int other : found) {
             const Entry& o = entries[other];
             if (other == id || o.kind != Kind::Dynamic) continue;
@@ -137,6 +137,7 @@ void PhysicsStep::GatherWork() {
     const std::uint32_t step = records_.step;
     int moving = static_cast<int>(flight_.flying().size());
     GatherMovedKinematic(moving);
+    int solved = 0;
     // Bodies joining here are visited too: a flying one brought in must bring in what is near it.
     for (std::size_t k = 0; k < simulated.size(); ++k) {
         const int id = simulated[k];
@@ -154,6 +155,7 @@ void PhysicsStep::GatherWork() {
                         .Expanded(kTouch + turning * kFixedStep);
         }
         ++moving;
+        ++solved;
         e.neededStep = step;
         records_.Query(reach, found);
         for (int other : found) {
@@ -168,6 +170,7 @@ void PhysicsStep::GatherWork() {
         }
     }
     counts_.moving = moving;
+    counts_.solved = solved;
     wakes_.ApplyWakes(/*settle=*/true);
 }
 

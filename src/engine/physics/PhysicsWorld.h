@@ -50,6 +50,7 @@ class PhysicsWorld final : public FrameSystem {
         int simulated = 0;  // in the step's work, in Bullet or flying
         int moving = 0;     // awake dynamic bodies and kinematic bodies that moved
         int flying = 0;     // awake bodies with nothing near, which the world moves without Bullet
+        int solved = 0;     // awake bodies in Bullet: what its solver works on
     };
     Counts counts() const;
     // In the step's work: in Bullet (a resting body brought in as a fixed box too), flying, or a kinematic

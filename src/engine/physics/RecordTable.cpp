@@ -18,6 +18,7 @@ void RecordTable::Reserve(std::size_t capacity) {
     polled.reserve(capacity);
     fineGrid.Reserve(static_cast<int>(capacity));
     coarseGrid.Reserve(static_cast<int>(capacity));
+    kinematicGrid.Reserve(static_cast<int>(capacity));
 }
 
 void RecordTable::StartWatching(int id, std::uint64_t change) {
@@ -73,9 +74,11 @@ void RecordTable::ReadPose(Entry& e) {
 
 void RecordTable::PlaceInGrid(int id) {
     Entry& e = entries[id];
-    const bool fine = MaxOf(e.halfExtents) <= kSmallHalfExtent;
-    if (e.place != Place::Off && fine != e.fine) GridOf(e).Remove(id);
-    e.fine = fine;
+    const GridKind grid = e.kind == Kind::Kinematic                  ? GridKind::Kinematic
+                          : MaxOf(e.halfExtents) <= kSmallHalfExtent ? GridKind::Fine
+                                                                     : GridKind::Coarse;
+    if (e.place != Place::Off && grid != e.grid) GridOf(e).Remove(id);
+    e.grid = grid;
     GridOf(e).Move(id, e.box);
     if (e.place == Place::Off) e.place = Place::Parked;
 }

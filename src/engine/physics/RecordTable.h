@@ -27,14 +27,24 @@ struct RecordTable {
     int watchedCount = 0;         // boxes in the grids
     SpatialGrid fineGrid{kFineCell};
     SpatialGrid coarseGrid{kCoarseCell};
+    // Kinematic boxes, apart from the others: what a moved one could push is found without walking the
+    // kinematic boxes moving with it (a cart's load).
+    SpatialGrid kinematicGrid{kFineCell};
     std::uint32_t step = 0;  // wraps after two years of steps; only differences are used
 
     // Room for `capacity` boxes in the records, the grids and the work lists.
     void Reserve(std::size_t capacity);
 
-    SpatialGrid& GridOf(const Entry& e) { return e.fine ? fineGrid : coarseGrid; }
+    SpatialGrid& GridOf(const Entry& e) {
+        return e.grid == GridKind::Fine ? fineGrid : e.grid == GridKind::Coarse ? coarseGrid : kinematicGrid;
+    }
 
     void Query(const Aabb& box, std::vector<int>& out) {
+        QueryUnlessKinematic(box, out);
+        kinematicGrid.Query(box, [&](int id) { out.push_back(id); });
+    }
+    // The static and dynamic boxes overlapping `box`.
+    void QueryUnlessKinematic(const Aabb& box, std::vector<int>& out) {
         out.clear();
         fineGrid.Query(box, [&](int id) { out.push_back(id); });
         coarseGrid.Query(box, [&](int id) { out.push_back(id); });
