@@ -8,12 +8,12 @@
 // One fixed step, in order: the game's changes in, the work gathered, Bullet and free flight run, the
 // results out, and what nothing needs any more parked.
 //
-// Only what can move takes part. Moving bodies (awake dynamic ones, kinematic ones the game moved) bring
-// everything within their reach into Bullet; what nothing needed for kIdleSteps leaves it again. An awake
-// body with nothing within reach that it could meet flies (see FreeFlight). Two flying bodies count as able
-// to meet only when their relative motion can close the gap between them within the step. A body in Bullet
-// starts flying after kIdleSteps alone; a flying one joins Bullet as soon as something comes within its
-// reach.
+// Only what can move takes part. Awake bodies bring what they could meet within the step into Bullet, and
+// a kinematic body the game moved joins it only when a body it could push is near; what nothing needed for
+// kIdleSteps leaves it again. An awake body with nothing within reach that it could meet flies (see
+// FreeFlight). Two awake bodies count as able to meet only when their relative motion can close the gap
+// between them within the step. A body in Bullet starts flying after kAloneSteps alone; a flying one joins
+// Bullet as soon as something comes within its reach. The poll reads only the boxes whose transforms moved.
 namespace engine {
 class Transform;
 }
