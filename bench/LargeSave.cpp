@@ -1,6 +1,8 @@
 #include "LargeSave.h"
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -8,6 +10,11 @@ LevelData FreshLevel(std::int32_t index) {
     return LevelData(index, 1, 1, 1, 1, 1, 1, 3.99f, -1.25f, -0.85f, -1.25f, -0.109f, -1.0f, -0.109f, 3.99f,
                      0, {}, {}, {}, {});
 }
+
+// The floor's top in the world when the floor is the first layer; the dug part of it shows the top of
+// the layer below, one layer lower.
+constexpr float kFloorTop = 1.57f;
+constexpr float kLayer = 2.42f;
 
 }  // namespace
 
@@ -28,6 +35,36 @@ SaveObject LargeSave() {
         const auto f = static_cast<float>(i);
         level.dropedResources.push_back({-1.0f + 0.37f * f, -3.21f + 0.13f * f, 0.05f * f,
                                          i % 3 == 0 ? PoolTag::Resource : PoolTag::Resource2});
+    }
+    for (int i = 0; i < 16; ++i) {
+        level.stackResources.push_back(
+            {2.3f, -0.109f + 0.21f * static_cast<float>(i), -0.4f, PoolTag::Resource3});
+    }
+    return SaveObject(std::move(levels), 3, 123456);
+}
+
+SaveObject DeepMineSave(int waitingCells) {
+    std::vector<LevelData> levels;
+    for (std::int32_t index = 1; index <= 6; ++index) levels.push_back(FreshLevel(index));
+    LevelData& level = levels[2];
+    level.miners = {MinerData(0), MinerData(2), MinerData(2)};
+    // The floor's three last cells, where a fresh mine has its first layer; the waiting ones are
+    // generated below it.
+    const MineCellData floor[] = {
+        {4.4f, 0, -4.4f, PoolTag::Dirt}, {4.4f, 0, -3.3f, PoolTag::Dirt}, {3.3f, 0, -4.4f, PoolTag::Dirt}};
+    level.cells.assign(std::begin(floor), std::end(floor));
+    level.remainingCellsOnFloor = static_cast<std::int32_t>(level.cells.size());
+    for (int i = 0; i < waitingCells; ++i) level.cells.push_back({0, 0, 0, PoolTag::Dirt});
+    level.currentY = kFloorTop;
+    // A heap where the floor is dug away, on the layer below: rings of pieces, each on the one under it.
+    constexpr int kPile = 400;
+    for (int i = 0; i < kPile; ++i) {
+        const int ring = i / 50;
+        const float angle = 0.7f * static_cast<float>(i);
+        const float reach = 1.1f - 0.12f * static_cast<float>(ring);
+        level.dropedResources.push_back(
+            {-0.5f + reach * std::cos(angle), kFloorTop - kLayer + 0.05f + 0.11f * static_cast<float>(ring),
+             1.0f + reach * std::sin(angle), i % 3 == 0 ? PoolTag::Resource : PoolTag::Resource2});
     }
     for (int i = 0; i < 16; ++i) {
         level.stackResources.push_back(

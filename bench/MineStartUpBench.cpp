@@ -1,5 +1,6 @@
 // Start-up and frame cost of a deep mine: the large save's 100,000 waiting cells and 20,000 loose pieces
-// are built into the world (every cell a pooled object with its model and cracks).
+// are built into the world (every cell a pooled object with its model and cracks); a frame is measured in
+// a mine of 1,000 or 100,000 waiting cells with a pile on its floor.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "LargeSave.h"
@@ -22,6 +24,8 @@
 #include "scene/GameScene.h"
 
 namespace {
+
+constexpr int kWarmUpFrames = 120;
 
 // Writes the large save into a data folder of its own, once.
 const std::filesystem::path& LargeSaveFolder() {
@@ -83,7 +87,7 @@ void BM_StartUpLargeSave(benchmark::State& state) {
 
         state.PauseTiming();
         after = ResidentMiB();
-        waiting = objects.mine.cells->cells.size();
+        waiting = objects.mine.cells->WaitingCount();
         loose = objects.mine.resources->resources.size();
         scene.reset();
         engine::ResetClassState();
@@ -95,22 +99,38 @@ void BM_StartUpLargeSave(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpLargeSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One frame of play in that mine.
+// Writes a save into a data folder of its own, once per name.
+std::filesystem::path SaveFolder(const std::string& name, const SaveObject& save) {
+    auto path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    engine::Application::SetPersistentDataPath(path.string());
+    SaveManager::Save(save);
+    return path;
+}
+
+// One frame of play in a deep mine of `cells` waiting cells (the argument) with a pile on its floor: what a
+// frame costs must not follow the cells that only wait.
 void BM_FrameLargeSave(benchmark::State& state) {
-    const std::vector<char> bytes = SaveBytes();
-    RestoreSave(bytes);
-    engine::Application::SetPersistentDataPath(LargeSaveFolder().string());
+    const auto waiting = static_cast<int>(state.range(0));
+    const std::filesystem::path dir =
+        SaveFolder("digdeep-bench-deep-mine-" + std::to_string(waiting), DeepMineSave(waiting));
+    engine::Application::SetPersistentDataPath(dir.string());
     engine::LogCapture quiet;
     engine::ResetClassState();
     {
         engine::Scene scene(1);
-        BuildGameScene(scene);
-        scene.Step(1.0f / 60);
+        GameSceneObjects objects = BuildGameScene(scene);
+        // The restored pile is back on the floor and the miners at work before the first measured frame.
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) scene.Step(1.0f / 60);
         for (auto _ : state) scene.Step(1.0f / 60);
+        state.counters["waiting_cells"] = static_cast<double>(objects.mine.cells->WaitingCount());
+        state.counters["loose"] = static_cast<double>(objects.mine.resources->resources.size());
+        state.counters["updaters"] = static_cast<double>(scene.updatingCount());
     }
     engine::ResetClassState();
-    RestoreSave(bytes);
+    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_FrameLargeSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLargeSave)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

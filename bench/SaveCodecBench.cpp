@@ -39,4 +39,21 @@ void BM_DecodeLargeSave(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLargeSave)->Unit(benchmark::kMillisecond);
 
+// The same stream through the general way in, which saves written by others take.
+void BM_DecodeLargeSaveGraph(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = save_codec::Encode(LargeSave());
+    for (auto _ : state) {
+        save_codec::DecodeResult result = save_codec::DecodeGraph(bytes);
+        if (!result.save) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.save->levels.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeLargeSaveGraph)->Unit(benchmark::kMillisecond);
+
 }  // namespace

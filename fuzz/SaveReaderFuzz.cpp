@@ -1,8 +1,11 @@
 // libFuzzer target for the save reader: any input must be read or refused with a reason, never crash, and
 // whatever is read must survive being written and read again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "economy/SaveObjectCodec.h"
 #include "nrbf/StreamReader.h"
@@ -27,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const save_codec::DecodeResult decoded = save_codec::Decode(bytes);
     Check(decoded.save.has_value() != !decoded.error.empty());
+    // The fast way in takes only what Encode writes, and reads it as the general way does.
+    if (const std::optional<SaveObject> direct = save_codec::DecodeAsWritten(bytes)) {
+        const std::vector<std::uint8_t> written = save_codec::Encode(*direct);
+        Check(std::equal(written.begin(), written.end(), bytes.begin(), bytes.end()));
+        const save_codec::DecodeResult general = save_codec::DecodeGraph(bytes);
+        Check(general.save.has_value() && save_codec::Encode(*general.save) == written);
+    }
     if (decoded.save) {
         const std::vector<std::uint8_t> encoded = save_codec::Encode(*decoded.save);
         const save_codec::DecodeResult again = save_codec::Decode(encoded);

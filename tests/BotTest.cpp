@@ -80,6 +80,39 @@ TEST_F(BotPlay, BuysTheCheapestUpgradeOnOfferOncePerFrame) {
     EXPECT_TRUE(merged) << "forty purchases include a merge";
 }
 
+// A player who only hires and merges: with money for everything it never touches the transport or the
+// income, and keeps buying the cheaper of a hire and a merge until a full crew has nothing left to merge.
+TEST_F(BotPlay, HireAndMergeBuysOnlyHiresAndMerges) {
+    SetMoney(1000000);
+    Bot bot(scene(), kStep, Bot::Strategy::HireAndMerge);
+    std::vector<UpgradeButtonType> all;
+    for (int frame = 0; frame < 60; ++frame) {
+        bought.clear();
+        bot.BeforeFrame();
+        all.insert(all.end(), bought.begin(), bought.end());
+        Frame(kStep);
+    }
+    ASSERT_GE(all.size(), 10u);
+    int merges = 0;
+    for (UpgradeButtonType kind : all) {
+        EXPECT_TRUE(kind == UpgradeButtonType::ADDMINER || kind == UpgradeButtonType::MERGE)
+            << static_cast<int>(kind);
+        merges += kind == UpgradeButtonType::MERGE;
+    }
+    EXPECT_GT(merges, 0);
+    EXPECT_EQ(bot.purchases(), static_cast<int>(all.size()));
+}
+
+TEST(BotStrategy, NamedOnTheCommandLine) {
+    Bot::Strategy strategy = Bot::Strategy::HireAndMerge;
+    EXPECT_TRUE(Bot::StrategyNamed("cheapest", strategy));
+    EXPECT_EQ(strategy, Bot::Strategy::Cheapest);
+    EXPECT_TRUE(Bot::StrategyNamed("hire-merge", strategy));
+    EXPECT_EQ(strategy, Bot::Strategy::HireAndMerge);
+    EXPECT_FALSE(Bot::StrategyNamed("merge", strategy));
+    EXPECT_EQ(strategy, Bot::Strategy::HireAndMerge) << "an unknown name leaves the strategy alone";
+}
+
 // Short of the cheapest upgrade the bot buys nothing (whatever costs more is out of reach too), and buys it
 // as soon as the wallet covers it.
 TEST_F(BotPlay, WaitsUntilTheWalletCoversTheCheapestUpgrade) {

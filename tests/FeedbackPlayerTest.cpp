@@ -1,6 +1,8 @@
 // The floating text of a feedback player rises, fades and expires; plays overlap up to a limit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/FeedbackPlayer.h"
 #include "support/WorldTest.h"
 
@@ -82,6 +84,81 @@ TEST_F(FeedbackPlayerTest, RandomDriftStaysInItsRange) {
     EXPECT_LE(highest, 1.5f);
     EXPECT_LT(lowest, -1);  // and it does drift both ways
     EXPECT_GT(highest, 1);
+}
+
+TEST_F(FeedbackPlayerTest, PlaysCloseTogetherAddIntoOneRisingSum) {
+    struct Case {
+        const char* name;
+        float secondPlayAfter;  // seconds after the first play
+        int texts;
+        const char* newest;
+    };
+    // Merging within 0.3 s of the last play, in the first 0.6 s of a 1 s rise.
+    for (const Case& c : {Case{"soon after", 0.2f, 1, "sum 5"}, Case{"after the gap", 0.4f, 2, "sum 2"}}) {
+        SCOPED_TRACE(c.name);
+        FeedbackPlayer& player = MakePlayer();
+        player.floatingText.mergeWithin = 0.3f;
+        player.floatingText.writeSum = [](std::string& text, float sum) {
+            text.assign("sum " + std::to_string(static_cast<int>(sum)));
+        };
+        player.floatingText.value = 3;
+        player.floatingText.SetText("sum 3");
+        player.PlayFeedbacks();
+        Frame(c.secondPlayAfter);
+        player.floatingText.value = 2;
+        player.floatingText.SetText("sum 2");
+        player.PlayFeedbacks();
+        EXPECT_EQ(LiveCount(player), c.texts);
+        EXPECT_EQ(player.playCount(), 2);
+        const FeedbackPlayer::LiveText* newest = nullptr;
+        for (const auto& t : player.texts()) {
+            if (t.live && (newest == nullptr || t.startTime > newest->startTime)) newest = &t;
+        }
+        EXPECT_EQ(newest->text, c.newest);
+        scene().Destroy(player.gameObject());
+        scene().FlushDestroyed();
+    }
+}
+
+TEST_F(FeedbackPlayerTest, ASumStopsTakingPlaysLateInItsRise) {
+    FeedbackPlayer& player = MakePlayer();
+    player.floatingText.mergeWithin = 0.3f;
+    player.floatingText.writeSum = [](std::string& text, float) { text.assign("merged"); };
+    player.PlayFeedbacks();
+    // A steady run of plays 0.25 s apart: each is soon enough after the last, but the first text is read
+    // by 0.6 s and a new one takes the rest.
+    for (int i = 0; i < 3; ++i) {
+        Frame(0.25f);
+        player.PlayFeedbacks();
+    }
+    EXPECT_EQ(LiveCount(player), 2);
+    EXPECT_EQ(player.playCount(), 4);
+}
+
+// Every cell has a player: the idle ones neither update nor are listed for drawing; a played one is both
+// until its text is gone, or until it is deactivated.
+TEST_F(FeedbackPlayerTest, OnlyPlayersWithATextInTheAirCostAFrame) {
+    for (int i = 0; i < 1000; ++i) MakePlayer();
+    FeedbackPlayer& played = MakePlayer();
+    FeedbackPlayer& hidden = MakePlayer();
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 0u);
+    EXPECT_TRUE(scene().showingFeedback().empty());
+    played.PlayFeedbacks();
+    hidden.PlayFeedbacks();
+    EXPECT_EQ(scene().showingFeedback(), (std::vector<FeedbackPlayer*>{&played, &hidden}));
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 2u);
+    hidden.gameObject().SetActive(false);
+    EXPECT_EQ(scene().showingFeedback(), std::vector<FeedbackPlayer*>{&played});
+    for (int i = 0; i < 61; ++i) Frame();
+    EXPECT_EQ(LiveCount(played), 0);
+    EXPECT_TRUE(scene().showingFeedback().empty());
+    EXPECT_EQ(scene().updatingCount(), 0u);
+    played.PlayFeedbacks();  // and it plays again as the first time
+    Frame();
+    EXPECT_EQ(LiveCount(played), 1);
+    EXPECT_EQ(scene().updatingCount(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "economy/PieceLimits.h"
 #include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
 
@@ -48,6 +51,34 @@ TEST_F(MineAllocations, DiggingThroughFloorsMakesNothingNewOnceWarm) {
         ASSERT_EQ(scene().objectCount(), objectsBefore) << "frame " << i;
     }
     EXPECT_LT(depth().currentY, depthBefore - 20 * h()) << "a whole batch was dug meanwhile";
+}
+
+// The loose pieces' registry holds the play cap and what six miners of the top level throw past it (eight
+// pieces a hit) from the start: in a long game it never grows in a frame that makes no new piece, which the
+// bot's first ten minutes showed it doing at 64, 256 and 512 pieces.
+TEST_F(MineAllocations, TheLoosePiecesRegistryTakesThePlayCapWithoutGrowing) {
+    Build();
+    ParkMinecart();
+    std::vector<Resource*> taken;  // out of their pool first: a pool that grows makes new objects
+    const std::size_t count = PieceLimits::kLoosePlayCap + 6 * 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        IPoolObj* piece = PoolManager::TakeFromPool(PoolTag::Resource);
+        ASSERT_NE(piece, nullptr);
+        taken.push_back(piece->GetSceneObject().GetComponent<Resource>());
+    }
+    const std::size_t before = pieces().resources.size();
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (Resource* piece : taken) pieces().AddResource(piece);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(pieces().resources.size(), before + count);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+        pieces().RemoveResource(*it);
+        (*it)->ReturnToPool();
+    }
 }
 
 }  // namespace

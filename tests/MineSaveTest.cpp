@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "LargeSave.h"
 #include "engine/Log.h"
@@ -307,7 +309,7 @@ TEST_F(MineSave, AnExtremeSaveStartsPlaysAndSavesBackWhole) {
     Frame();
     ASSERT_EQ(progress().CurrentMineIndex(), 3);
     ASSERT_EQ(cells().RemainingCells(), saved.remainingCellsOnFloor);
-    EXPECT_EQ(cells().cells.size(), saved.cells.size() - 3);
+    EXPECT_EQ(cells().WaitingCount(), saved.cells.size() - 3);
     EXPECT_EQ(pieces().resources.size(), saved.dropedResources.size());
 
     // Play: 90 hits, through the restored floor and into the layers below, throwing pieces on every hit.
@@ -320,7 +322,7 @@ TEST_F(MineSave, AnExtremeSaveStartsPlaysAndSavesBackWhole) {
         }
         for (int i = 0; i < 10; ++i) Frame();
     }
-    const std::size_t cellsNow = static_cast<std::size_t>(cells().RemainingCells()) + cells().cells.size();
+    const std::size_t cellsNow = static_cast<std::size_t>(cells().RemainingCells()) + cells().WaitingCount();
     const std::size_t piecesNow = pieces().resources.size();
     EXPECT_GT(piecesNow, saved.dropedResources.size());
 
@@ -336,3 +338,60 @@ TEST_F(MineSave, AnExtremeSaveStartsPlaysAndSavesBackWhole) {
 }
 
 }  // namespace
+
+// A deep mine is built only near its floor. The layers below wait unbuilt: they count as waiting, are saved
+// as the cells they will be, are built exactly there as the floor comes down, and new layers are generated
+// only when all the waiting cells together run short, as if every layer had been built from the start.
+TEST_F(MineSave, TheUnbuiltLayersOfADeepMineCountAreSavedAndBuiltWhereTheyWillStand) {
+    SaveObject deep = LargeSave();
+    LevelData& level = deep.levels[2];
+    level.cells.resize(3 + 25 * 100);  // the floor's three, then 100 layers
+    level.dropedResources.clear();
+    ASSERT_TRUE(SaveManager::Save(deep));
+    Build(/*start=*/false);
+    Frame();
+    ASSERT_EQ(cells().cells.size(), 25u * Generator::kBuiltOnRestore);
+    ASSERT_EQ(cells().WaitingCount(), 2500u);
+    std::vector<MineCellData> unbuilt;
+    generator().AppendUnbuiltRecords(unbuilt);
+    ASSERT_EQ(unbuilt.size(), 2500u - cells().cells.size());
+    const std::vector<MineCellData> savedNow = cells().GetSellsToSave();
+    ASSERT_EQ(savedNow.size(), 3u + 2500u);
+    EXPECT_TRUE(std::equal(unbuilt.begin(), unbuilt.end(),
+                           savedNow.end() - static_cast<std::ptrdiff_t>(unbuilt.size())));
+
+    // The development key's batch goes below the unbuilt layers, unbuilt too.
+    scene().input().FeedKeyDown(engine::Key::G);
+    Frame();
+    ASSERT_EQ(cells().cells.size(), 25u * Generator::kBuiltOnRestore);
+    ASSERT_EQ(cells().WaitingCount(), 3000u);
+    unbuilt.clear();
+    generator().AppendUnbuiltRecords(unbuilt);
+
+    // Each floor taken is one layer fewer waiting; below 750 waiting a batch of 500 is generated.
+    std::vector<MineCell*> built;  // in the order they were built
+    std::unordered_set<MineCell*> known;
+    const auto note = [&] {
+        for (MineCell* cell : cells().cells) {
+            if (known.insert(cell).second) built.push_back(cell);
+        }
+    };
+    note();
+    std::size_t expected = 3000;
+    for (int floor = 0; floor < 120; ++floor) {
+        for (MineCell* cell : cells().currentFloorCells) cell->isUsed = true;
+        cells().GetMineCell({0, 0, 0});
+        expected -= 25;
+        if (expected < MineCellsHandler::kTopUpBelow) expected += 500;
+        ASSERT_EQ(cells().WaitingCount(), expected) << "floor " << floor;
+        ASSERT_GE(cells().cells.size(), 25u) << "the next floor is always built";
+        note();
+    }
+    // The cells built since hold, in order, the records saved for them.
+    ASSERT_GE(built.size(), 25u * Generator::kBuiltOnRestore + unbuilt.size());
+    for (std::size_t i = 0; i < unbuilt.size(); ++i) {
+        const MineCell& cell = *built[25u * Generator::kBuiltOnRestore + i];
+        const engine::Vector3 p = Local(&cell);
+        ASSERT_EQ((MineCellData{p.x, p.y, p.z, cell.poolTag}), unbuilt[i]) << "cell " << i;
+    }
+}

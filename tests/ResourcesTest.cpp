@@ -364,6 +364,9 @@ TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     EXPECT_EQ(waitingCount(), 4);
     for (int i = 0; i < 20; ++i) Frame(0.1f);
     EXPECT_EQ(waitingCount(), 4) << "the floor is full";
+    // Nothing holds a waiting piece where it stopped: it is not drawn there.
+    const auto drawn = [](const Resource* p) { return p->Mesh()->IsActiveAndEnabled(); };
+    for (const Resource* piece : fallen) EXPECT_EQ(drawn(piece), !piece->isWaiting);
 
     // The minecart takes ten lying pieces away.
     for (int i = 0; i < 10; ++i) {
@@ -377,6 +380,7 @@ TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
         allocations = counter.count();
     }
     EXPECT_EQ(waitingCount(), 0);
+    EXPECT_TRUE(std::all_of(fallen.begin(), fallen.end(), drawn)) << "back on the floor, drawn again";
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(pieces().resources.size(),
               static_cast<std::size_t>(MineResourcesHandler::kFloorCapacity) - 10 + 5);

@@ -117,6 +117,75 @@ TEST_F(SceneLifecycle, ComponentsWithoutAnUpdateOfTheirOwnLeaveTheFrameLoop) {
     EXPECT_EQ(scene().updatingCount(), 2u);
 }
 
+// Parts of a pooled object wait inactive, never having run a step: once one of their class is known to
+// have no update, neither they nor any made later are walked by the frame.
+TEST_F(SceneLifecycle, InactiveComponentsOfAnIdleClassLeaveTheFrameLoopToo) {
+    std::vector<std::string> journal;
+    scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+    for (int i = 0; i < 1000; ++i) {
+        GameObject& waiting = scene().CreateGameObject("waiting");
+        waiting.SetActive(false);
+        waiting.AddComponent<Idle>();
+    }
+    scene().CreateGameObject("idle").AddComponent<Idle>();
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 1u);
+    GameObject& later = scene().CreateGameObject("later");
+    later.SetActive(false);
+    later.AddComponent<Idle>();
+    EXPECT_EQ(scene().updatingCount(), 1u);
+    later.SetActive(true);
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 1u);
+}
+
+// Updates only while it has something to do: asleep it costs the frame nothing, woken it takes its place
+// again among the others by creation order.
+class Napper : public Component {
+  public:
+    Napper(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    void Nap() { SleepUpdates(); }
+    void Wake() { WakeUpdates(); }
+    // Woken during some other component's update: it updates from the next frame.
+    Napper* wakes = nullptr;
+
+  protected:
+    void Update() override {
+        journal_.push_back(name_ + ".Update");
+        if (wakes != nullptr) wakes->Wake();
+    }
+
+  private:
+    std::vector<std::string>& journal_;
+    std::string name_;
+};
+
+TEST_F(SceneLifecycle, AComponentAsleepIsNotWalkedAndWakesInItsPlace) {
+    std::vector<std::string> journal;
+    std::vector<Napper*> nappers;
+    for (const char* name : {"a", "b", "c", "d"})
+        nappers.push_back(&scene().CreateGameObject(name).AddComponent<Napper>(journal, name));
+    Frame();
+    for (Napper* n : nappers) n->Nap();
+    Frame();
+    EXPECT_EQ(scene().updatingCount(), 0u);
+    nappers[2]->Wake();
+    nappers[0]->Wake();
+    nappers[1]->Nap();  // already asleep: nothing changes
+    journal.clear();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "c.Update"}));
+    nappers[2]->wakes = nappers[1];
+    nappers[3]->Wake();
+    nappers[3]->Nap();  // asleep again before it was put back
+    journal.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Update", "c.Update", "a.Update", "b.Update", "c.Update"}));
+    EXPECT_EQ(scene().updatingCount(), 3u);
+}
+
 TEST_F(SceneLifecycle, DestructionTakesEffectAtTheEndOfTheFrame) {
     std::vector<std::string> journal;
     GameObject& parent = scene().CreateGameObject("parent");

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "engine/Camera.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/Screen.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
 #include "render/Font.h"
 #include "render/UiBatcher.h"
@@ -112,6 +115,92 @@ TEST_F(UiBatcherScene, DrawsWidgetsOfTheSceneScaledToTheScreen) {
     EXPECT_FLOAT_EQ(b.maxX, 540);
     EXPECT_FLOAT_EQ(b.maxY, 150);
     EXPECT_FLOAT_EQ(ui.vertices()[0].a, 0.5f);
+}
+
+// A camera looking along +z at the origin, labels and floating texts about (0, 0, 10).
+class WorldTextLayout : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Screen::SetSize(540, 960);
+        scene().CreateGameObject("Camera").AddComponent<engine::Camera>();
+    }
+    engine::ui::TextLabel& Label(engine::Vector3 at, const char* text) {
+        auto& object = scene().CreateGameObject("Label");
+        object.transform().SetPosition(at);
+        auto& label = object.AddComponent<engine::ui::TextLabel>();
+        label.placement = engine::ui::Placement::World;
+        label.rect.size = {180, 50};
+        label.fontSize = 34;
+        label.SetText(text);
+        return label;
+    }
+    engine::FeedbackPlayer& Player(engine::Vector3 at) {
+        auto& object = scene().CreateGameObject("Feedback");
+        object.transform().SetPosition(at);
+        auto& player = object.AddComponent<engine::FeedbackPlayer>();
+        player.floatingText.direction = {0, 0.3f, 0};
+        return player;
+    }
+    std::vector<render::UiBatcher::PlacedText> Draw() {
+        render::UiBatcher ui(&TestFont());
+        ui.Build(scene(), engine::ui::Canvas::ForScreen({540, 960}));
+        return ui.placedWorldTexts();
+    }
+};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(WorldTextLayout, TextsPiledOnOneSpotAreSpreadSoThatNoneOverlaps) {
+    // The conveyor's foot in a deep mine: three labels a hair apart and payments rising through them.
+    Label({0, 0, 10}, "7/24");
+    Label({0.05f, 0.1f, 10}, "81");
+    Label({-0.05f, 0.05f, 10}, "44/60");
+    for (int i = 0; i < 3; ++i) {
+        engine::FeedbackPlayer& player = Player({0.02f * static_cast<float>(i), 0, 10});
+        player.floatingText.SetText("+9.5$");
+        for (int k = 0; k < 2; ++k) player.PlayFeedbacks();
+    }
+    Frame();
+    const auto placed = Draw();
+    int labels = 0;
+    for (const auto& p : placed) labels += p.label ? 1 : 0;
+    EXPECT_EQ(labels, 3);  // labels are never left out
+    EXPECT_GE(placed.size(), 5u);
+    for (std::size_t a = 0; a < placed.size(); ++a) {
+        for (std::size_t b = a + 1; b < placed.size(); ++b)
+            EXPECT_FALSE(Overlap(placed[a].box, placed[b].box)) << a << " and " << b;
+    }
+    // Each stays near its place: within a few lines of the spot.
+    const engine::Vector3 spot = engine::Camera::main(scene())->WorldToScreenPoint({0, 0, 10});
+    for (const auto& p : placed) {
+        EXPECT_LT(std::abs(p.box.center().x - spot.x) + std::abs(p.box.center().y - spot.y),
+                  5 * p.box.size().y);
+    }
+}
+
+TEST_F(WorldTextLayout, ALabelIsLeftOutWhileItsSubjectIsBehindTheNamedLayers) {
+    constexpr int kRockLayer = 8;
+    auto& rock = scene().CreateGameObject("Rock");
+    rock.SetLayer(kRockLayer);
+    rock.transform().SetPosition({0, 0, 5});
+    rock.AddComponent<engine::BoxCollider>().SetSize({2, 2, 1});
+    auto& cart = scene().CreateGameObject("Cart");
+    cart.transform().SetPosition({0, 0, 10});
+    // The label floats above the rock's top edge, its cart behind the rock.
+    engine::ui::TextLabel& label = Label({0, 3, 10}, "44/60");
+    label.subject = &cart.transform();
+    Frame();
+    EXPECT_EQ(Draw().size(), 1u);  // no layers named: always drawn
+    label.hiddenBehind = engine::LayerMask::FromLayers({kRockLayer});
+    EXPECT_EQ(Draw().size(), 0u);
+    cart.transform().SetPosition({4, 0, 10});  // out from behind the rock
+    EXPECT_EQ(Draw().size(), 1u);
+    label.hiddenBehind = engine::LayerMask::FromLayers({kRockLayer + 1});  // other layers do not hide it
+    cart.transform().SetPosition({0, 0, 10});
+    EXPECT_EQ(Draw().size(), 1u);
 }
 
 }  // namespace

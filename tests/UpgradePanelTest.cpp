@@ -264,7 +264,8 @@ TEST_F(Purchases, StarIndicatorsShowTheLevelMinusOne) {
     EXPECT_TRUE(conveyor.stars4->activeSelf());
     EXPECT_TRUE(conveyor.stars4parts[0]->activeSelf());
     EXPECT_FALSE(conveyor.stars4parts[1]->activeSelf());
-    EXPECT_EQ(Money(), 100000 - 80 - 170 - 350 - 720);
+    const std::vector<std::int32_t>& prices = BalanceInspector::Instance().conveyorUpgradePrice;
+    EXPECT_EQ(Money(), 100000 - prices[0] - prices[1] - prices[2] - prices[3]);
 
     ASSERT_TRUE(Press(UpgradeButtonType::MINECART));
     EXPECT_TRUE(minecart.stars3parts[0]->activeSelf());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/Vector2.h"
@@ -17,8 +18,14 @@ class Bot {
   public:
     static constexpr double kSecondsBetweenTaps = 3.0;
 
+    // Which upgrades it buys: any, or only hires and merges (a player who grows the crew and leaves the
+    // transport as it is).
+    enum class Strategy { Cheapest, HireAndMerge };
+    // The strategy of that command-line name ("cheapest", "hire-merge"); false for another name.
+    static bool StrategyNamed(const std::string& name, Strategy& strategy);
+
     // After the scene is built and started: the panel's buttons are looked up once.
-    Bot(engine::Scene& scene, float fixedStep);
+    Bot(engine::Scene& scene, float fixedStep, Strategy strategy = Strategy::Cheapest);
 
     // Before every frame: a tap for the frame when one is due, and at most one purchase.
     void BeforeFrame();
@@ -37,6 +44,7 @@ class Bot {
 
     engine::Scene& scene_;
     std::vector<UpgradeButton*> buttons_;
+    Strategy strategy_;
     long long framesBetweenTaps_;
     long long frames_ = 0;  // frames the bot has played
     long long taps_ = 0;

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "app/Bot.h"
+#include "app/FrameCosts.h"
 #include "app/QuitSignals.h"
+#include "app/ResidentMemory.h"
 #include "app/Timeline.h"
 #include "app/UpgradeKinds.h"
 #include "core/EventManager.h"
@@ -17,12 +19,14 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Subscription.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "mine/CameraController.h"
 #include "mine/LevelSettings.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
+#include "progress/StageWatch.h"
 #include "scene/GameScene.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
@@ -55,6 +59,9 @@ Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incom
     row.floors = FloorsTaken(record);
     row.miners = objects.roster->CrewSize();
     row.levels = UpgradeLevels(record);
+    row.loose = static_cast<long long>(objects.mine.resources->resources.size());
+    row.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
+    row.slowest = StageWatch::Name(objects.panel.stageWatch->stage());
     return row;
 }
 }  // namespace
@@ -89,13 +96,19 @@ HeadlessReport RunHeadless(const Options& options) {
             });
 
         std::optional<Bot> bot;
-        if (options.bot) bot.emplace(scene, kFixedStep);
+        if (options.bot) {
+            Bot::Strategy strategy = Bot::Strategy::Cheapest;
+            Bot::StrategyNamed(options.botStrategy, strategy);  // the command line allowed only known names
+            bot.emplace(scene, kFixedStep, strategy);
+        }
         long long incomeBefore = objects.conveyor->paidIncome;
         if (timeline) timeline->Add(RowOf(0, objects, 0));
 
         const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
         std::optional<PieceAudit> audit;
         if (options.check) audit.emplace(scene);
+        FrameCosts costs;
+        engine::PhysicsWorld& physics = scene.physics();
         for (long long i = 0; i < frames; ++i) {
             if (const int signal = QuitSignals::Received(); signal != 0) {
                 report.stoppedBy = QuitSignals::Name(signal);
@@ -107,9 +120,25 @@ HeadlessReport RunHeadless(const Options& options) {
                 bot->BeforeFrame();
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
+            const auto stepStart = std::chrono::steady_clock::now();
             scene.Step(kFixedStep);
+            const auto stepCost = std::chrono::steady_clock::now() - stepStart;
+            if (costs.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(stepCost).count())) {
+                const engine::PhysicsWorld::Counts bodies = physics.counts();
+                report.worstFrame = scene.time().frameCount();
+                report.worstSimulated = bodies.simulated;
+                report.worstMoving = bodies.moving;
+                report.worstColliders = bodies.colliders;
+            }
             if (audit && !audit->Check()) break;
             const long long frame = scene.time().frameCount();
+            if (options.report && frame % kFramesPerMinute == 0) {
+                const auto minute = static_cast<int>(frame / kFramesPerMinute);
+                report.lastMinute = minute;
+                report.residentLastMinute = ResidentMemory::NowMiB();
+                if (minute == 1) report.residentMinuteOne = report.residentLastMinute;
+                if (minute == 10) report.residentMinuteTen = report.residentLastMinute;
+            }
             if (timeline && frame % kFramesPerMinute == 0) {
                 const long long income = objects.conveyor->paidIncome;
                 timeline->Add(
@@ -118,6 +147,9 @@ HeadlessReport RunHeadless(const Options& options) {
             }
         }
         scene.SendApplicationQuit();
+        report.frameMeanMicros = costs.meanNanoseconds() / 1000.0;
+        report.frameP99Micros = static_cast<double>(costs.PercentileNanoseconds(99)) / 1000.0;
+        report.frameWorstMicros = static_cast<double>(costs.worstNanoseconds()) / 1000.0;
         purchases->clock = nullptr;
         report.purchaseMinutes = purchases->minutes;
         if (audit) {
@@ -137,7 +169,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.money = objects.wallet->currentMoney;
         report.depth = record.currentY;
         report.floorsTaken = FloorsTaken(record);
-        report.cellsWaiting = static_cast<long long>(objects.mine.cells->cells.size());
+        report.cellsWaiting = static_cast<long long>(objects.mine.cells->WaitingCount());
         report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
         report.mergeLevel = record.mergeLevel;
         report.incomeLevel = record.incomeLevel;
@@ -164,6 +196,7 @@ HeadlessReport RunHeadless(const Options& options) {
         report.savedStack = static_cast<long long>(record.stackResources.size());
     }
     if (timeline) timeline->Write(report.timelineError);
+    report.residentPeak = ResidentMemory::PeakMiB();
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }
@@ -209,5 +242,35 @@ std::string HeadlessReport::ToText() const {
         out << "bot: taps " << botTaps << ", purchases " << botPurchases << ", paid " << botPaid << "\n";
     if (checked) out << "check: " << (checkFailure.empty() ? "passed" : checkFailure) << "\n";
     if (!stoppedBy.empty()) out << "stopped by: " << stoppedBy << "\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "frame cost (us): mean %.1f, 99th percentile %.1f, worst %.1f\n",
+                  frameMeanMicros, frameP99Micros, frameWorstMicros);
+    out << line;
+    if (worstFrame > 0) {
+        std::snprintf(
+            line, sizeof line,
+            "worst frame: %lld (minute %.2f), physics step: %d simulated, %d moving, %d colliders\n",
+            worstFrame, static_cast<double>(worstFrame) / kFramesPerMinute, worstSimulated, worstMoving,
+            worstColliders);
+        out << line;
+    }
+    if (residentLastMinute >= 0 || residentPeak >= 0) {
+        out << "resident memory (MiB):";
+        const char* separator = " ";
+        const auto sample = [&](const char* name, double mib) {
+            if (mib < 0) return;
+            std::snprintf(line, sizeof line, "%s%s %.1f", separator, name, mib);
+            out << line;
+            separator = ", ";
+        };
+        sample("minute 1", residentMinuteOne);
+        sample("minute 10", residentMinuteTen);
+        if (lastMinute != 1 && lastMinute != 10) {
+            const std::string name = "minute " + std::to_string(lastMinute);
+            sample(name.c_str(), residentLastMinute);
+        }
+        sample("peak", residentPeak);
+        out << "\n";
+    }
     return out.str();
 }

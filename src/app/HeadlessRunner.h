@@ -46,6 +46,16 @@ struct HeadlessReport {
     std::string timelineError;  // empty unless --timeline could not be written
     std::string stoppedBy;      // the signal that ended the run early ("SIGTERM"), or empty
 
+    // The wall time of each frame's scene step (steady clock), in microseconds, and what the physics step
+    // of the costliest frame worked on.
+    double frameMeanMicros = 0, frameP99Micros = 0, frameWorstMicros = 0;
+    long long worstFrame = 0;  // its number, 1 the first frame
+    int worstSimulated = 0, worstMoving = 0, worstColliders = 0;
+    // Resident memory (MiB) sampled at simulated minutes 1 and 10 and at the last whole minute (with
+    // --report, where the system tells it; negative when not sampled), and the process's peak at quit.
+    double residentMinuteOne = -1, residentMinuteTen = -1, residentLastMinute = -1, residentPeak = -1;
+    int lastMinute = 0;
+
     std::string ToText() const;
 };
 

@@ -21,13 +21,16 @@ ParseResult ParseOptions(int argc, char** argv) {
         "--check", options.check,
         "Check after every frame that each piece is in exactly one place and that the income matches "
         "the pieces paid (headless)");
-    app.add_flag(
-           "--bot", options.bot,
-           "A player that taps every few seconds and buys the cheapest upgrade it can afford (headless)")
-        ->needs(headless);
+    auto* bot = app.add_option("--bot", options.botStrategy,
+                               "A player that taps every few seconds and buys the cheapest upgrade it can "
+                               "afford (headless); with hire-merge it buys only hires and merges")
+                    ->expected(0, 1)
+                    ->default_str("cheapest")
+                    ->check(CLI::IsMember({"cheapest", "hire-merge"}))
+                    ->needs(headless);
     app.add_option("--timeline", options.timeline,
-                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels) to "
-                   "this file (headless)")
+                   "Write one CSV row per simulated minute (money, income, depth, floors, miners, levels, "
+                   "loose pieces, stack, slow stage) to this file (headless)")
         ->needs(headless);
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Run --frames fixed 1/60 s steps in a window and write the last frame "
@@ -36,6 +39,9 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000))
         ->needs(screenshot);
     screenshot->excludes("--headless");
+    app.add_flag("--verbose", options.verbose,
+                 "Print the whole log on the terminal, not only its warnings and errors (the log file in the "
+                 "data folder has it all)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,6 +50,8 @@ ParseResult ParseOptions(int argc, char** argv) {
         std::cerr << "digdeep: " << e.what() << "\n\n" << app.help();
         return {std::nullopt, 2};
     }
+    options.bot = bot->count() > 0;
+    if (options.botStrategy.empty()) options.botStrategy = "cheapest";
     if (!std::isfinite(options.seconds)) {
         std::cerr << "digdeep: --seconds must be a number of seconds\n\n" << app.help();
         return {std::nullopt, 2};

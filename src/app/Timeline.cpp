@@ -24,6 +24,7 @@ void Timeline::Add(const Row& row) {
     line << row.minute << ',' << row.money << ',' << row.incomePerMinute << ',' << row.depth << ','
          << row.floors << ',' << row.miners;
     for (int level : row.levels) line << ',' << level;
+    line << ',' << row.loose << ',' << row.stack << ',' << row.slowest;
     line << '\n';
     text_ += line.str();
 }

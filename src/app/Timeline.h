@@ -7,7 +7,8 @@
 class Timeline {
   public:
     static constexpr const char* kHeader =
-        "minute,money,income_per_minute,depth,floors,miners,hire,minecart,conveyor,merge,income";
+        "minute,money,income_per_minute,depth,floors,miners,hire,minecart,conveyor,merge,income,loose,stack,"
+        "slowest";
 
     struct Row {
         int minute = 0;
@@ -16,7 +17,10 @@ class Timeline {
         float depth = 0;
         int floors = 0;
         int miners = 0;
-        std::array<int, 5> levels{};  // hire, minecart, conveyor, merge, income
+        std::array<int, 5> levels{};   // hire, minecart, conveyor, merge, income
+        long long loose = 0;           // loose pieces in the mine: thrown, not yet in the minecart
+        long long stack = 0;           // pieces on the pile at the conveyor's foot
+        const char* slowest = "crew";  // the stage that holds the mine back
     };
 
     // Writes the header to the file, so that a path that cannot be written fails before the run; false

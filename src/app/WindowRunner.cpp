@@ -1,5 +1,7 @@
 #include "app/WindowRunner.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -7,16 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameCosts.h"
 #include "app/PanelWatch.h"
 #include "app/QuitSignals.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/audio/Mixer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "progress/LevelBalanceManager.h"
+#include "render/AudioOutput.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
+#include "scene/SoundScene.h"
 
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -47,6 +56,46 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
     }
     return true;
 }
+
+// The main thread's own CPU time: what the game costs the battery, wherever the wall time went.
+double ThreadCpuSeconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// What --report tells of the frames: the scene step's cost, the game's own main-thread time (the step and
+// the renderer's preparation, without OpenGL), and the physics bodies of the costliest step.
+struct FrameReport {
+    FrameCosts step;
+    FrameCosts game;
+    long long worstFrame = 0;
+    engine::PhysicsWorld::Counts worstBodies;
+
+    void Print(double cpuSeconds, long long frames, double wallSeconds) const {
+        const double perFrame = frames > 0 ? cpuSeconds / static_cast<double>(frames) : 0;
+        std::printf("main thread CPU per frame: %.3f ms (%.1f%% of a core over %.2f s)\n", 1e3 * perFrame,
+                    wallSeconds > 0 ? 100 * cpuSeconds / wallSeconds : 0.0, wallSeconds);
+        std::printf("frame cost (us): mean %.1f, 99th percentile %.1f, worst %.1f\n",
+                    step.meanNanoseconds() / 1e3, static_cast<double>(step.PercentileNanoseconds(99)) / 1e3,
+                    static_cast<double>(step.worstNanoseconds()) / 1e3);
+        if (worstFrame > 0) {
+            std::printf("worst frame: %lld, physics step: %d simulated, %d moving, %d colliders\n",
+                        worstFrame, worstBodies.simulated, worstBodies.moving, worstBodies.colliders);
+        }
+        std::printf(
+            "game main-thread time per frame (us, scene step and draw preparation, without OpenGL): mean "
+            "%.1f, "
+            "99th percentile %.1f, worst %.1f\n",
+            game.meanNanoseconds() / 1e3, static_cast<double>(game.PercentileNanoseconds(99)) / 1e3,
+            static_cast<double>(game.worstNanoseconds()) / 1e3);
+    }
+};
 }  // namespace
 
 int RunWindowed(const Options& options) {
@@ -57,14 +106,27 @@ int RunWindowed(const Options& options) {
     // After the window opened, over the display library's own handlers: SIGHUP quits the same way too.
     QuitSignals::Install();
 
+    engine::audio::Mixer mixer(render::AudioOutput::kSampleRate);  // outlives the scene and the output
     engine::Scene scene(options.seed);
     engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
     GameSceneObjects objects = BuildGameScene(scene);
+    sound_scene::Build(scene, &mixer);  // its clips are made before the output pulls
+    feedback_scene::Build(scene, objects);
+    std::string audioError;
+    const std::unique_ptr<render::AudioOutput> audio = render::AudioOutput::Open(mixer, audioError);
+    if (audio != nullptr)
+        engine::Log::Info(audio->description());
+    else
+        engine::Log::Warning("Playing without sound: " + audioError);
     render::FramePacer pacer;
     bool minimised = false;
     std::optional<PanelWatch> panelWatch;
     if (options.report) panelWatch.emplace(objects);
+    // Made once: the histograms never grow, whatever the length of the run.
+    const auto frameReport = std::make_unique<FrameReport>();
+    engine::PhysicsWorld& physics = scene.physics();
     const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
 
     while (true) {
         // Input
@@ -79,17 +141,30 @@ int RunWindowed(const Options& options) {
 
         // Frame: updates, late updates, routines, physics
         const int fps = FramesPerSecond();
-        scene.Step(pacer.BeginFrame(fps));
+        const float deltaTime = pacer.BeginFrame(fps);
+        const auto stepStart = std::chrono::steady_clock::now();
+        scene.Step(deltaTime);
+        const std::int64_t stepCost = NanosecondsSince(stepStart);
+        if (frameReport->step.Add(stepCost)) {
+            frameReport->worstFrame = scene.time().frameCount();
+            frameReport->worstBodies = physics.counts();
+        }
         if (panelWatch) panelWatch->PrintIfChanged(stdout);
 
         // Draw, present, wait for the next frame
         const bool swapWaits = !minimised && window.PaceWithSwap(fps);
+        std::int64_t prepareCost = 0;
         if (!minimised) {
             renderer.Draw(scene, window.drawableWidth(), window.drawableHeight());
+            prepareCost = renderer.lastFrame().prepareNanoseconds;
             window.Present();
         }
+        frameReport->game.Add(stepCost + prepareCost);
         if (!swapWaits) pacer.WaitForSlot(fps);
     }
+    const double cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    const double loopSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     scene.SendApplicationQuit();
     if (options.report) {
@@ -101,6 +176,7 @@ int RunWindowed(const Options& options) {
             "last frame: %d draw calls, %zu meshes drawn, %zu culled, %zu UI quads\n",
             scene.time().frameCount(), wall, static_cast<double>(scene.time().frameCount()) / wall,
             window.description().c_str(), last.drawCalls, last.instances, last.culled, last.uiQuads);
+        frameReport->Print(cpuSeconds, scene.time().frameCount(), loopSeconds);
     }
     if (!objects.progress->LastSaveSucceeded()) {
         std::fprintf(stderr, "The game could not be saved (see the log above).\n");
@@ -123,7 +199,9 @@ int RunScreenshot(const Options& options) {
     engine::Scene scene(options.seed);
     const int width = window.drawableWidth(), height = window.drawableHeight();
     engine::Screen::SetSize(width, height);
-    BuildGameScene(scene);
+    const GameSceneObjects objects = BuildGameScene(scene);
+    sound_scene::Build(scene, nullptr);  // silent: the speaker button shows as in play
+    feedback_scene::Build(scene, objects);
     engine::Input ignored;  // clicks in the window must not change the picture
     std::vector<std::uint8_t> pixels;
     for (int frame = 1; frame <= options.frames; ++frame) {

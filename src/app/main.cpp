@@ -8,6 +8,11 @@
 #include "engine/Log.h"
 #include "render/DataFolder.h"
 
+namespace {
+constexpr const char* kLogFileName = "digdeep.log";
+constexpr const char* kPreviousLogFileName = "digdeep.old.log";
+}  // namespace
+
 int main(int argc, char** argv) {
     ParseResult parsed = ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitCode;
@@ -25,6 +30,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Application::SetPersistentDataPath(dataDir);
+    // The terminal shows what a player must know; the file in the data folder keeps the whole log.
+    engine::Log::SetPrintLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    std::string logError;
+    const bool logOpen =
+        engine::Log::OpenFile(dataDir + "/" + kLogFileName, dataDir + "/" + kPreviousLogFileName, logError);
+    if (!logError.empty()) engine::Log::Warning(std::string(logOpen ? "" : "No log file: ") + logError);
 
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (!options.headless) return RunWindowed(options);

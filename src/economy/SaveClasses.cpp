@@ -151,6 +151,41 @@ MemberType TypeOf(const KnownMember& member, std::int32_t library) {
     return MemberType::Class(std::string(member.typeName), library);
 }
 
+void WriteClassRecord(nrbf::ByteWriter& out, std::int32_t id, std::string_view name, bool system,
+                      std::span<const KnownMember> members, std::int32_t library) {
+    using nrbf::BinaryType;
+    using nrbf::RecordType;
+    out.U8(static_cast<std::uint8_t>(system ? RecordType::SystemClassWithMembersAndTypes
+                                            : RecordType::ClassWithMembersAndTypes));
+    out.I32(id);
+    out.String(name);
+    out.I32(static_cast<std::int32_t>(members.size()));
+    for (const KnownMember& member : members) out.String(member.name);
+    std::array<MemberType, kMaxMembers> types;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        types[k] = TypeOf(members[k], library);
+        out.U8(static_cast<std::uint8_t>(types[k].type));
+    }
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const MemberType& type = types[k];
+        switch (type.type) {
+            case BinaryType::Primitive:
+                out.U8(static_cast<std::uint8_t>(type.primitive));
+                break;
+            case BinaryType::SystemClass:
+                out.String(type.className);
+                break;
+            case BinaryType::Class:
+                out.String(type.className);
+                out.I32(type.libraryId);
+                break;
+            default:
+                break;
+        }
+    }
+    if (!system) out.I32(library);
+}
+
 // Member types for class records that leave them out (record types 2 and 3): the ones our classes declare.
 std::optional<std::vector<MemberType>> KnownMemberTypes(std::string_view className,
                                                         std::string_view libraryName,

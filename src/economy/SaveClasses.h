@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nrbf/ByteWriter.h"
 #include "nrbf/Graph.h"
 
 namespace save_codec::classes {
@@ -117,6 +118,10 @@ Kind ElementKindOf(Kind arrayKind);
 bool IsList(Kind kind);
 // The member type the reference serializer writes for a member, with library `library` for game types.
 nrbf::MemberType TypeOf(const KnownMember& member, std::int32_t library);
+// The full class record the reference serializer writes for the first object of a class (later ones refer
+// back to it by id): record type, id, name, member names and types, and the library for a game class.
+void WriteClassRecord(nrbf::ByteWriter& out, std::int32_t id, std::string_view name, bool system,
+                      std::span<const KnownMember> members, std::int32_t library);
 // Member types for class records that leave them out (record types 2 and 3): the ones our classes declare.
 std::optional<std::vector<nrbf::MemberType>> KnownMemberTypes(std::string_view className,
                                                               std::string_view libraryName,

@@ -22,4 +22,10 @@ struct DecodeResult {
 // Reads any valid encoding of the save classes; anything else is unreadable, never a crash.
 DecodeResult Decode(std::span<const std::uint8_t> bytes);
 
+// Decode's two ways in. The fast one: the save, when the stream is byte for byte what Encode writes for it,
+// nothing otherwise (no message: the general one then reads the stream). The general one goes through the
+// object graph and takes any valid encoding; both agree on every stream the fast one accepts.
+std::optional<SaveObject> DecodeAsWritten(std::span<const std::uint8_t> bytes);
+DecodeResult DecodeGraph(std::span<const std::uint8_t> bytes);
+
 }  // namespace save_codec

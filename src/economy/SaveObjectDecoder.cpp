@@ -423,6 +423,11 @@ class Decoder {
 }  // namespace
 
 DecodeResult Decode(std::span<const std::uint8_t> bytes) {
+    if (std::optional<SaveObject> save = DecodeAsWritten(bytes)) return {std::move(save), {}};
+    return DecodeGraph(bytes);
+}
+
+DecodeResult DecodeGraph(std::span<const std::uint8_t> bytes) {
     DecodeResult result;
     try {
         nrbf::ReadOptions options;

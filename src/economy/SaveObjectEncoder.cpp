@@ -1,55 +1,60 @@
 #include "economy/SaveObjectCodec.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
-#include <deque>
-#include <exception>
+#include <cstdint>
 #include <limits>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "economy/SaveClasses.h"
-#include "nrbf/Graph.h"
-#include "nrbf/StreamWriter.h"
+#include "nrbf/ByteWriter.h"
+#include "nrbf/Records.h"
 
 namespace save_codec {
 namespace {
 
 using nrbf::BinaryType;
-using nrbf::MemberType;
-using nrbf::PrimitiveType;
 using namespace classes;
 
 // ---------------------------------------------------------------------------------------------------------
-// Encoding: the reference serializer's walk, step for step.
+// Encoding: the reference serializer's walk, step for step, written straight into bytes.
 //
 // It writes objects breadth first in the order they are first referred to. Ids come from one counter that
 // also numbers the library and the in-place PoolTag records (negated), and it advances on every lookup of an
 // object, even one that already has an id, unless that object was also the one looked up last. Only the
 // shared empty backing arrays are ever looked up twice, so they are the only ones that need remembering.
 
+std::uint8_t Tag(nrbf::RecordType type) {
+    return static_cast<std::uint8_t>(type);
+}
+
 class Encoder {
   public:
-    explicit Encoder(const SaveObject& save) : save_(save) {}
+    explicit Encoder(const SaveObject& save)
+        : save_(save),
+          cellListName_(ListName("MineCellData")),
+          resourceListName_(ListName("MineResourceData")) {}
 
-    nrbf::Graph Build() {
-        graph_.header.rootId = NewObject();
-        queue_.push_back({Work::Save, graph_.header.rootId, &save_});
-        while (!queue_.empty()) {
-            const Item item = queue_.front();
-            queue_.pop_front();
-            graph_.topLevel.push_back(Emit(item));
+    std::vector<std::uint8_t> Run() {
+        Plan();
+        const std::int32_t root = NewObject();
+        out_.U8(Tag(nrbf::RecordType::SerializedStreamHeader));
+        out_.I32(root);
+        out_.I32(-1);  // header id
+        out_.I32(1);   // format version 1.0
+        out_.I32(0);
+        queue_.push_back({Work::Save, root, &save_});
+        // Emitting an item queues the records it refers to, so the queue grows while it is walked.
+        for (std::size_t next = 0; next < queue_.size(); ++next) {
+            const Item item = queue_[next];
+            Emit(item);
         }
-        return std::move(graph_);
+        out_.U8(Tag(nrbf::RecordType::MessageEnd));
+        return out_.Take();
     }
 
   private:
@@ -74,9 +79,22 @@ class Encoder {
     enum class Last : std::uint8_t { Other, EmptyCells, EmptyResources };
 
     struct ClassState {
-        std::optional<std::uint32_t> layout;
+        bool written = false;  // the first object of the class is written in full, later ones refer to it
         std::int32_t firstId = 0;
     };
+
+    // Room for every record and queue entry up front: a piece, the bulk of a large save, takes 39 bytes
+    // (its reference, its record and its PoolTag's).
+    void Plan() {
+        std::size_t records = 2;
+        std::size_t pieces = 0;
+        for (const LevelData& level : save_.levels) {
+            records += 8 + level.miners.size();
+            pieces += level.cells.size() + level.dropedResources.size() + level.stackResources.size();
+        }
+        queue_.reserve(records + pieces);
+        out_.Reserve(4096 + 64 * records + 40 * pieces);
+    }
 
     std::int32_t Next() {
         if (counter_ == std::numeric_limits<std::int32_t>::max())
@@ -118,90 +136,81 @@ class Encoder {
         return static_cast<std::int32_t>(capacity);
     }
 
-    // A class record: the first of its class in full, later ones reusing it by id.
-    nrbf::ClassObject NewClass(ClassState& state, std::int32_t id, const char* name, bool system,
-                               std::span<const KnownMember> members) {
-        nrbf::ClassObject object;
-        object.id = id;
-        if (state.layout) {
-            object.layout = *state.layout;
-            object.metadataId = state.firstId;
-        } else {
-            nrbf::ClassLayout layout;
-            layout.name = name;
-            if (!system) layout.libraryId = library_;
-            for (const KnownMember& member : members) {
-                layout.memberNames.emplace_back(member.name);
-                layout.memberTypes.push_back(TypeOf(member, library_));
-            }
-            state.layout = graph_.AddLayout(std::move(layout));
-            state.firstId = id;
-            object.layout = *state.layout;
+    // A class record's header: the first of its class in full, later ones reusing it by id.
+    void ClassRecord(ClassState& state, std::int32_t id, std::string_view name, bool system,
+                     std::span<const KnownMember> members) {
+        if (state.written) {
+            out_.U8(Tag(nrbf::RecordType::ClassWithId));
+            out_.I32(id);
+            out_.I32(state.firstId);
+            return;
         }
-        object.values.reserve(members.size());
-        return object;
+        WriteClassRecord(out_, id, name, system, members, library_);
+        state.written = true;
+        state.firstId = id;
     }
 
-    nrbf::ObjectHandle AddArray(std::int32_t id, std::int32_t length, const char* element,
-                                std::vector<nrbf::Value> elements) {
-        nrbf::ArrayObject array;
-        array.id = id;
-        array.lengths = {length};
-        array.elementType = MemberType::Class(element, library_);
-        array.elements = std::move(elements);
-        return graph_.AddArray(std::move(array));
+    // A single-dimension array of one of our classes; its elements follow.
+    void ArrayRecord(std::int32_t id, std::int32_t length, std::string_view element) {
+        out_.U8(Tag(nrbf::RecordType::BinaryArray));
+        out_.I32(id);
+        out_.U8(static_cast<std::uint8_t>(nrbf::BinaryArrayType::Single));
+        out_.I32(1);  // rank
+        out_.I32(length);
+        out_.U8(static_cast<std::uint8_t>(BinaryType::Class));
+        out_.String(element);
+        out_.I32(library_);
     }
 
-    nrbf::Value Schedule(Work work, const void* source) {
+    void Reference(std::int32_t id) {
+        out_.U8(Tag(nrbf::RecordType::MemberReference));
+        out_.I32(id);
+    }
+
+    void Schedule(Work work, const void* source) {
         const std::int32_t id = NewObject();
         queue_.push_back({work, id, source});
-        return nrbf::Reference{id};
+        Reference(id);
     }
 
     template <typename Piece>
-    nrbf::Value ScheduleItems(const std::vector<Piece>& pieces, Work array, Last empty,
-                              std::int32_t& emptyId) {
+    void ScheduleItems(const std::vector<Piece>& pieces, Work array, Last empty, std::int32_t& emptyId) {
         if (!pieces.empty()) return Schedule(array, &pieces);
         bool isNew = false;
         const std::int32_t id = Shared(empty, emptyId, isNew);
         if (isNew) queue_.push_back({array, id, nullptr});
-        return nrbf::Reference{id};
+        Reference(id);
     }
 
-    nrbf::ObjectHandle Emit(const Item& item) {
+    void Emit(const Item& item) {
         switch (item.work) {
             case Work::Save:
                 return EmitSave(item);
-            case Work::Levels: {
-                std::vector<nrbf::Value> elements;
-                elements.reserve(save_.levels.size());
-                for (const LevelData& level : save_.levels) elements.push_back(Schedule(Work::Level, &level));
-                return AddArray(item.id, Count(save_.levels.size()), "LevelData", std::move(elements));
-            }
+            case Work::Levels:
+                ArrayRecord(item.id, Count(save_.levels.size()), "LevelData");
+                for (const LevelData& level : save_.levels) Schedule(Work::Level, &level);
+                return;
             case Work::Level:
                 return EmitLevel(item);
             case Work::Miners: {
                 const auto& miners = static_cast<const LevelData*>(item.source)->miners;
-                std::vector<nrbf::Value> elements;
-                elements.reserve(miners.size());
-                for (const MinerData& miner : miners) elements.push_back(Schedule(Work::Miner, &miner));
-                return AddArray(item.id, Count(miners.size()), "MinerData", std::move(elements));
+                ArrayRecord(item.id, Count(miners.size()), "MinerData");
+                for (const MinerData& miner : miners) Schedule(Work::Miner, &miner);
+                return;
             }
-            case Work::Miner: {
-                nrbf::ClassObject object = NewClass(miner_, item.id, "MinerData", false, kMinerMembers);
-                object.values.emplace_back(
-                    nrbf::Primitive::Int32(static_cast<const MinerData*>(item.source)->level));
-                return graph_.AddClass(std::move(object));
-            }
+            case Work::Miner:
+                ClassRecord(miner_, item.id, "MinerData", false, kMinerMembers);
+                out_.I32(static_cast<const MinerData*>(item.source)->level);
+                return;
             case Work::CellList:
                 return EmitList(item, *static_cast<const std::vector<MineCellData>*>(item.source));
             case Work::ResourceList:
                 return EmitList(item, *static_cast<const std::vector<MineResourceData>*>(item.source));
             case Work::CellArray:
-                return EmitItems(item, static_cast<const std::vector<MineCellData>*>(item.source), Work::Cell,
-                                 "MineCellData");
+                return EmitItems(static_cast<const std::vector<MineCellData>*>(item.source), item.id,
+                                 Work::Cell, "MineCellData");
             case Work::ResourceArray:
-                return EmitItems(item, static_cast<const std::vector<MineResourceData>*>(item.source),
+                return EmitItems(static_cast<const std::vector<MineResourceData>*>(item.source), item.id,
                                  Work::Resource, "MineResourceData");
             case Work::Cell:
                 return EmitPiece(item, *static_cast<const MineCellData*>(item.source), cell_, "MineCellData");
@@ -212,91 +221,87 @@ class Encoder {
         throw std::logic_error("unknown encoder step");
     }
 
-    nrbf::ObjectHandle EmitSave(const Item& item) {
+    void EmitSave(const Item& item) {
         library_ = NewObject();  // the library is numbered when the first object of the game is written
-        nrbf::ClassObject object = NewClass(saveClass_, item.id, "SaveObject", false, kSaveMembers);
-        object.values.emplace_back(nrbf::Primitive::Int32(save_.Money));
-        object.values.emplace_back(nrbf::Primitive::Int32(save_.Level));
-        object.values.push_back(Schedule(Work::Levels, &save_));
-        const nrbf::ObjectHandle handle = graph_.AddClass(std::move(object));
-        graph_.libraries.push_back({library_, std::string(kLibrary), handle});
-        return handle;
+        out_.U8(Tag(nrbf::RecordType::BinaryLibrary));
+        out_.I32(library_);
+        out_.String(kLibrary);
+        ClassRecord(saveClass_, item.id, "SaveObject", false, kSaveMembers);
+        out_.I32(save_.Money);
+        out_.I32(save_.Level);
+        Schedule(Work::Levels, &save_);
     }
 
-    nrbf::ObjectHandle EmitLevel(const Item& item) {
+    void EmitLevel(const Item& item) {
         const auto& level = *static_cast<const LevelData*>(item.source);
-        nrbf::ClassObject object = NewClass(levelClass_, item.id, "LevelData", false, kLevelMembers);
-        auto& v = object.values;
+        ClassRecord(levelClass_, item.id, "LevelData", false, kLevelMembers);
         for (std::int32_t value :
              {level.mergeLevel, level.incomeLevel, level.addMinerLevel, level.trolleyLevel,
               level.conveyorLevel, level.minersCount, level.mineIndex}) {
-            v.emplace_back(nrbf::Primitive::Int32(value));
+            out_.I32(value);
         }
-        v.push_back(Schedule(Work::Miners, &level));
+        Schedule(Work::Miners, &level);
         for (float value : {level.currentY, level.currentBackgroundY, level.foregroundY, level.backgroundY,
                             level.conveyorRailsPosition, level.conveyorBucketsPosition,
                             level.conveyorCheckPositionsY, level.cameraPositionY}) {
-            v.emplace_back(nrbf::Primitive::Single(value));
+            out_.F32(value);
         }
-        v.emplace_back(nrbf::Primitive::Int32(level.remainingCellsOnFloor));
-        v.push_back(Schedule(Work::CellList, &level.cells));
-        v.push_back(Schedule(Work::ResourceList, &level.dropedResources));
-        v.push_back(Schedule(Work::ResourceList, &level.stackResources));
-        return graph_.AddClass(std::move(object));
+        out_.I32(level.remainingCellsOnFloor);
+        Schedule(Work::CellList, &level.cells);
+        Schedule(Work::ResourceList, &level.dropedResources);
+        Schedule(Work::ResourceList, &level.stackResources);
     }
 
     template <typename Piece>
-    nrbf::ObjectHandle EmitList(const Item& item, const std::vector<Piece>& pieces) {
-        constexpr bool cells = std::is_same_v<Piece, MineCellData>;
-        ClassState& state = cells ? cellList_ : resourceList_;
-        const std::string name = ListName(cells ? "MineCellData" : "MineResourceData");
-        nrbf::ClassObject object = NewClass(state, item.id, name.c_str(), true,
-                                            cells ? std::span<const KnownMember>(kCellListMembers)
-                                                  : std::span<const KnownMember>(kResourceListMembers));
-        object.values.push_back(
-            cells ? ScheduleItems(pieces, Work::CellArray, Last::EmptyCells, emptyCells_)
-                  : ScheduleItems(pieces, Work::ResourceArray, Last::EmptyResources, emptyResources_));
+    void EmitList(const Item& item, const std::vector<Piece>& pieces) {
+        if constexpr (std::is_same_v<Piece, MineCellData>) {
+            ClassRecord(cellList_, item.id, cellListName_, true, kCellListMembers);
+            ScheduleItems(pieces, Work::CellArray, Last::EmptyCells, emptyCells_);
+        } else {
+            ClassRecord(resourceList_, item.id, resourceListName_, true, kResourceListMembers);
+            ScheduleItems(pieces, Work::ResourceArray, Last::EmptyResources, emptyResources_);
+        }
         const std::int32_t count = Count(pieces.size());
-        object.values.emplace_back(nrbf::Primitive::Int32(count));
-        object.values.emplace_back(nrbf::Primitive::Int32(count));  // _version: one per Add
-        return graph_.AddClass(std::move(object));
+        out_.I32(count);
+        out_.I32(count);  // _version: one per Add
     }
 
     template <typename Piece>
-    nrbf::ObjectHandle EmitItems(const Item& item, const std::vector<Piece>* pieces, Work work,
-                                 const char* element) {
+    void EmitItems(const std::vector<Piece>* pieces, std::int32_t id, Work work, std::string_view element) {
         const std::int32_t count = pieces ? Count(pieces->size()) : 0;
         const std::int32_t capacity = Capacity(count);
-        std::vector<nrbf::Value> elements;
-        elements.reserve(static_cast<std::size_t>(count) + 1);
+        ArrayRecord(id, capacity, element);
         if (pieces) {
-            for (const Piece& piece : *pieces) elements.push_back(Schedule(work, &piece));
+            for (const Piece& piece : *pieces) Schedule(work, &piece);
         }
         const std::int32_t nulls = capacity - count;
         if (nulls == 1) {
-            elements.emplace_back(nrbf::Null{});
-        } else if (nulls > 1) {
-            elements.emplace_back(nrbf::NullRun{nulls, nulls <= 255});
+            out_.U8(Tag(nrbf::RecordType::ObjectNull));
+        } else if (nulls > 1 && nulls <= 255) {
+            out_.U8(Tag(nrbf::RecordType::ObjectNullMultiple256));
+            out_.U8(static_cast<std::uint8_t>(nulls));
+        } else if (nulls > 255) {
+            out_.U8(Tag(nrbf::RecordType::ObjectNullMultiple));
+            out_.I32(nulls);
         }
-        return AddArray(item.id, capacity, element, std::move(elements));
     }
 
     template <typename Piece>
-    nrbf::ObjectHandle EmitPiece(const Item& item, const Piece& piece, ClassState& state, const char* name) {
-        nrbf::ClassObject object = NewClass(state, item.id, name, false, kPieceMembers);
-        object.values.emplace_back(nrbf::Primitive::Single(piece.x));
-        object.values.emplace_back(nrbf::Primitive::Single(piece.y));
-        object.values.emplace_back(nrbf::Primitive::Single(piece.z));
+    void EmitPiece(const Item& item, const Piece& piece, ClassState& state, std::string_view name) {
+        ClassRecord(state, item.id, name, false, kPieceMembers);
+        out_.F32(piece.x);
+        out_.F32(piece.y);
+        out_.F32(piece.z);
         // An enum is a value type: written in place, numbered from the same counter but negated.
-        nrbf::ClassObject tag = NewClass(poolTag_, -Next(), "PoolTag", false, kPoolTagMembers);
-        tag.values.emplace_back(nrbf::Primitive::Int32(static_cast<std::int32_t>(piece.PoolTag)));
-        object.values.emplace_back(nrbf::Nested{graph_.AddClass(std::move(tag))});
-        return graph_.AddClass(std::move(object));
+        ClassRecord(poolTag_, -Next(), "PoolTag", false, kPoolTagMembers);
+        out_.I32(static_cast<std::int32_t>(piece.PoolTag));
     }
 
     const SaveObject& save_;
-    nrbf::Graph graph_;
-    std::deque<Item> queue_;
+    const std::string cellListName_;
+    const std::string resourceListName_;
+    nrbf::ByteWriter out_;
+    std::vector<Item> queue_;
     std::int32_t counter_ = 1;
     Last last_ = Last::Other;
     std::int32_t library_ = 0;
@@ -308,11 +313,7 @@ class Encoder {
 }  // namespace
 
 std::vector<std::uint8_t> Encode(const SaveObject& save) {
-    const nrbf::Graph graph = Encoder(save).Build();
-    nrbf::WriteResult written = nrbf::Write(graph);
-    if (!written.error.empty())
-        throw std::logic_error("save encoding produced an unwritable graph: " + written.error);
-    return std::move(written.bytes);
+    return Encoder(save).Run();
 }
 
 }  // namespace save_codec

@@ -8,7 +8,10 @@ bool TapHandler::CheckTap() const {
 }
 
 void TapHandler::Update() {
-    if (CheckTap()) time = timeBetweenTaps;
+    if (CheckTap()) {
+        time = timeBetweenTaps;
+        if (OnTap.listenerCount() > 0) OnTap.Raise();
+    }
     // Also in the frame of the tap: the boost lasts timeBetweenTaps less that frame.
     time -= engine::Component::time().deltaTime();
 }

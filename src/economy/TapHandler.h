@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 
 // Notices taps and counts the speed boost down. Every release of the pointer starts the boost again from
 // its full length; taps do not add up.
 class TapHandler : public engine::Component {
   public:
+    // A tap (re)started the boost.
+    static inline engine::Event<> OnTap;
+
     float timeBetweenTaps = 0.0f;  // scene-configured: length of the boost in seconds, from the last tap
     // Remaining boost in seconds. Keeps counting down below 0 once a boost is over.
     float time = 0.0f;

@@ -61,12 +61,24 @@ bool Component::IsInvoking(std::string_view name) const {
 
 void Component::Update() {
     updates_ = false;
-    scene().ForgetIdleUpdaters();
+    scene().ForgetIdleUpdaters(*this, false);
 }
 
 void Component::LateUpdate() {
     lateUpdates_ = false;
-    scene().ForgetIdleUpdaters();
+    scene().ForgetIdleUpdaters(*this, true);
+}
+
+void Component::SleepUpdates() {
+    if (!updates_) return;
+    updates_ = false;
+    if (gameObject_ != nullptr) scene().ForgetIdleUpdaters();
+}
+
+void Component::WakeUpdates() {
+    if (updates_) return;
+    updates_ = true;
+    if (gameObject_ != nullptr && !listed_) scene().WakeUpdater(*this);
 }
 
 }  // namespace engine

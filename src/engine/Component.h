@@ -79,6 +79,12 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
 
+    // A class whose Update has nothing to do for a while says so: the scene stops calling it (from the
+    // frame's end) until WakeUpdates, which takes it back in its place by creation order (from the next
+    // frame's updates when called during them). Either may be called before the component is attached.
+    void SleepUpdates();
+    void WakeUpdates();
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -90,9 +96,11 @@ class Component : public std::enable_shared_from_this<Component> {
     GameObject* gameObject_ = nullptr;
     ComponentState state_ = ComponentState::Built;
     bool enabled_ = true;
-    bool live_ = false;        // OnEnable ran and OnDisable has not since
-    bool updates_ = true;      // cleared when the base Update ran: the class has no Update of its own
-    bool lateUpdates_ = true;  // the same for LateUpdate
+    bool live_ = false;           // OnEnable ran and OnDisable has not since
+    bool updates_ = true;         // cleared when the base Update ran: the class has no Update of its own
+    bool lateUpdates_ = true;     // the same for LateUpdate
+    bool listed_ = false;         // in the scene's updaters, or about to be put back there
+    std::uint64_t sequence_ = 0;  // creation order in its scene
     std::uint32_t routineCount_ = 0;
     std::size_t typeKey_ = 0;                   // its class, for the per-class lists
     std::vector<std::uint32_t> listPositions_;  // where it sits in each list of its class, while live

@@ -5,6 +5,7 @@
 #include "engine/Activation.h"
 #include "engine/DelayedCalls.h"
 #include "engine/GameObject.h"
+#include "engine/MeshGrid.h"
 #include "engine/RoutineRunner.h"
 #include "engine/Scene.h"
 
@@ -102,6 +103,8 @@ void Destruction::Free() {
     std::erase_if(scene_.components_, destroyed);
     std::erase_if(scene_.updaters_, destroyed);
     std::erase_if(scene_.lateUpdaters_, destroyed);
+    std::erase_if(scene_.wokenUpdaters_, destroyed);
+    if (MeshGrid* grid = scene_.meshGridIfAny()) grid->ForgetDestroyed();
     scene_.activation().ForgetDestroyed();
     for (Component* c : finishing_) {
         GameObject& owner = c->gameObject();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -11,10 +12,31 @@ FeedbackPlayer::FeedbackPlayer() {
     // Room for any price the game shows, so that playing allocates nothing.
     floatingText.text.reserve(32);
     for (LiveText& t : texts_) t.text.reserve(32);
+    SleepUpdates();  // until a text is in the air
+}
+
+bool FeedbackPlayer::MergeIntoNewest(float now) {
+    const FloatingText& effect = floatingText;
+    if (effect.mergeWithin <= 0 || effect.writeSum == nullptr || liveTexts_ == 0) return false;
+    LiveText* newest = nullptr;
+    for (LiveText& t : texts_) {
+        if (t.live && (newest == nullptr || t.startTime > newest->startTime)) newest = &t;
+    }
+    // Past the first part of its rise a text is read already: the next play starts a new one.
+    constexpr float kMergingPart = 0.6f;
+    if (newest == nullptr || now - newest->lastPlayTime > effect.mergeWithin ||
+        now - newest->startTime > effect.duration * kMergingPart)
+        return false;
+    newest->sum += effect.value;
+    newest->lastPlayTime = now;
+    effect.writeSum(newest->text, newest->sum);
+    return true;
 }
 
 void FeedbackPlayer::PlayFeedbacks() {
     ++playCount_;
+    const float now = time().time();
+    if (MergeIntoNewest(now)) return;
     LiveText* slot = &texts_[0];
     for (LiveText& t : texts_) {
         if (!t.live) {
@@ -28,9 +50,12 @@ void FeedbackPlayer::PlayFeedbacks() {
     slot->direction = floatingText.direction;
     if (floatingText.randomDriftX > 0)
         slot->direction.x += random().Range(-floatingText.randomDriftX, floatingText.randomDriftX);
-    slot->startTime = time().time();
+    slot->startTime = now;
+    slot->lastPlayTime = now;
+    slot->sum = floatingText.value;
     if (!slot->live) ++liveTexts_;
     slot->live = true;
+    StartShowing();
 }
 
 FeedbackPlayer::TextSample FeedbackPlayer::Sample(const LiveText& text, float now) const {
@@ -43,7 +68,6 @@ FeedbackPlayer::TextSample FeedbackPlayer::Sample(const LiveText& text, float no
 }
 
 void FeedbackPlayer::Update() {
-    if (liveTexts_ == 0) return;
     const float now = time().time();
     for (LiveText& t : texts_) {
         if (t.live && now - t.startTime >= floatingText.duration) {
@@ -51,12 +75,33 @@ void FeedbackPlayer::Update() {
             --liveTexts_;
         }
     }
+    if (liveTexts_ == 0) StopShowing();
+}
+
+// Texts played while it was quiet show from now on.
+void FeedbackPlayer::OnEnable() {
+    if (liveTexts_ > 0) StartShowing();
 }
 
 // A player that stops being drawn drops its texts: they would not come back where they were.
 void FeedbackPlayer::OnDisable() {
     for (LiveText& t : texts_) t.live = false;
     liveTexts_ = 0;
+    StopShowing();
+}
+
+void FeedbackPlayer::StartShowing() {
+    WakeUpdates();
+    if (showing_ || !IsActiveAndEnabled()) return;
+    showing_ = true;
+    scene().showingFeedback_.push_back(this);
+}
+
+void FeedbackPlayer::StopShowing() {
+    SleepUpdates();
+    if (!showing_) return;
+    showing_ = false;
+    std::erase(scene().showingFeedback_, this);
 }
 
 }  // namespace engine

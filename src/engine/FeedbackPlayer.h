@@ -20,14 +20,20 @@ struct FloatingText {
     float duration = 1;          // seconds
     float fontSize = 44;         // canvas units
     Color color{1, 0.92f, 0.35f, 1};
+    // A play this soon after the newest text's last play adds `value` into that text instead of starting
+    // another (0: never), while the text is still in the first part of its rise: a quick run of payments
+    // reads as one rising sum rather than a knot of texts. Needs `writeSum`.
+    float mergeWithin = 0;
+    float value = 0;
+    void (*writeSum)(std::string& text, float sum) = nullptr;
 
     // Sets the text without reallocating when it fits.
     void SetText(std::string_view value) { text.assign(value); }
 };
 
 // Plays configured effects; for now the floating text, which the renderer draws for the players in its
-// scene's ActiveComponents<FeedbackPlayer>(). Several plays overlap, up to kMaxTexts at once
-// (a further play reuses the oldest).
+// scene's showingFeedback(). Several plays overlap, up to kMaxTexts at once (a further play reuses the
+// oldest). A player with nothing in the air costs nothing a frame: it neither updates nor is drawn.
 class FeedbackPlayer : public Component {
   public:
     static constexpr int kMaxTexts = 8;
@@ -37,6 +43,8 @@ class FeedbackPlayer : public Component {
         Vector3 origin;
         Vector3 direction;
         float startTime = 0;
+        float lastPlayTime = 0;
+        float sum = 0;  // of the plays merged into it
         bool live = false;
     };
     // Where a live text is drawn and how opaque it is, `now` seconds into the scene.
@@ -50,18 +58,24 @@ class FeedbackPlayer : public Component {
     FloatingText floatingText;
 
     void PlayFeedbacks();
-    // How often it was played since it was made.
+    // How often it was played since it was made (merged plays count too).
     int playCount() const { return playCount_; }
     const std::array<LiveText, kMaxTexts>& texts() const { return texts_; }
     TextSample Sample(const LiveText& text, float now) const;
 
   protected:
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
   private:
+    bool MergeIntoNewest(float now);
+    void StartShowing();
+    void StopShowing();
+
     std::array<LiveText, kMaxTexts> texts_;
-    int liveTexts_ = 0;  // every cell has a player: an idle one must cost next to nothing a frame
+    int liveTexts_ = 0;
+    bool showing_ = false;  // in the scene's showingFeedback()
     int playCount_ = 0;
 };
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class Key { A, G, Escape, Space, Count };
+enum class Key { A, G, M, Escape, Space, Count };
 
 // What the player did this frame. A platform backend (SDL events, the headless runner, a test) feeds it
 // before the frame; the scene clears it after the frame.

@@ -1,11 +1,21 @@
 #include "engine/MeshRenderer.h"
 
+#include "engine/MeshGrid.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 
 namespace engine {
 
 MeshRenderer::MeshRenderer(MeshKind mesh, MaterialRef material)
     : mesh_(mesh), material_(std::move(material)) {}
+
+void MeshRenderer::OnEnable() {
+    if (MeshGrid* grid = scene().meshGridIfAny()) grid->Added(*this);
+}
+
+void MeshRenderer::OnDisable() {
+    if (MeshGrid* grid = scene().meshGridIfAny()) grid->Removed(*this);
+}
 
 Color MeshRenderer::color() const {
     return material_ != nullptr ? material_->color : Color{0.6f, 0.6f, 0.6f, 1};

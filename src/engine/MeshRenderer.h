@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -15,7 +16,7 @@ inline constexpr std::size_t kMeshKindCount = 5;
 
 // Draws one mesh of a kind in its material's colour at its object's transform. `offset` and `size` place
 // and size the mesh inside the object without scaling the object's children (a cell's box, say).
-// The renderer draws those in its scene's ActiveComponents<MeshRenderer>().
+// The renderer draws those in its scene's ActiveComponents<MeshRenderer>(), found by height in its MeshGrid.
 class MeshRenderer : public Component {
   public:
     explicit MeshRenderer(MeshKind mesh = MeshKind::Box, MaterialRef material = nullptr);
@@ -33,9 +34,19 @@ class MeshRenderer : public Component {
     // Object to world for the mesh itself: the transform with offset and size applied.
     Matrix4x4 MeshToWorldMatrix() const;
 
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
+    friend class MeshGrid;
+    static constexpr std::int64_t kNoBand = INT64_MIN;
+
     MeshKind mesh_;
     MaterialRef material_;
+    std::int64_t gridBand_ = kNoBand;  // the scene's MeshGrid's band holding it
+    std::uint32_t gridSlot_ = 0;
+    bool gridPending_ = false;
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/Activation.h"
 #include "engine/DelayedCalls.h"
 #include "engine/Destruction.h"
+#include "engine/MeshGrid.h"
 #include "engine/RoutineRunner.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -27,6 +29,8 @@ Scene::Scene(std::uint64_t randomSeed)
     components_.reserve(1024);
     updaters_.reserve(1024);
     lateUpdaters_.reserve(1024);
+    wokenUpdaters_.reserve(256);
+    showingFeedback_.reserve(64);
     objects_.reserve(1024);
 }
 
@@ -44,6 +48,7 @@ void Scene::EndScene() {
     delayedCalls_.reset();
     components_.clear();
     updaters_.clear();
+    wokenUpdaters_.clear();
     lateUpdaters_.clear();
     objects_.clear();
 }
@@ -89,11 +94,51 @@ Scene::BuildScope::~BuildScope() {
     scene_.activation_->CloseBuild();
 }
 
+namespace {
+constexpr std::uint8_t kNoUpdate = 1;
+constexpr std::uint8_t kNoLateUpdate = 2;
+}  // namespace
+
 void Scene::OnComponentAttached(Component& component) {
+    component.sequence_ = nextSequence_++;
     components_.push_back(&component);
-    updaters_.push_back(&component);
-    lateUpdaters_.push_back(&component);
+    // A class known to have no step of its own never joins that step's list: a mine holds hundreds of
+    // thousands of cells whose parts never update, most of them never even active.
+    const std::uint8_t idle = component.typeKey_ < idleClasses_.size() ? idleClasses_[component.typeKey_] : 0;
+    if ((idle & kNoUpdate) != 0) component.updates_ = false;
+    if ((idle & kNoLateUpdate) != 0) component.lateUpdates_ = false;
+    if (component.updates_) {
+        component.listed_ = true;
+        updaters_.push_back(&component);
+    }
+    if (component.lateUpdates_) lateUpdaters_.push_back(&component);
     activation_->Attached(component);
+}
+
+void Scene::ForgetIdleUpdaters(const Component& c, bool late) {
+    if (c.typeKey_ >= idleClasses_.size()) idleClasses_.resize(TypeKeys::count(), 0);
+    idleClasses_[c.typeKey_] |= late ? kNoLateUpdate : kNoUpdate;
+    idleUpdatersFound_ = true;
+}
+
+void Scene::WakeUpdater(Component& c) {
+    c.listed_ = true;
+    wokenUpdaters_.push_back(&c);
+}
+
+// Outside the update walk only: insertions move the entries after them.
+void Scene::ListWokenUpdaters() {
+    for (Component* c : wokenUpdaters_) {
+        if (!c->updates_) {
+            c->listed_ = false;  // asleep again before it was put back
+            continue;
+        }
+        const auto place = std::lower_bound(
+            updaters_.begin(), updaters_.end(), c->sequence_,
+            [](const Component* listed, std::uint64_t sequence) { return listed->sequence_ < sequence; });
+        updaters_.insert(place, c);
+    }
+    wokenUpdaters_.clear();
 }
 
 void Scene::ParentChanged(GameObject& object) {
@@ -107,6 +152,7 @@ void Scene::Step(float deltaTime) {
     inFrame_ = true;
     time_.BeginFrame(deltaTime);
     activation_->RunPendingStarts();
+    if (!wokenUpdaters_.empty()) ListWokenUpdaters();
     // Components created during this frame's updates start next frame, before their first update.
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -119,6 +165,7 @@ void Scene::Step(float deltaTime) {
         if (c.lateUpdates_ && CanRun(c)) c.LateUpdate();
     }
     if (idleUpdatersFound_) DropIdleUpdaters();
+    if (!wokenUpdaters_.empty()) ListWokenUpdaters();
     delayedCalls_->RunDue(time_.time());
     routines_->ResumeDue();
     for (auto& phase : systems_) {
@@ -136,8 +183,19 @@ void Scene::RunPendingStarts() {
 
 void Scene::DropIdleUpdaters() {
     idleUpdatersFound_ = false;
-    std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
-    std::erase_if(lateUpdaters_, [](const Component* c) { return !c->lateUpdates_; });
+    const auto idle = [this](Component* c, std::uint8_t step) {
+        return c->typeKey_ < idleClasses_.size() && (idleClasses_[c->typeKey_] & step) != 0;
+    };
+    std::erase_if(updaters_, [&](Component* c) {
+        if (idle(c, kNoUpdate)) c->updates_ = false;
+        if (c->updates_) return false;
+        c->listed_ = false;
+        return true;
+    });
+    std::erase_if(lateUpdaters_, [&](Component* c) {
+        if (idle(c, kNoLateUpdate)) c->lateUpdates_ = false;
+        return !c->lateUpdates_;
+    });
 }
 
 void Scene::SendApplicationPause(bool paused) {
@@ -173,6 +231,11 @@ PhysicsWorld& Scene::physics() {
         AddSystem(FramePhase::Physics, std::move(world));
     }
     return *physics_;
+}
+
+MeshGrid& Scene::meshGrid() {
+    if (meshGrid_ == nullptr) meshGrid_ = std::make_unique<MeshGrid>(*this);
+    return *meshGrid_;
 }
 
 GameObject* Scene::Find(std::string_view name) const {

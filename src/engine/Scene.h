@@ -24,6 +24,8 @@ class Destruction;
 class RoutineRunner;
 class DelayedCalls;
 class PhysicsWorld;
+class FeedbackPlayer;
+class MeshGrid;
 
 // The world: every scene object, the frame clock, input and random numbers, and the frame loop.
 //
@@ -80,6 +82,9 @@ class Scene {
     void AddSystem(std::unique_ptr<FrameSystem> system) { AddSystem(FramePhase::Physics, std::move(system)); }
     // The scene's physics world, made (and stepped in the physics phase) on first use.
     PhysicsWorld& physics();
+    // Its mesh renderers by height, made on first use (by the renderer: a headless game has none).
+    MeshGrid& meshGrid();
+    MeshGrid* meshGridIfAny() const { return meshGrid_.get(); }
 
     // The active and enabled components of class T (and classes derived from it), kept up to date by the
     // enable and disable steps: no search and no allocation once the list exists. The order is not the
@@ -108,6 +113,9 @@ class Scene {
         }
         return found;
     }
+    // The active feedback players with a text in the air, in the order they began to show one: what the
+    // renderer draws of them, without walking the idle ones (every cell has one).
+    const std::vector<FeedbackPlayer*>& showingFeedback() const { return showingFeedback_; }
     GameObject* Find(std::string_view name) const;
     std::size_t objectCount() const { return objects_.size(); }
     // Components the frame still calls Update on (those not yet known to have none of their own).
@@ -131,13 +139,19 @@ class Scene {
     friend class Transform;
     friend class Activation;
     friend class Destruction;
+    friend class FeedbackPlayer;
     Activation& activation() { return *activation_; }
     ComponentLists& lists() { return lists_; }
     void OnComponentAttached(Component& component);
     void ParentChanged(GameObject& object);
-    // Some component turned out to have no Update or LateUpdate of its own: drop such ones after this frame.
+    // A component turned out to have no Update (or LateUpdate) of its own: neither has any other of its
+    // class, listed or to come. Such ones are dropped after this frame.
+    void ForgetIdleUpdaters(const Component& c, bool late);
+    // A component put its updates to sleep.
     void ForgetIdleUpdaters() { idleUpdatersFound_ = true; }
     void DropIdleUpdaters();
+    void WakeUpdater(Component& c);
+    void ListWokenUpdaters();
     bool CanRun(const Component& c) const { return c.state_ == ComponentState::Started && c.live_; }
     void EndScene();
 
@@ -147,8 +161,13 @@ class Scene {
     // Those of them that may have a frame update or late frame update of their own, in creation order.
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> wokenUpdaters_;  // to go back into updaters_ in their place
     bool idleUpdatersFound_ = false;
+    // By class key: bit 0 no Update of its own, bit 1 no LateUpdate.
+    std::vector<std::uint8_t> idleClasses_;
+    std::uint64_t nextSequence_ = 0;
     ComponentLists lists_;
+    std::vector<FeedbackPlayer*> showingFeedback_;
     std::array<std::vector<std::unique_ptr<FrameSystem>>, kFramePhaseCount> systems_;
     PhysicsWorld* physics_ = nullptr;  // one of the Physics phase's systems
     Time time_;
@@ -157,6 +176,7 @@ class Scene {
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
     std::unique_ptr<Activation> activation_;
+    std::unique_ptr<MeshGrid> meshGrid_;
     std::unique_ptr<Destruction> destruction_;
     bool inFrame_ = false;
     int callDepth_ = 0;  // pause or quit notifications, or a routine's first part, running

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/MeshGrid.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ Transform::~Transform() {
 
 void Transform::Changed() {
     localChange_ = ++changeClock_;
+    if (MeshGrid* grid = gameObject_->scene().meshGridIfAny()) grid->Moved(*this);
     if (watchedBelow_ == 0 || moveNoted_) return;
     moveNoted_ = true;
     gameObject_->scene().watchedMoves_.push_back(this);

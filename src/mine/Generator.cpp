@@ -1,5 +1,7 @@
 #include "mine/Generator.h"
 
+#include <algorithm>
+
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
@@ -41,7 +43,10 @@ const std::vector<MineCell*>& Generator::LoadLevel(std::vector<MineCellData>& ce
     std::vector<MineCellData> floor(cells.begin(), cells.begin() + floorCount);
     cells.erase(cells.begin(), cells.begin() + floorCount);
 
-    SpawnLayer(static_cast<int>(cells.size() / kCellsPerLayer), PoolTag::Dirt);
+    const auto layers = static_cast<int>(cells.size() / kCellsPerLayer);
+    const int built = std::min(layers, kBuiltOnRestore);
+    unbuiltLayers_ = layers - built;
+    SpawnLayer(built, PoolTag::Dirt);
     RequestRails();
 
     std::vector<MineCell*> restored;
@@ -87,6 +92,32 @@ MineCell& Generator::PlaceCell(PoolTag tag, engine::Vector3 localPosition) {
     // Only the corner is turned back to the grid: the rounded side has to face out of the column.
     if (tag == PoolTag::RoundedCell) t.SetLocalRotation(engine::Quaternion::identity());
     return cell;
+}
+
+const std::vector<MineCell*>& Generator::BuildUnbuiltLayers(int layersCount) {
+    spawnedCells.clear();
+    const int built = std::clamp(layersCount, 0, unbuiltLayers_);
+    unbuiltLayers_ -= built;
+    SpawnLayer(built, PoolTag::Dirt);
+    RequestRails();
+    return spawnedCells;
+}
+
+void Generator::AppendUnbuiltRecords(std::vector<MineCellData>& records) const {
+    // The heights step down as SpawnLayer's do, so that a record holds the very height its cell would get.
+    const float layerStep = Utilities::HexOffsetY();
+    float y = currentY;
+    for (int layer = 0; layer < unbuiltLayers_; ++layer) {
+        for (int j = 0; j < kLayerSide; ++j) {
+            for (int k = 0; k < kLayerSide; ++k) {
+                const bool corner = j == 0 && k == 0;
+                records.push_back({kCellSpacing * static_cast<float>(j), y,
+                                   -kCellSpacing * static_cast<float>(k),
+                                   corner ? PoolTag::RoundedCell : PoolTag::Dirt});
+            }
+        }
+        y -= layerStep;
+    }
 }
 
 void Generator::SpawnLayer(int count, PoolTag tag) {

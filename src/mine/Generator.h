@@ -11,10 +11,13 @@
 class MineCell;
 
 // Builds the mine out of pooled pieces, 20 layers of 5 x 5 cells per batch, always downwards, each layer
-// with a foreground and a background piece; and rebuilds a saved mine.
+// with a foreground and a background piece; and rebuilds a saved mine. A deep saved mine is rebuilt only
+// near its floor: the layers below wait as a count and are built, exactly where they would have stood, as
+// the floor comes down to them (a hundred thousand waiting cells would otherwise all be scene objects).
 class Generator : public engine::Component {
   public:
     static constexpr int kBatchLayers = 20;
+    static constexpr int kBuiltOnRestore = 40;  // layers a restore builds; the rest wait unbuilt
     static constexpr int kLayerSide = 5;
     static constexpr int kCellsPerLayer = kLayerSide * kLayerSide;
     static constexpr float kCellSpacing = 1.1f;
@@ -41,9 +44,18 @@ class Generator : public engine::Component {
     const std::vector<MineCell*>& SpawnFirstCells(int layersCount);
     // A further batch of 20 layers; the list holds only the new cells.
     const std::vector<MineCell*>& SpawnCells(int layersCount);
+    // Builds up to `layersCount` of the unbuilt layers, the topmost first; the list holds only the new cells.
+    const std::vector<MineCell*>& BuildUnbuiltLayers(int layersCount);
+    // Layers below the built ones that a restore counted but has not built yet.
+    int unbuiltLayers() const { return unbuiltLayers_; }
+    // One more batch of 20 layers, below the unbuilt ones, unbuilt too.
+    void AddUnbuiltBatch() { unbuiltLayers_ += kBatchLayers; }
+    // The unbuilt layers' cells as the built ones would be saved: positions local to the cell parent.
+    void AppendUnbuiltRecords(std::vector<MineCellData>& records) const;
     // Rebuilds a saved mine: the first `remainingCellsCount` records are the floor's remaining cells, put
     // back where they were; they are removed from `cells`. The other records only count: that many whole
-    // layers are generated below. `backgroundY` has no effect. The floor cells come first in the result.
+    // layers stand below, the first kBuiltOnRestore of them built. `backgroundY` has no effect. The floor
+    // cells come first in the result.
     const std::vector<MineCell*>& LoadLevel(std::vector<MineCellData>& cells, float y, float backgroundY,
                                             float foregroundY, int remainingCellsCount);
     // Returns the topmost foreground piece to its pool (a floor is finished).
@@ -59,4 +71,5 @@ class Generator : public engine::Component {
     void RequestRails();
 
     std::vector<MineCell*> spawnedCells;
+    int unbuiltLayers_ = 0;
 };

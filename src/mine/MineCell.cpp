@@ -22,6 +22,7 @@ float KeepInside(float coordinate, float jitter) {
 
 void MineCell::TakeDamage(int value) {
     if (damageFeedback != nullptr) damageFeedback->PlayFeedbacks();
+    if (OnHit.listenerCount() > 0) OnHit.Raise(transform().position());
     HP -= value;
     UpdateCracks();
 }
@@ -66,6 +67,7 @@ void MineCell::SpawnResource(PoolTag tag) {
 void MineCell::Destruct() {
     isUsed = true;
     isDestroyed = true;
+    if (OnBreak.listenerCount() > 0) OnBreak.Raise(transform().position());
     if (IPoolObj* taken = PoolManager::TakeFromPool(PoolTag::DestroyedCell)) {
         if (auto* effect = taken->GetSceneObject().GetComponent<DestroyedCell>()) {
             effect->transform().SetPosition(transform().position());

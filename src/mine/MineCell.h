@@ -4,6 +4,7 @@
 
 #include "core/IPoolObj.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ObjectRef.h"
@@ -14,6 +15,11 @@ class Miner;
 // effect left behind when it is destroyed. Pooled.
 class MineCell : public engine::Component, public IPoolObj {
   public:
+    // A cell took a hit; a cell broke; with the cell's position. For what plays along (sounds, dust), not
+    // for the game's rules.
+    static inline engine::Event<engine::Vector3> OnHit;
+    static inline engine::Event<engine::Vector3> OnBreak;
+
     // Scene-configured. Element i is shown while HP is i + 1, so element 0 is the most damaged look.
     std::vector<engine::GameObject*> cracks;
     PoolTag poolTag = PoolTag::Dirt;

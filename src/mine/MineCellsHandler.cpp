@@ -70,8 +70,22 @@ void MineCellsHandler::TakeFirstFloor() {
     OnFloorChange.Raise();
 }
 
+std::size_t MineCellsHandler::WaitingCount() const {
+    return cells.size() + static_cast<std::size_t>(generatr != nullptr ? generatr->unbuiltLayers() : 0) *
+                              static_cast<std::size_t>(kFloorCells);
+}
+
 void MineCellsHandler::TopUp() {
     if (cells.size() >= kTopUpBelow) return;
+    // Unbuilt layers are built first, a batch at a time: new ones are generated only when all the waiting
+    // cells together run short, as if every layer had been built.
+    if (WaitingCount() >= kTopUpBelow) {
+        const std::vector<MineCell*>& built = generatr->BuildUnbuiltLayers(Generator::kBatchLayers);
+        cells.insert(cells.end(), built.begin(), built.end());
+        return;
+    }
+    const std::vector<MineCell*>& built = generatr->BuildUnbuiltLayers(generatr->unbuiltLayers());
+    cells.insert(cells.end(), built.begin(), built.end());
     const std::vector<MineCell*>& spawned = generatr->SpawnCells(Generator::kBatchLayers);
     cells.insert(cells.end(), spawned.begin(), spawned.end());
 }
@@ -120,17 +134,23 @@ void MineCellsHandler::RemoveCell(MineCell* item) {
 
 std::vector<MineCellData> MineCellsHandler::GetSellsToSave() const {
     std::vector<MineCellData> saved;
-    saved.reserve(currentFloorCells.size() + cells.size());
+    saved.reserve(currentFloorCells.size() + WaitingCount());
     for (const MineCell* cell : currentFloorCells) saved.push_back(ToData(*cell));
     for (const MineCell* cell : cells) {
         if (!cell->isUsed) saved.push_back(ToData(*cell));
     }
+    if (generatr != nullptr) generatr->AppendUnbuiltRecords(saved);
     return saved;
 }
 
 void MineCellsHandler::Update() {
     // Development shortcut: one more batch.
     if (input().GetKeyDown(engine::Key::G)) {
+        // Below layers still unbuilt, the batch waits unbuilt too.
+        if (generatr->unbuiltLayers() > 0) {
+            generatr->AddUnbuiltBatch();
+            return;
+        }
         const std::vector<MineCell*>& spawned = generatr->SpawnCells(Generator::kBatchLayers);
         cells.insert(cells.end(), spawned.begin(), spawned.end());
     }

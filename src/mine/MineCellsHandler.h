@@ -30,6 +30,8 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
     std::vector<MineCell*> currentFloorCells;  // the floor: free and claimed cells; destroyed ones leave
 
     int RemainingCells() const { return static_cast<int>(currentFloorCells.size()); }
+    // The waiting cells: the built ones in `cells` and the layers below them the generator has not built.
+    std::size_t WaitingCount() const;
 
     // Builds the mine from the progress keeper's current record: a first batch for a fresh mine, the
     // saved floor and the layers below it otherwise.

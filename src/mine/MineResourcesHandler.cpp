@@ -25,8 +25,10 @@ constexpr float kInside = 0.01f;
 // A piece whose middle lies this far inside a cell's box is inside the cell (one lying on it is not).
 constexpr float kInsideCell = 0.01f;
 
+// A piece out of physics is hidden too: nothing holds it where it stopped, so drawn it would hang in the air.
 void SetBoxEnabled(Resource& piece, bool enabled) {
     if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(enabled);
+    if (piece.mesh != nullptr) piece.mesh->SetEnabled(enabled);
 }
 
 // The restored pieces already placed, hashed by cubes of kOverlap, so that "is one this close" looks at

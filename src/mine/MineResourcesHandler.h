@@ -4,6 +4,7 @@
 
 #include "core/Singleton.h"
 #include "economy/MineResourceData.h"
+#include "economy/PieceLimits.h"
 #include "engine/math/Vector3.h"
 
 class Resource;
@@ -42,14 +43,11 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // pieces lying side by side or on one another are farther apart on some axis): it waits as a fallen
     // piece does, as does one saved inside a cell. Just under the smallest piece's side.
     static constexpr float kOverlap = 0.18f;
+    // The registry is made this big at once: the play cap and what six miners of the top level throw past
+    // it (eight pieces a hit), so that a long game's registry never grows in a frame.
+    static constexpr std::size_t kPlayCapacity = PieceLimits::kLoosePlayCap + 64;
 
-    // Room for two full floors' worth from the start: how many pieces are out at once depends on how soon
-    // they settle and are collected, and a frame that happens to hold more than any before must not grow it.
-    std::vector<Resource*> resources = [] {
-        std::vector<Resource*> room;
-        room.reserve(2 * kFloorCapacity);
-        return room;
-    }();
+    std::vector<Resource*> resources;
     long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
 
     void AddResource(Resource* item);
@@ -80,6 +78,8 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // On the floor above a random floor cell, at the depth, a physical body with no speed: where a fallen
     // piece goes back.
     void PutBackOnTheFloor(Resource& piece);
+
+    void InitializationSingleton() override { resources.reserve(kPlayCapacity); }
 
   protected:
     void Update() override;

@@ -10,6 +10,7 @@
 void Resource::ReturnToPool() {
     if (isWaiting) {
         if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+        if (mesh != nullptr) mesh->SetEnabled(true);
         isWaiting = false;
     }
     isRestoring = false;

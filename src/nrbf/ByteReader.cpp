@@ -4,14 +4,7 @@
 
 namespace nrbf {
 
-bool ByteReader::U8(std::uint8_t& out) {
-    if (Remaining() < 1) return false;
-    out = bytes_[offset_];
-    ++offset_;
-    return true;
-}
-
-bool ByteReader::Bits(std::size_t size, std::uint64_t& out) {
+bool ByteReader::OddBits(std::size_t size, std::uint64_t& out) {
     if (size > 8 || Remaining() < size) return false;
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -19,13 +12,6 @@ bool ByteReader::Bits(std::size_t size, std::uint64_t& out) {
     }
     offset_ += size;
     out = value;
-    return true;
-}
-
-bool ByteReader::I32(std::int32_t& out) {
-    std::uint64_t bits = 0;
-    if (!Bits(4, bits)) return false;
-    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     return true;
 }
 

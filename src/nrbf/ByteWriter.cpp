@@ -7,6 +7,10 @@
 
 namespace nrbf {
 
+void ByteWriter::Grow(std::size_t size) {
+    bytes_.resize(2 * bytes_.size() + size + 64);
+}
+
 void ByteWriter::Utf8Char(std::uint32_t codeUnit) {
     if (codeUnit < 0x80) {
         U8(static_cast<std::uint8_t>(codeUnit));

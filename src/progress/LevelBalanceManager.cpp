@@ -79,6 +79,7 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
 
 void LevelBalanceManager::StartFresh() {
     engine::Log::Info("Save not found, create new empty save!");
+    startedFresh_ = true;
     levels.clear();
     levels.reserve(SaveObject::kMineCount);
     for (int index = 1; index <= SaveObject::kMineCount; ++index) {

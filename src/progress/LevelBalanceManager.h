@@ -74,6 +74,8 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // False when the file could not be written (the previous save is then kept).
     bool Save();
     bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // The game began without a save: a new player, who is shown how to play.
+    bool StartedFresh() const { return startedFresh_; }
     void OnHeightChange(float y);
     void OnAddMoney(std::int32_t value);
     // A miner joined for free: counted in the record like a bought one, with the prices announced again.
@@ -96,6 +98,7 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // The loaded balance, saved again as it was when the scene gives no wallet to load it into.
     std::optional<std::int32_t> loadedMoney_;
     bool lastSaveSucceeded_ = false;
+    bool startedFresh_ = false;
 
     engine::Subscription heightSubscription_;
     engine::Subscription moneySubscription_;

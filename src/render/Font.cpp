@@ -17,8 +17,8 @@ constexpr std::uint32_t kFirstAscii = 32, kLastAscii = 126;
 constexpr std::uint32_t kAsciiCount = kLastAscii - kFirstAscii + 1;
 // Stars for upgrade levels, a times sign, a middle dot, an ellipsis, currency signs; the upgrade icons'
 // hammer and pick, arrow and coin.
-constexpr std::uint32_t kExtraCodePoints[] = {0x2605, 0x2606, 0x00D7, 0x00B7, 0x2026,
-                                              0x20AC, 0xFFFD, 0x2692, 0x2191, 0x25CF};
+constexpr std::uint32_t kExtraCodePoints[] = {0x2605, 0x2606, 0x00D7, 0x00B7, 0x2026, 0x20AC, 0xFFFD,
+                                              0x2692, 0x2191, 0x25CF, 0x25CB, 0x25A0, 0x26A1, 0x2192};
 }  // namespace
 
 std::uint32_t NextCodePoint(std::string_view text, std::size_t& pos) {

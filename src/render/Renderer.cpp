@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "engine/Camera.h"
@@ -29,6 +30,11 @@ using engine::Vector3;
 constexpr int kShadowMapSize = 2048;
 // Casters this far beyond the shadowed slice (towards the light) still throw shadows into it.
 constexpr float kShadowCasterReach = 20;
+
+std::int64_t SinceNanoseconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 struct MeshBuffers {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
@@ -243,7 +249,9 @@ struct Renderer::Impl {
         const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
 
         if (camera != nullptr) {
+            const auto collectStart = std::chrono::steady_clock::now();
             batcher.Collect(scene, camera->frustum());
+            stats.prepareNanoseconds += SinceNanoseconds(collectStart);
             stats.instances = batcher.visibleCount();
             stats.culled = batcher.culledCount();
             for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
@@ -313,8 +321,10 @@ struct Renderer::Impl {
     }
 
     void DrawUi(engine::Scene& scene, int width, int height, FrameStats& stats) {
+        const auto buildStart = std::chrono::steady_clock::now();
         ui->Build(scene,
                   engine::ui::Canvas::ForScreen({static_cast<float>(width), static_cast<float>(height)}));
+        stats.prepareNanoseconds += SinceNanoseconds(buildStart);
         const std::size_t quads = ui->quadCount();
         stats.uiQuads = quads;
         if (quads == 0) return;
@@ -363,6 +373,10 @@ Renderer::~Renderer() = default;
 
 void Renderer::Draw(engine::Scene& scene, int width, int height) {
     impl_->Draw(scene, width, height, stats_);
+}
+
+const std::vector<UiBatcher::PlacedText>& Renderer::placedWorldTexts() const {
+    return impl_->ui->placedWorldTexts();
 }
 
 void Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -6,18 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "render/UiBatcher.h"
+
 namespace engine {
 class Scene;
 }
 
 namespace render {
 
-// What the last frame cost the GPU side.
+// What the last frame cost the GPU side, and the CPU's preparation for it.
 struct FrameStats {
     int drawCalls = 0;
     std::size_t instances = 0;  // mesh copies drawn
     std::size_t culled = 0;     // renderers outside the camera's view
     std::size_t uiQuads = 0;
+    // Wall time on the CPU side before OpenGL: gathering the visible meshes and building the UI's quads.
+    std::int64_t prepareNanoseconds = 0;
 };
 
 // Draws a scene as its main camera sees it (every active mesh renderer, lit by its main light, with
@@ -35,6 +39,8 @@ class Renderer {
     // Only what belongs to `scene`: another scene alive beside it (a loading screen, a test) is not drawn.
     void Draw(engine::Scene& scene, int width, int height);
     const FrameStats& lastFrame() const { return stats_; }
+    // The world's texts as the last frame laid them out.
+    const std::vector<UiBatcher::PlacedText>& placedWorldTexts() const;
 
     // The bound framebuffer's pixels, top row first, RGBA.
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;

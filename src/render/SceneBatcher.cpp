@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MeshGrid.h"
 #include "engine/Scene.h"
 
 namespace render {
@@ -19,17 +20,17 @@ void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum)
     visible_ = 0;
     culled_ = 0;
     for (auto& list : lists_) list.clear();
-    for (const engine::MeshRenderer* r : scene.ActiveComponents<engine::MeshRenderer>()) {
+    engine::MeshGrid& grid = scene.meshGrid();
+    // Only the bands that may meet the view are visited: the rest count as culled without a look.
+    grid.ForEachInView(frustum, [&](const engine::MeshRenderer& renderer) {
+        const engine::MeshRenderer* r = &renderer;
         const engine::Matrix4x4 m = r->MeshToWorldMatrix();
         const engine::Vector3 centre{m.m[12], m.m[13], m.m[14]};
         const auto column = [&m](int c) {
             return engine::Vector3{m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}.SqrMagnitude();
         };
         const float radius = kUnitCubeRadius * std::sqrt(std::max({column(0), column(1), column(2)}));
-        if (!frustum.IntersectsSphere(centre, radius)) {
-            ++culled_;
-            continue;
-        }
+        if (!frustum.IntersectsSphere(centre, radius)) return;
         MeshInstance& out = lists_[static_cast<std::size_t>(r->mesh())].emplace_back();
         std::copy(std::begin(m.m), std::end(m.m), out.model);
         const engine::Color c = r->color();
@@ -38,7 +39,8 @@ void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum)
         out.color[2] = c.b;
         out.color[3] = c.a;
         ++visible_;
-    }
+    });
+    culled_ = grid.size() - visible_;
 }
 
 }  // namespace render

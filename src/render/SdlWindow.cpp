@@ -140,6 +140,9 @@ WindowEvents Window::PollEvents(engine::Input& input) {
                     case SDLK_a:
                         input.FeedKeyDown(engine::Key::A);
                         break;
+                    case SDLK_m:
+                        input.FeedKeyDown(engine::Key::M);
+                        break;
                     case SDLK_ESCAPE:
                         input.FeedKeyDown(engine::Key::Escape);
                         break;

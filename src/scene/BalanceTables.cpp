@@ -1,35 +1,37 @@
 #include "scene/BalanceTables.h"
 
 void ApplyBalanceTables(BalanceInspector& inspector) {
-    // Prices grow about 2x per level (hire 1.75x, so the crew fills first) and income per unit about 1.4x:
-    // each purchase pays for itself within a few minutes of the income it adds. The first hire (30) takes
-    // well under a minute of play with one miner.
-    inspector.addMinerPrice = {30,     120,    260,    520,     1000,    1900,   3500,
-                               6400,   11500,  20500,  36000,   63000,   110000, 190000,
-                               330000, 570000, 980000, 1700000, 2900000, 5000000};
-    inspector.mergePrice = {200,     450,      1000,     2200,     4800,      10000,    21000,
-                            44000,   90000,    185000,   380000,   780000,    1600000,  3250000,
-                            6600000, 13400000, 27000000, 55000000, 110000000, 225000000};
-    inspector.conveyorUpgradePrice = {80,      170,     350,     720,     1450,     2900,    5800,
-                                      11500,   22500,   44000,   86000,   168000,   330000,  640000,
-                                      1250000, 2450000, 4800000, 9400000, 18400000, 36000000};
-    inspector.minecartUpgradePrice = {60,      130,     270,     560,      1150,     2350,    4800,
-                                      9800,    20000,   40500,   82000,    166000,   335000,  680000,
-                                      1380000, 2800000, 5650000, 11400000, 23000000, 46500000};
-    inspector.incomePrice = {100,     230,     500,      1100,     2400,     5200,     11000,
-                             23500,   50000,   106000,   225000,   475000,   1000000,  2100000,
-                             4400000, 9200000, 19300000, 40500000, 85000000, 178000000};
-    inspector.incomeValue = {1.0f,  1.5f,  2.2f,  3.2f,   4.6f,   6.6f,   9.5f,   13.5f,  19.0f,  27.0f,
-                             38.0f, 54.0f, 76.0f, 107.0f, 150.0f, 210.0f, 295.0f, 415.0f, 580.0f, 810.0f};
-    // The transport must carry what the crew digs, or the pile at the conveyor's foot and the loose pieces
-    // on the floor grow without end: the buckets grow about 1.25x a level and the minecart (a load a lap of
-    // about 7 s) faster, as the crew's pieces per second do with hires and merges. A bucket fills in
-    // 1.5 s, so the first conveyor (4 a bucket) carries about twice what one miner digs.
-    inspector.mineCartSize = {8,   12,  17,  23,  30,  38,  48,  60,  75,  92,
-                              112, 136, 165, 200, 240, 290, 350, 420, 500, 600};
-    inspector.conveyorBucketSize = {4,  5,  7,  9,  12,  15,  19,  24,  30,  38,
-                                    47, 58, 72, 88, 108, 130, 155, 185, 220, 260};
-    inspector.conveyorLoadTime = 1.5f;
+    // Prices double for the first seven levels and then grow by half to two thirds a level, about as fast
+    // as income grows with the crew and the income level: the cheapest-first player buys something about
+    // every minute through the first hour, and every ten minutes earn more than the ten before. The first
+    // hire (30) takes well under a minute of play with one miner.
+    inspector.addMinerPrice = {30,    60,    120,   240,   480,   960,   1900,   3800,   5800,   8600,
+                               13000, 19000, 29000, 44000, 66000, 98000, 150000, 220000, 330000, 500000};
+    inspector.mergePrice = {150,    300,     600,     1200,    2400,    4800,    9600,
+                            19000,  33000,   55000,   94000,   160000,  270000,  460000,
+                            790000, 1300000, 2300000, 3900000, 6600000, 11000000};
+    inspector.conveyorUpgradePrice = {60,     110,    220,    410,    780,    1500,   2800,
+                                      5400,   8300,   13000,  20000,  31000,  48000,  74000,
+                                      120000, 180000, 280000, 430000, 670000, 1000000};
+    inspector.minecartUpgradePrice = {55,     100,    200,    380,    720,    1400,  2600,
+                                      4900,   7600,   12000,  18000,  28000,  44000, 68000,
+                                      110000, 160000, 250000, 390000, 610000, 950000};
+    inspector.incomePrice = {80,    150,   290,   550,    1000,   2000,   3800,   7200,   11000,   18000,
+                             29000, 47000, 75000, 120000, 190000, 310000, 490000, 790000, 1300000, 2000000};
+    inspector.incomeValue = {1.0f,  1.4f,  2.0f,  2.7f,  3.8f,   5.4f,   7.5f,   10.5f,  15.0f,  21.0f,
+                             29.0f, 40.0f, 57.0f, 79.0f, 111.0f, 155.0f, 218.0f, 305.0f, 427.0f, 598.0f};
+    // The transport carries what the crew digs from the first level on, or the loose pieces on the floor
+    // and the pile at the conveyor's foot grow without end. A player who only hires and merges keeps the
+    // first minecart and buckets: within the first hour such a crew digs up to about 14 units a second,
+    // and the first minecart (a load a lap of about 4.5 s and 1 s to unload) and the first buckets (30
+    // units in 1.2 s, then 0.2 s to the next) carry half again as much. Both grow about 12% a level, ahead
+    // of the crew of a player who buys everything.
+    inspector.mineCartSize = {80,  90,  100, 110, 130, 140, 160, 180, 200, 220,
+                              250, 280, 310, 350, 390, 440, 490, 550, 620, 690};
+    inspector.conveyorBucketSize = {30, 34,  38,  42,  47,  53,  59,  66,  74,  83,
+                                    93, 100, 120, 130, 150, 160, 180, 210, 230, 260};
+    inspector.cartUnloadTime = 1.0f;
+    inspector.conveyorLoadTime = 1.2f;
 }
 
 std::vector<ResourceInMergeLevels> ResourcesInMergeTable() {

@@ -8,6 +8,7 @@
 #include "economy/TapHandler.h"
 #include "mine/LevelManager.h"
 #include "progress/LevelBalanceManager.h"
+#include "progress/StageWatch.h"
 #include "scene/BalanceTables.h"
 #include "scene/MinerScene.h"
 #include "scene/PanelScene.h"
@@ -58,7 +59,10 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.mine = mine_scene::Build(scene);
     objects.transport = transport_scene::Build(scene, transportMaterials);
     objects.conveyor = objects.transport.conveyor;
+    objects.surroundings = surroundings_scene::Build(scene, objects.mine, transportMaterials);
     objects.roster = miner_scene::Build(scene).roster;
+    objects.panel.stageWatch->resources = objects.mine.resources;
+    objects.panel.stageWatch->conveyor = objects.conveyor;
 
     auto& progress = scene.CreateGameObject("LevelBalanceManager").AddComponent<LevelBalanceManager>();
     progress.conveyor = objects.conveyor;
@@ -71,5 +75,6 @@ GameSceneObjects BuildGameScene(engine::Scene& scene) {
     objects.progress = &progress;
     objects.wallet = &wallet;
     objects.depth = &depth;
+    objects.tap = &tap;
     return objects;
 }

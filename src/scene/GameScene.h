@@ -3,6 +3,7 @@
 #include "engine/Scene.h"
 #include "scene/MineScene.h"
 #include "scene/PanelScene.h"
+#include "scene/SurroundingsScene.h"
 #include "scene/TransportScene.h"
 
 class Conveyor;
@@ -10,6 +11,7 @@ class LevelBalanceManager;
 class LevelManager;
 class MinersController;
 class MoneyHandler;
+class TapHandler;
 
 // The assembled game: every manager with its scene-configured values, built like a scene load (all
 // objects first, then every creation step).
@@ -19,9 +21,11 @@ struct GameSceneObjects {
     LevelManager* depth = nullptr;
     Conveyor* conveyor = nullptr;
     MinersController* roster = nullptr;
+    TapHandler* tap = nullptr;
     mine_scene::Objects mine;
     transport_scene::Objects transport;
     panel_scene::Objects panel;
+    surroundings_scene::Objects surroundings;
 };
 
 GameSceneObjects BuildGameScene(engine::Scene& scene);

@@ -28,13 +28,6 @@ using engine::MeshKind;
 using engine::Vector3;
 
 constexpr float kHalfLayer = kLayerHeight / 2;
-// Decorations step down by their own amounts (0.33 and 0.75 per layer), so each is one strip that tall.
-constexpr float kForegroundStrip = LevelSettings::foregroundYOffset;
-constexpr float kBackgroundStrip = 0.75f;
-// Along the decorations' own axes (turned 45 degrees): x runs away from the camera, z across the screen
-// (right to left); the column's middle lies at z = 0.42 from their origin.
-constexpr float kColumnAcross = 0.42f;
-
 using engine::NewMaterial;
 
 // A child that draws a box or rock of that size with its centre at `center`.
@@ -59,6 +52,11 @@ engine::ObjectTemplate CellTemplate(PoolTag tag, const Materials& materials) {
                 collider.SetCenter({0, kHalfLayer, 0});
                 collider.SetSize({kCellSide, kLayerHeight, kCellSide});
                 auto& feedback = o.AddComponent<engine::FeedbackPlayer>();
+                // A hit's text rises from the cell's top, where the pickaxe lands, not from inside it.
+                feedback.floatingText.offset = {0, kLayerHeight + 0.15f, 0};
+                feedback.floatingText.direction = {0, 0.8f, 0};
+                feedback.floatingText.duration = 0.7f;
+                feedback.floatingText.fontSize = 30;
                 auto& cell = o.AddComponent<MineCell>();
                 cell.poolTag = tag;
                 cell.damageFeedback = &feedback;
@@ -121,25 +119,15 @@ engine::ObjectTemplate DestroyedCellTemplate(MaterialRef material) {
         }};
 }
 
-// A strip of rock on either side of the column, in front of it: frames the shaft's rim.
-engine::ObjectTemplate ForegroundTemplate(PoolTag tag, MaterialRef material) {
-    return {PoolTagName(tag), [tag, material](GameObject& o) {
-                o.AddComponent<PoolObject>().poolTag = tag;
-                const Vector3 slab{1.2f, kForegroundStrip, 1.4f};
-                for (float side : {-1.0f, 1.0f}) {
-                    AddModel(o, side < 0 ? "Right" : "Left", MeshKind::Box,
-                             {-2.0f, -kForegroundStrip / 2, kColumnAcross + side * 4.4f}, slab, material);
-                }
-            }};
+// The layers' foreground and background pieces are taken, placed and returned as the generator's rules
+// say, but draw nothing: they step 0.33 and 0.75 a layer, so no look of theirs could line up with layers
+// 2.42 tall. The shaft's rock is drawn by the scenery that follows the camera (SurroundingsScene).
+engine::ObjectTemplate ForegroundTemplate(PoolTag tag) {
+    return {PoolTagName(tag), [tag](GameObject& o) { o.AddComponent<PoolObject>().poolTag = tag; }};
 }
 
-// A band of the back wall behind the column.
-engine::ObjectTemplate BackgroundTemplate(PoolTag tag, MaterialRef material) {
-    return {PoolTagName(tag), [tag, material](GameObject& o) {
-                o.AddComponent<Background>().poolTag = tag;
-                AddModel(o, "Wall", MeshKind::Box, {4.5f, -kBackgroundStrip / 2, kColumnAcross},
-                         {0.4f, kBackgroundStrip, 10.0f}, material);
-            }};
+engine::ObjectTemplate BackgroundTemplate(PoolTag tag) {
+    return {PoolTagName(tag), [tag](GameObject& o) { o.AddComponent<Background>().poolTag = tag; }};
 }
 
 }  // namespace
@@ -155,10 +143,6 @@ Materials MakeMaterials() {
     m.pieces[0] = NewMaterial("Piece dirt", {0.45f, 0.30f, 0.18f, 1});
     m.pieces[1] = NewMaterial("Piece copper", {0.80f, 0.50f, 0.25f, 1});
     m.pieces[2] = NewMaterial("Piece gold", {0.95f, 0.80f, 0.20f, 1});
-    m.foregrounds[0] = NewMaterial("Foreground light", {0.30f, 0.50f, 0.20f, 1});
-    m.foregrounds[1] = NewMaterial("Foreground dark", {0.25f, 0.42f, 0.17f, 1});
-    m.backgrounds[0] = NewMaterial("Background light", {0.30f, 0.22f, 0.15f, 1});
-    m.backgrounds[1] = NewMaterial("Background dark", {0.26f, 0.19f, 0.13f, 1});
     return m;
 }
 
@@ -173,12 +157,12 @@ std::vector<PoolSetting> PoolSettings(const Materials& m) {
         {PoolTag::Resource2, PieceTemplate(PoolTag::Resource2, 1, m.pieces[1]), 64, 256},
         {PoolTag::Resource3, PieceTemplate(PoolTag::Resource3, 2, m.pieces[2]), 64, 256},
         {PoolTag::DestroyedCell, DestroyedCellTemplate(m.dirt), 8, 16},
-        {PoolTag::Foreground1, ForegroundTemplate(PoolTag::Foreground1, m.foregrounds[0]), 10, 20},
-        {PoolTag::Foreground2, ForegroundTemplate(PoolTag::Foreground2, m.foregrounds[1]), 10, 20},
+        {PoolTag::Foreground1, ForegroundTemplate(PoolTag::Foreground1), 10, 20},
+        {PoolTag::Foreground2, ForegroundTemplate(PoolTag::Foreground2), 10, 20},
         // Background pieces come back once far above the camera: a batch's 20 (10 of each kind) at once
         // in a deep mine, where the strips, 0.75 a layer, lag far behind the floors.
-        {PoolTag::Background1, BackgroundTemplate(PoolTag::Background1, m.backgrounds[0]), 20, 20},
-        {PoolTag::Background2, BackgroundTemplate(PoolTag::Background2, m.backgrounds[1]), 20, 20},
+        {PoolTag::Background1, BackgroundTemplate(PoolTag::Background1), 20, 20},
+        {PoolTag::Background2, BackgroundTemplate(PoolTag::Background2), 20, 20},
     };
 }
 

@@ -72,8 +72,6 @@ struct Materials {
     engine::MaterialRef floor;  // a cell of the floor being dug
     engine::MaterialRef cracks[kCrackModels];
     engine::MaterialRef pieces[3];
-    engine::MaterialRef foregrounds[2];
-    engine::MaterialRef backgrounds[2];
 };
 Materials MakeMaterials();
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "progress/ButtonStarsHandler.h"
+#include "progress/StageWatch.h"
 #include "progress/UIManager.h"
 #include "progress/UpgradeButton.h"
 
@@ -30,6 +31,8 @@ constexpr Color kPanelColor{0.07f, 0.06f, 0.05f, 1};  // opaque: a dimmed tile s
 constexpr Color kPriceColor{0.05f, 0.04f, 0.03f, 0.85f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1};
 constexpr Color kDimStar{0.42f, 0.38f, 0.32f, 1};
+constexpr Color kPulse{1.0f, 0.32f, 0.12f, 1};  // warm red: apart from every tile's colour
+constexpr float kPulseWidth = 10;
 
 struct ButtonLook {
     UpgradeButtonType type;
@@ -129,6 +132,23 @@ ButtonStarsHandler& BuildStars(engine::Scene& scene, GameObject& button) {
     }
     return handler;
 }
+
+// A frame round the button at `x`, over the panel rather than inside the button, so that a dim button
+// (one the wallet cannot pay yet) still shows it at full strength. Hidden until its stage is the slow one.
+GameObject& BuildPulse(engine::Scene& scene, GameObject& panel, float x, StageWatch& watch) {
+    auto& frame = Child(scene, panel, "StagePulse");
+    const float w = kButtonWidth + kPulseWidth, h = kButtonHeight + kPulseWidth;
+    const RectLayout sides[] = {
+        {{0.5f, 0.5f}, {x, h / 2}, {w + kPulseWidth, kPulseWidth}},
+        {{0.5f, 0.5f}, {x, -h / 2}, {w + kPulseWidth, kPulseWidth}},
+        {{0.5f, 0.5f}, {x - w / 2, 0}, {kPulseWidth, h}},
+        {{0.5f, 0.5f}, {x + w / 2, 0}, {kPulseWidth, h}},
+    };
+    for (const RectLayout& side : sides)
+        watch.pulseParts.push_back(&AddImage(Child(scene, frame, "Side"), side, kPulse));
+    frame.SetActive(false);
+    return frame;
+}
 }  // namespace
 
 Objects Build(engine::Scene& scene) {
@@ -172,6 +192,15 @@ Objects Build(engine::Scene& scene) {
 
         if (look.type == UpgradeButtonType::MINECART) objects.minecartStars = &BuildStars(scene, object);
         if (look.type == UpgradeButtonType::CONVEYOR) objects.conveyorStars = &BuildStars(scene, object);
+    }
+    auto& watch = panelObject.AddComponent<StageWatch>();
+    objects.stageWatch = &watch;
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        const float x = (static_cast<float>(i) - 2.0f) * kButtonStep;
+        if (kButtons[i].type == UpgradeButtonType::MINECART)
+            watch.minecartPulse = &BuildPulse(scene, panelObject, x, watch);
+        if (kButtons[i].type == UpgradeButtonType::CONVEYOR)
+            watch.conveyorPulse = &BuildPulse(scene, panelObject, x, watch);
     }
     panel.minecartStars = objects.minecartStars;
     panel.conveyorStars = objects.conveyorStars;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "economy/LabelText.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/TextLabel.h"
@@ -22,6 +23,9 @@ using engine::Transform;
 using engine::Vector3;
 
 using engine::NewMaterial;
+
+// Payments this close together add into one rising "+X$".
+constexpr float kPaymentMergeWithin = 0.35f;
 
 GameObject& Child(GameObject& parent, const char* name, Vector3 localPosition) {
     GameObject& child = parent.scene().CreateGameObject(name, &parent.transform());
@@ -58,6 +62,7 @@ engine::ui::TextLabel& AddWorldLabel(GameObject& parent, Vector3 localPosition, 
     label.placement = engine::ui::Placement::World;
     label.rect.size = {180, 50};
     label.fontSize = 34;
+    label.plate = {0.05f, 0.04f, 0.03f, 0.55f};
     label.SetText(text);
     return label;
 }
@@ -75,15 +80,9 @@ void BucketTier(GameObject& tier, const Materials& m, int index) {
     AddPart(tier, MeshKind::Box, {w / 2 - t / 2, h / 2, 0}, {t, h, d}, material);
 }
 
-// Two uprights and a sleeper hanging from the segment's position, one segment tall.
-void RailTier(GameObject& tier, const Materials& m, int index) {
-    const float thick = 0.06f + 0.01f * static_cast<float>(index);
-    const float middle = -kRailSegment / 2;
-    for (float x : {-0.3f, 0.3f}) {
-        AddPart(tier, MeshKind::Box, {x, middle, 0}, {thick, kRailSegment, thick}, m.tiers[index]);
-    }
-    AddPart(tier, MeshKind::Box, {0, middle, 0.02f}, {0.66f, 0.06f, 0.04f}, m.tiers[index]);
-}
+// A segment's tiers draw nothing: segments are laid 0.75 apart per three layers (2.42 each), so they
+// cannot reach the floor; the rails down the shaft are drawn whole by the scenery (SurroundingsScene).
+void RailTier(GameObject& /*tier*/, const Materials& /*m*/, int /*index*/) {}
 
 // A house round the loop's columns with a roof, on two legs that stand on the rails' head at the column's
 // face; it grows with the tier.
@@ -122,6 +121,12 @@ engine::ObjectTemplate BucketTemplate(const Materials& m) {
                 feedback.floatingText.duration = 1.0f;
                 feedback.floatingText.fontSize = 40;
                 feedback.floatingText.color = {0.55f, 1.0f, 0.45f, 1};
+                // Payments come several a second at the desk: a run of them rises as one sum.
+                feedback.floatingText.mergeWithin = kPaymentMergeWithin;
+                feedback.floatingText.writeSum = [](std::string& text, float sum) {
+                    LabelBuffer buffer;
+                    text.assign(WriteIncome(buffer, sum));
+                };
                 bucket.addResourceFeedback = &feedback;
                 // Four slots across the bucket's width, two deep, on its floor.
                 bucket.startStackPosition = &Child(o, "Slots", {-0.3f, 0.04f, -0.1f}).transform();
@@ -229,6 +234,10 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     GameObject& canvas = Child(cartObject, "Canvas", {0, 1.2f, 0});
     cart.canvas = &canvas.transform();
     cart.text = &AddWorldLabel(canvas, Vector3::zero(), "0/0");
+    // The cart works down in the floor's holes: its load is not shown through the rock in front of it.
+    cart.text->hiddenBehind = mine_scene::kGroundMask;
+    cart.text->subject = &cartObject.transform();
+    cart.text->subjectOffset = {0, 0.45f, 0};
     cart.unloadRotationTime = kCartUnloadRotationTime;
     cart.rotationCenter = objects.rotationCenter;
     cart.moveSpeed = kCartMoveSpeed;

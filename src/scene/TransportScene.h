@@ -24,12 +24,12 @@ inline constexpr float kFreshDepth = LevelSettings::startCellsY;
 // -2.45 to 3.05 on x and z) and reaches every piece on the floor (the far corners lie 2.1 from it).
 inline constexpr engine::Vector3 kCircuitCenter{0.3f, 0, 0.3f};
 inline constexpr float kCircuitRadius = 2.0f;
-inline constexpr float kCircuitAngularSpeed = 0.9f;  // radians per second: a lap in 7 s
-inline constexpr float kCartMoveSpeed = 2.4f;        // above the circuit point's 1.8, so the cart keeps up
+inline constexpr float kCircuitAngularSpeed = 1.4f;  // radians per second: a lap in 4.5 s
+inline constexpr float kCartMoveSpeed = 3.4f;        // above the circuit point's 2.8, so the cart keeps up
 inline constexpr float kCartTurnSpeed = 240;         // degrees per second
 inline constexpr float kCartUnloadRotationTime = 0.25f;
 inline constexpr float kCartHeightChangeTime = 0.15f;
-inline constexpr float kCartCollectTime = 0.4f;
+inline constexpr float kCartCollectTime = 0.3f;
 inline constexpr int kCartRow = 3;
 inline constexpr int kCartRows = 4;
 inline constexpr float kCartSlotStep = 0.2f;
@@ -63,12 +63,11 @@ inline constexpr float kLoadingY = kFreshDepth + 0.3f;  // a bucket's floor just
 inline constexpr float kBucketSpacing = 1.0f;
 inline constexpr float kBucketSpeed = 5.0f;  // a lap in 5.6 s; 1/12 a frame, inside the +-0.1 window
 
-// Rails down the shaft between the column's face and the loop's front column. A segment is 0.75 tall and
-// the next one starts 0.75 lower, so they form one track; starting at 3.5, the first batch's six segments
-// end it at -1.0, the fresh record's rail height.
+// Rails down the shaft between the column's face and the loop's front column, their head under the storage.
+// Segments are laid from 3.5 down, 0.75 apart, so the first batch's six end at -1.0, the fresh record's rail
+// height; the rails drawn reach from the head to below the floor at any depth (SurroundingsScene).
 inline constexpr engine::Vector3 kRailPosition{kLoopX, 0, -2.55f};
 inline constexpr float kStartRailY = 3.5f;
-inline constexpr float kRailSegment = 0.75f;
 
 // The storage house at the surface: a headframe over the loop, clear of a fresh mine's stack and loading
 // height, with legs down to the head of the rails. It stays at the surface as the mine goes down.

@@ -48,6 +48,7 @@ void ConveyorBucket::PlayFeedback(float value) {
     engine::FloatingText& effect = addResourceFeedback->floatingText;
     effect.direction.x = random().Range(-kDrift, kDrift);
     effect.SetText(WriteIncome(text_, value));
+    effect.value = value;  // what a merged play adds to a rising sum
     addResourceFeedback->PlayFeedbacks();
 }
 

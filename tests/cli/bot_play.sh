@@ -34,9 +34,9 @@ done
 [ "$bought" -eq "$purchases" ] || fail "$purchases purchases but $bought levels bought:" "$work/first"
 [ "$(value 'floors taken' "$work/first")" -ge 5 ] || fail "hardly any floors dug:" "$work/first"
 
-# The timeline: a header and a row per minute from 0; its income adds up to the report's, and its last
-# row is the state at quit.
-[ "$(head -n 1 "$work/timeline.csv")" = "minute,money,income_per_minute,depth,floors,miners,hire,minecart,conveyor,merge,income" ] ||
+# The timeline: a header and a row per minute from 0; its income adds up to the report's, its last row is
+# the state at quit, and every row names the stage that holds the mine back.
+[ "$(head -n 1 "$work/timeline.csv")" = "minute,money,income_per_minute,depth,floors,miners,hire,minecart,conveyor,merge,income,loose,stack,slowest" ] ||
     fail "wrong timeline header:" "$work/timeline.csv"
 [ "$(tail -n +2 "$work/timeline.csv" | cut -d, -f1 | tr '\n' ' ')" = "$(seq -s ' ' 0 "$minutes") " ] ||
     fail "not a row per minute:" "$work/timeline.csv"
@@ -44,8 +44,10 @@ done
     fail "the timeline's income is not the report's:" "$work/timeline.csv" "$work/first"
 last=$(tail -n 1 "$work/timeline.csv")
 levels=$(value levels "$work/first" | sed 's/[a-z]* //g; s/, /,/g')
-[ "$last" = "$minutes,$money,$(echo "$last" | cut -d, -f3),$(value depth "$work/first"),$(value 'floors taken' "$work/first"),$(value miners "$work/first"),$levels" ] ||
+[ "$last" = "$minutes,$money,$(echo "$last" | cut -d, -f3),$(value depth "$work/first"),$(value 'floors taken' "$work/first"),$(value miners "$work/first"),$levels,$(value 'loose pieces' "$work/first"),$(value stack "$work/first"),$(echo "$last" | cut -d, -f14)" ] ||
     fail "the timeline's last row is not the state at quit:" "$work/timeline.csv" "$work/first"
+tail -n +2 "$work/timeline.csv" | cut -d, -f14 | grep -vqxE 'crew|minecart|conveyor' &&
+    fail "a row names no stage:" "$work/timeline.csv"
 
 # The save at quit holds what the report shows.
 "$2" "$save" >"$work/first.dump" || fail "the save does not read back" "$work/first.log"
@@ -54,7 +56,7 @@ grep -qx "Money $money" "$work/first.dump" || fail "the save holds another balan
 # Restart on that save, and quit at once.
 "$1" --headless --report --seconds 0 --data-dir "$work/data" >"$work/second" 2>"$work/second.log" ||
     fail "the restart failed" "$work/second.log"
-! grep -q 'Save not found' "$work/second.log" || fail "the restart did not find the save:" "$work/second.log"
+! grep -q 'Save not found' "$work/data/digdeep.log" || fail "the restart did not find the save:" "$work/data/digdeep.log"
 for key in money depth 'camera height' levels miners 'miner levels' 'floor cells' 'cells waiting'; do
     [ "$(value "$key" "$work/first")" = "$(value "$key" "$work/second")" ] ||
         fail "$key did not come back: $(value "$key" "$work/first") at quit, $(value "$key" "$work/second") after the restart"

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The first start in an empty data folder: the log says no save was found, and start-up and quit leave a
-# save of six fresh records with mine 1 current, its first miner in it.
+# The first start in an empty data folder: the log file says no save was found (the terminal, which shows
+# only warnings and errors, does not), and start-up and quit leave a save of six fresh records with mine 1
+# current, its first miner in it.
 # Usage: first_start.sh DIGDEEP SAVEDUMP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,8 +11,10 @@ mkdir "$work/data"
 
 "$1" --headless --seconds 0 --report --data-dir "$work/data" >"$work/report" 2>"$work/log" ||
     fail "the first start failed" "$work/log"
-grep -qx '\[info\] Save not found, create new empty save!' "$work/log" || fail "no 'Save not found' in the log:" "$work/log"
-! grep -q '^\[error\]' "$work/log" || fail "errors in the log of a first start:" "$work/log"
+log="$work/data/digdeep.log"
+grep -qx '\[info\] Save not found, create new empty save!' "$log" || fail "no 'Save not found' in the log file:" "$log"
+! grep -q '^\[error\]' "$log" || fail "errors in the log of a first start:" "$log"
+! grep -q '^\[info\]' "$work/log" || fail "information on the terminal without --verbose:" "$work/log"
 [ -f "$save" ] || fail "no save file at $save"
 "$2" "$save" >"$work/dump" || fail "the save does not read back"
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# A fresh game, a few seconds in: the mine's column stands in the middle of the screen with the sky around
-# it, and the money shows at the top. Usage: game_screenshot.sh DIGDEEP SHOTCHECK
+# A fresh game, a few seconds in: the mine's column stands in the middle of the screen with the grass of
+# the surface around it, and the money shows at the top. Usage: game_screenshot.sh DIGDEEP SHOTCHECK
 digdeep=$1
 shotcheck=$2
 work=$(mktemp -d)
@@ -11,6 +11,6 @@ trap 'rm -rf "$work"' EXIT
 "$shotcheck" "$work/fresh.png" \
     230 560 80 80 warm \
     280 650 40 40 warm \
-    10 150 100 120 dark \
-    430 150 100 120 dark \
+    10 150 100 120 green \
+    430 150 100 120 green \
     200 15 140 70 bright

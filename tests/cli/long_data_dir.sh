@@ -19,7 +19,8 @@ deep_path() {
 for length in 4070 4072 4080 4087 4095; do
     data=$(deep_path "$length")
     [ ${#data} -eq "$length" ] || fail "the test made a path of ${#data} characters, not $length"
-    "$1" --headless --seconds 2 --report --data-dir "$data" >"$work/report" 2>"$work/log"
+    # --verbose: the folder may be too deep for the log file too, and every line must be looked at.
+    "$1" --headless --seconds 2 --report --verbose --data-dir "$data" >"$work/report" 2>"$work/log"
     code=$?
     [ "$code" -eq 1 ] || fail "$length: expected exit code 1, got $code" "$work/log"
     grep -q '^\[error\] Cannot save: the save file.s path is too long' "$work/log" ||

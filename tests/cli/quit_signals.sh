@@ -33,7 +33,7 @@ for signal in TERM INT HUP; do
     [ "$(value 'stopped by' "$work/$signal.report")" = "SIG$signal" ] || fail "$signal: no report of the stop" "$work/$signal.report"
     frames=$(value frames "$work/$signal.report")
     [ "$frames" -gt 0 ] && [ "$frames" -lt 6000000 ] || fail "$signal: not stopped in its frames" "$work/$signal.report"
-    grep -q "^\[info\] Quitting on SIG$signal" "$work/$signal.log" || fail "$signal: the log does not say why it quit" "$work/$signal.log"
+    grep -q "^\[info\] Quitting on SIG$signal" "$data/digdeep.log" || fail "$signal: the log does not say why it quit" "$data/digdeep.log"
     ! grep -q '^\[error\]' "$work/$signal.log" || fail "$signal: errors in the log" "$work/$signal.log"
     "$2" "$save" >"$work/$signal.dump" || fail "$signal: the save does not read back"
     [ "$(sed -n 's/^Money //p' "$work/$signal.dump")" = "$(value money "$work/$signal.report")" ] ||

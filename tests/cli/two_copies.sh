@@ -14,10 +14,11 @@ lock="$data/SaveData/GameSave.lock"
 # Until the first copy plays (its start-up, which takes the lock, is over) and holds the lock beside the save.
 # The probe takes the lock for a moment itself, so it must not run while the copy may still be taking it.
 start_first() {
+    rm -f "$data/digdeep.log"  # a previous copy's log must not pass for this one's
     "$1" --headless --seconds 100000 --report --data-dir "$data" >"$work/first.report" 2>"$work/first.log" &
     pid=$!
     for _ in $(seq 600); do
-        [ -f "$save" ] && grep -q 'Reset unload state' "$work/first.log" && ! flock -n "$lock" true && return 0
+        [ -f "$save" ] && grep -q 'Reset unload state' "$data/digdeep.log" 2>/dev/null && ! flock -n "$lock" true && return 0
         sleep 0.1
     done
     fail "the first copy did not start" "$work/first.log"

@@ -24,13 +24,14 @@ for case in garbage truncated empty; do
     "$1" --headless --seconds 0 --report --data-dir "$data" >"$work/$case.report" 2>"$work/$case.log" ||
         fail "$case: the start failed" "$work/$case.log"
     grep -qx '\[error\] Filed to load save file!' "$work/$case.log" || fail "$case: no error in the log:" "$work/$case.log"
-    grep -qx '\[info\] Save not found, create new empty save!' "$work/$case.log" ||
-        fail "$case: no fresh start in the log:" "$work/$case.log"
+    grep -qx '\[error\] Filed to load save file!' "$data/digdeep.log" || fail "$case: no error in the log file:" "$data/digdeep.log"
+    grep -qx '\[info\] Save not found, create new empty save!' "$data/digdeep.log" ||
+        fail "$case: no fresh start in the log file:" "$data/digdeep.log"
     set -- "$1" "$2" "$save".unreadable-*
     aside=$3
     [ $# -eq 3 ] && [ -f "$aside" ] || fail "$case: not one file kept aside beside $save"
     cmp "$work/$case" "$aside" || fail "$case: the file kept aside is not the unreadable file"
-    grep -Fq "kept as $aside" "$work/$case.log" || fail "$case: the log does not say where the file went:" "$work/$case.log"
+    grep -Fq "kept as $aside" "$data/digdeep.log" || fail "$case: the log does not say where the file went:" "$work/$case.log"
     "$2" "$save" >"$work/$case.dump" || fail "$case: the fresh save does not read back"
     [ "$(sed -n 2,4p "$work/$case.dump" | tr '\n' ' ')" = "Money 0 Level 1 levels 6 " ] ||
         fail "$case: the new save is not a fresh game:" "$work/$case.dump"

@@ -12,7 +12,10 @@ class AllocationCounter {
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
     std::size_t count() const;
+    // The largest single allocation asked for while this counter is alive.
+    std::size_t largest() const;
 
   private:
     std::size_t start_;
+    std::size_t outerLargest_;
 };

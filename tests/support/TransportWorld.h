@@ -16,12 +16,15 @@
 // The assembled game, with a hand on the transport: pieces put where the road needs them.
 class TransportWorld : public MineWorld {
   protected:
-    // The transport's rules are tested with carts of 4, buckets of 2 and 4 s a bucket.
+    // The transport's rules are tested with carts of 4, buckets of 2, 4 s a bucket, 2 s an unload and an
+    // income of 1.5 at level 2, whatever the game's balance.
     void BeforeStart() override {
         BalanceInspector& balance = BalanceInspector::Instance();
         balance.mineCartSize = {4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40, 44, 48, 52};
         balance.conveyorBucketSize = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32};
         balance.conveyorLoadTime = 4;
+        balance.cartUnloadTime = 2;
+        balance.incomeValue = {1.0f, 1.5f, 2.2f, 3.2f, 4.6f};
     }
     Conveyor& conveyor() { return *objects().transport.conveyor; }
     Minecart& cart() { return *objects().transport.minecart; }

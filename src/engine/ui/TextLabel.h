@@ -25,6 +25,9 @@ class TextLabel : public Widget {
     TextAlignment alignment = TextAlignment::Center;
     // A darker copy drawn under the text, a little down and right, so it reads on any background.
     bool shadow = true;
+    // A backing drawn behind the text, as wide as the text (none while clear): a world label reads over
+    // bright rock and pieces.
+    Color plate{0, 0, 0, 0};
 
     // The colour as drawn: dimmed while the button it belongs to is not interactable.
     Color displayColor() const;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/LayerMask.h"
 #include "engine/Material.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
@@ -22,6 +24,12 @@ class Widget : public Component {
   public:
     RectLayout rect;
     Placement placement = Placement::Screen;
+    // World placement: not drawn while something on these layers stands between the camera and the object
+    // the widget speaks for (`subject` plus `subjectOffset`; the widget's own object when null), so that a
+    // cart's load does not show through the rock in front of the cart. Nothing: always drawn.
+    LayerMask hiddenBehind{};
+    const Transform* subject = nullptr;
+    Vector3 subjectOffset{};
 
     WidgetKind kind() const { return kind_; }
     // Higher orders draw on top; widgets of one order draw in creation order.

@@ -1,0 +1,51 @@
+#include "render/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/audio/Mixer.h"
+
+namespace render {
+namespace {
+// SDL's audio thread. The mixer is all it touches.
+void Pull(void* mixer, Uint8* stream, int bytes) {
+    static_cast<engine::audio::Mixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                                   bytes / static_cast<int>(sizeof(std::int16_t)));
+}
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::Open(engine::audio::Mixer& mixer, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 12 ms: a hit is heard with the blow
+    want.callback = Pull;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to the device's own format, so the mixer's stays as it is.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        error = std::string("no sound device: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    std::string description = std::string("sound: ") + (driver != nullptr ? driver : "?") + ", " +
+                              std::to_string(have.freq) + " Hz mono 16-bit, " + std::to_string(have.samples) +
+                              " samples a pull";
+    SDL_PauseAudioDevice(device, 0);
+    return std::unique_ptr<AudioOutput>(new AudioOutput(device, std::move(description)));
+}
+
+AudioOutput::~AudioOutput() {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace render

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Scene.h"
+#include "scene/GameScene.h"
+
+class PanelCaptions;
+class VisualFeedback;
+
+// What shows the player the game's responses (dust, rings, the boost badge, coins, the first hint) and the
+// upgrade buttons' captions, over the assembled game. Visual only: built in a window, left out headless.
+namespace feedback_scene {
+
+struct Objects {
+    VisualFeedback* feedback = nullptr;
+    PanelCaptions* captions = nullptr;
+};
+
+Objects Build(engine::Scene& scene, const GameSceneObjects& game);
+
+}  // namespace feedback_scene
