@@ -117,7 +117,7 @@ class Transform {
     std::uint32_t watchers_ = 0;
     std::uint32_t watchedBelow_ = 0;  // watched transforms in this subtree, itself included
     int watchTag_ = -1;
-    bool moveNoted_ = false;  // on the scene's list of watched moves
+    bool moveNoted_ = false;        // on the scene's list of watched moves
     std::uint32_t movedRound_ = 0;  // the scene's MeshGrid noted its last move for that refresh
 };
 
