@@ -25,9 +25,6 @@ void MineCellsHandler::LoadMine() {
         ForegroundY = LevelSettings::startForegroundY;
         const std::vector<MineCell*>& spawned = generatr->SpawnFirstCells(Generator::kBatchLayers);
         cells.insert(cells.end(), spawned.begin(), spawned.end());
-        // The batch a miner's first request would generate, now: built in its first frame it made that
-        // frame the longest of a whole session.
-        TopUp();
         return;
     }
     ForegroundY = record.foregroundY;
