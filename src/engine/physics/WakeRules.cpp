@@ -70,7 +70,7 @@ void WakeRules::WakeAbove(const Entry& e, bool supportGone) {
     std::vector<int>& found = records_.found;
     const Aabb above{{e.box.min.x - kTouch, e.box.max.y - kTouch, e.box.min.z - kTouch},
                      {e.box.max.x + kTouch, e.box.max.y + kTouch, e.box.max.z + kTouch}};
-    records_.Query(above, found);
+    records_.QueryUnlessKinematic(above, found);  // only bodies wake
     for (int other : found) {
         const Entry& o = records_.entries[other];
         if (o.kind != Kind::Dynamic || o.awake) continue;
@@ -81,7 +81,8 @@ void WakeRules::WakeAbove(const Entry& e, bool supportGone) {
 }
 
 void WakeRules::WakeAround(const Aabb& box) {
-    records_.Query(box.Expanded(kTouch), records_.found);
+    // Only bodies wake: the kinematic grid has none to offer.
+    records_.QueryUnlessKinematic(box.Expanded(kTouch), records_.found);
     for (int id : records_.found) RequestWake(id, /*supportGone=*/true);
 }
 
