@@ -285,8 +285,9 @@ TEST_F(PhysicsTest, ARestingPieceTakenOutOfTheStepComesBackWhereItWas) {
     const Vector3 position = resting.transform().position();
     const Quaternion rotation = resting.transform().rotation();
 
-    // A piece falls past it, close enough to bring it into the step, and lands beside it.
-    GameObject& falling = MakePiece(scene(), {0.65f, kTop + 2.0f, 0.1f});
+    // A piece falls past it, close enough to bring it into the step (a few centimetres beside it), and
+    // lands beside it.
+    GameObject& falling = MakePiece(scene(), {0.3f + kPieceSize + 0.035f, kTop + 2.0f, 0.1f});
     bool broughtBack = false;
     for (int i = 0; i < 240; ++i) {
         Frame();
@@ -391,6 +392,89 @@ TEST_F(PhysicsTest, AKinematicPieceSweptThroughARestingOnePushesItAside) {
     // The sweeper's front ends at x = 0.2: the piece it met lies beyond it, not inside it.
     EXPECT_GT(resting.transform().position().x, 0.25f);
     EXPECT_NEAR(sweeper.transform().position().x, 0.1f, 1e-5f);
+}
+
+// A kinematic piece only pushes bodies: carried over cells with nothing loose near, it keeps them out of the
+// step (they cannot feel it), and a resting piece it passes without touching stays out too.
+TEST_F(PhysicsTest, AKinematicPieceCarriedOverCellsLeavesThemOutOfTheStep) {
+    GameObject& cell = MakeCell(scene(), {});
+    GameObject& next = MakeCell(scene(), {1.1f, 0, 0});
+    GameObject& resting = MakePiece(scene(), {0.9f, kTop + kPieceSize / 2, 0.4f});
+    ASSERT_TRUE(RunUntilResting(resting));
+    Run(40);
+    GameObject& carried = MakePiece(scene(), {-0.5f, kTop + 0.15f, 0});
+    BodyOf(carried).SetKinematic(true);
+    BodyOf(carried).SetUseGravity(false);
+    carried.AddComponent<Script>([](Script& s, int frame) {
+        s.transform().SetPosition({-0.5f + 0.02f * static_cast<float>(frame), kTop + 0.15f, 0});
+    });
+    for (int i = 0; i < 90; ++i) {
+        Frame();
+        ASSERT_TRUE(Simulated(carried)) << "frame " << i;
+        ASSERT_FALSE(Simulated(cell)) << "frame " << i;
+        ASSERT_FALSE(Simulated(next)) << "frame " << i;
+        ASSERT_FALSE(Simulated(resting)) << "frame " << i;
+    }
+    EXPECT_TRUE(BodyOf(resting).IsSleeping());
+}
+
+// Pieces lying on one another fall together when the cell under them goes: moving alike they cannot press
+// into each other, so the world flies them both until they near the layer below, where they land as before.
+TEST_F(PhysicsTest, AHeapFallingTogetherFliesUntilItNearsTheLayerBelow) {
+    MakeCell(scene(), {0, -kLayerHeight, 0});
+    GameObject& cell = MakeCell(scene(), {});
+    GameObject& lower = MakePiece(scene(), {0.1f, kTop + 0.15f, 0.0f});
+    Run(90);
+    GameObject& upper = MakePiece(scene(), {0.1f, kTop + 0.35f, 0.0f});
+    ASSERT_TRUE(RunUntilResting(upper));
+    Run(40);
+    cell.SetActive(false);
+    int bothFlying = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        bothFlying += physics().counts().flying == 2 ? 1 : 0;
+    }
+    EXPECT_GE(bothFlying, 25);
+    ASSERT_TRUE(RunUntilResting(lower));
+    ASSERT_TRUE(RunUntilResting(upper));
+    EXPECT_NEAR(lower.transform().position().y, 0.1f, 0.01f);
+    EXPECT_NEAR(upper.transform().position().y, 0.3f, 0.01f);
+}
+
+// A piece landing on or among resting ones settles soon: contacts that only jitter in place do not keep it
+// (or what it woke) awake, and it still lies where the push left it, on what holds it up.
+TEST_F(PhysicsTest, APieceLandingAmongRestingOnesSettlesSoon) {
+    struct Case {
+        std::string name;
+        Vector3 at;  // where the landing piece is put, at rest
+    };
+    const Case cases[] = {
+        {"on the bare cell", {-0.3f, kTop + kPieceSize / 2, -0.3f}},
+        {"beside a resting one", {0.1f + kPieceSize + 0.002f, kTop + kPieceSize / 2, 0}},
+        {"half inside a resting one", {0.2f, kTop + kPieceSize / 2, 0}},
+        {"on top of a resting one", {0.12f, kTop + 1.5f * kPieceSize + 0.01f, 0.02f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Scene scene(3);
+        MakeCell(scene, {});
+        GameObject& resting = MakePiece(scene, {0.1f, kTop + kPieceSize / 2, 0});
+        for (int i = 0; i < 120; ++i) scene.Step(1.0f / 60);
+        ASSERT_TRUE(BodyOf(resting).IsSleeping());
+        GameObject& landed = MakePiece(scene, c.at);
+        int frames = 0;
+        while (frames < 600 && !(BodyOf(landed).IsSleeping() && BodyOf(resting).IsSleeping())) {
+            scene.Step(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_LE(frames, 24);
+        for (GameObject* piece : {&landed, &resting}) {
+            const float y = piece->transform().position().y;
+            EXPECT_TRUE(std::abs(y - (kTop + kPieceSize / 2)) < 0.01f ||
+                        std::abs(y - (kTop + 1.5f * kPieceSize)) < 0.02f)
+                << "rests on the cell or on the other piece, at " << y;
+        }
+    }
 }
 
 TEST_F(PhysicsTest, ARestingPieceTheGameMovesFallsFromThere) {

@@ -129,6 +129,10 @@ class Scene {
     RoutineRunner& routines() { return *routines_; }
     DelayedCalls& delayedCalls() { return *delayedCalls_; }
 
+    // Watched transforms whose world pose changed since the physics world last took them (see
+    // Transform::Watch).
+    std::vector<Transform*>& watchedMoves() { return watchedMoves_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -151,6 +155,7 @@ class Scene {
     bool CanRun(const Component& c) const { return c.state_ == ComponentState::Started && c.live_; }
     void EndScene();
 
+    std::vector<Transform*> watchedMoves_;  // before the objects: it outlives their transforms
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component not yet freed, in creation order
     // Those of them that may have a frame update or late frame update of their own, in creation order.

@@ -10,9 +10,32 @@ namespace engine {
 
 Transform::Transform(GameObject& owner) : gameObject_(&owner), localChange_(++changeClock_) {}
 
+Transform::~Transform() {
+    if (!moveNoted_) return;
+    std::vector<Transform*>& moves = gameObject_->scene().watchedMoves_;
+    moves.erase(std::remove(moves.begin(), moves.end(), this), moves.end());
+}
+
 void Transform::Changed() {
     localChange_ = ++changeClock_;
     if (MeshGrid* grid = gameObject_->scene().meshGridIfAny()) grid->Moved(*this);
+    if (watchedBelow_ == 0 || moveNoted_) return;
+    moveNoted_ = true;
+    gameObject_->scene().watchedMoves_.push_back(this);
+}
+
+void Transform::Watch(bool watch) {
+    if (!watch && watchers_ == 0) return;
+    const std::int64_t delta = watch ? 1 : -1;
+    watchers_ = static_cast<std::uint32_t>(watchers_ + delta);
+    watchedBelow_ = static_cast<std::uint32_t>(watchedBelow_ + delta);
+    AddWatchedToParents(delta);
+}
+
+void Transform::AddWatchedToParents(std::int64_t delta) {
+    for (Transform* t = parent_; t != nullptr; t = t->parent_) {
+        t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + delta);
+    }
 }
 
 std::uint64_t Transform::worldChangeCount() const {
@@ -103,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    if (watchedBelow_ > 0) AddWatchedToParents(watchedBelow_);
     Changed();
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -118,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::DetachFromParent() {
     if (parent_ == nullptr) return;
+    if (watchedBelow_ > 0) AddWatchedToParents(-static_cast<std::int64_t>(watchedBelow_));
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;

@@ -17,6 +17,7 @@ class GameObject;
 class Transform {
   public:
     explicit Transform(GameObject& owner);
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -58,6 +59,17 @@ class Transform {
     // keeps the count it saw after its own write-back, so a different count means game code moved it.
     std::uint64_t worldChangeCount() const;
 
+    // For the physics world, which follows the transforms its boxes are on. A watched transform (a count:
+    // several boxes may watch one) and every parent of one hear of their world pose's changes: the changed
+    // transform is put on the scene's list of watched moves, once until that list is taken, so that physics
+    // looks only at what moved. `watchTag` is the physics world's own mark on the transform.
+    void Watch(bool watch);
+    std::uint32_t watchedInSubtree() const { return watchedBelow_; }
+    int watchTag() const { return watchTag_; }
+    void SetWatchTag(int tag) { watchTag_ = tag; }
+    // Taken off the scene's list.
+    void ForgetNotedMove() { moveNoted_ = false; }
+
     Transform* parent() const { return parent_; }
     // Re-parents; with worldPositionStays the world pose is kept (the local values change), otherwise the
     // local values are kept. A null parent makes the object a root. Activation changes that follow from
@@ -86,6 +98,8 @@ class Transform {
     const Matrix4x4& WorldInverse() const;
     void Changed();
     void DetachFromParent();
+    // Adds to the count of watched transforms below every parent up the chain.
+    void AddWatchedToParents(std::int64_t delta);
 
     // Every change anywhere takes the next number, so the largest number up a chain only ever grows.
     static inline std::uint64_t changeClock_ = 0;
@@ -100,6 +114,10 @@ class Transform {
     mutable WorldPose world_;
     mutable Matrix4x4 inverse_;
     mutable std::uint64_t inverseCount_ = 0;
+    std::uint32_t watchers_ = 0;
+    std::uint32_t watchedBelow_ = 0;  // watched transforms in this subtree, itself included
+    int watchTag_ = -1;
+    bool moveNoted_ = false;        // on the scene's list of watched moves
     std::uint32_t movedRound_ = 0;  // the scene's MeshGrid noted its last move for that refresh
 };
 

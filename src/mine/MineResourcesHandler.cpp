@@ -139,6 +139,7 @@ void MineResourcesHandler::SettleRestored() {
     for (const auto& [height, index] : order) restoring_.push_back(resources[index]);
     PlacedSpots placed(restoring_.size());
     std::size_t kept = 0;
+    ReadCellBottoms();
     for (Resource* piece : restoring_) {
         const engine::Vector3 p = piece->transform().position();
         if (!InMine(p) || InsideACell(*piece) || placed.Near(p)) {
@@ -181,8 +182,18 @@ bool MineResourcesHandler::InMine(engine::Vector3 p) const {
 }
 
 // Checked against the floor's standing cells and the layer under them: deeper pieces are out of the mine.
+void MineResourcesHandler::ReadCellBottoms() {
+    cellBottoms_.clear();
+    if (!MineCellsHandler::HasInstance()) return;
+    const MineCellsHandler& handler = MineCellsHandler::Instance();
+    for (const MineCell* cell : handler.currentFloorCells)
+        cellBottoms_.push_back(cell->transform().position());
+    const std::size_t below = std::min<std::size_t>(handler.cells.size(), MineCellsHandler::kFloorCells);
+    for (std::size_t i = 0; i < below; ++i) cellBottoms_.push_back(handler.cells[i]->transform().position());
+}
+
 bool MineResourcesHandler::InsideACell(const Resource& piece) const {
-    if (!MineCellsHandler::HasInstance()) return false;
+    if (cellBottoms_.empty()) return false;
     const engine::Transform& t = piece.transform();
     engine::Vector3 middle = t.position();
     if (const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) {
@@ -190,16 +201,10 @@ bool MineResourcesHandler::InsideACell(const Resource& piece) const {
     }
     const float half = 0.5f * Generator::kCellSpacing - kInsideCell;
     const float height = Utilities::HexOffsetY();
-    const auto inside = [&](const MineCell* cell) {
-        const engine::Vector3 c = cell->transform().position();  // its bottom face
+    return std::any_of(cellBottoms_.begin(), cellBottoms_.end(), [&](engine::Vector3 c) {
         return std::abs(middle.x - c.x) < half && std::abs(middle.z - c.z) < half &&
                middle.y > c.y + kInsideCell && middle.y < c.y + height - kInsideCell;
-    };
-    const MineCellsHandler& handler = MineCellsHandler::Instance();
-    if (std::any_of(handler.currentFloorCells.begin(), handler.currentFloorCells.end(), inside)) return true;
-    const std::size_t below = std::min<std::size_t>(handler.cells.size(), MineCellsHandler::kFloorCells);
-    return std::any_of(handler.cells.begin(), handler.cells.begin() + static_cast<std::ptrdiff_t>(below),
-                       inside);
+    });
 }
 
 void MineResourcesHandler::Update() {
@@ -210,6 +215,7 @@ void MineResourcesHandler::Update() {
     // At most one frame's worth is kept when none are due.
     returns_ = std::min(returns_ + time().deltaTime() * kReturnsPerSecond,
                         std::max(1.0f, time().deltaTime() * kReturnsPerSecond));
+    ReadCellBottoms();
     for (int checked = 0; checked < kChecksPerFrame; ++checked) {
         if (nextCheck_ >= resources.size()) {
             nextCheck_ = 0;

@@ -79,7 +79,10 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // piece goes back.
     void PutBackOnTheFloor(Resource& piece);
 
-    void InitializationSingleton() override { resources.reserve(kPlayCapacity); }
+    void InitializationSingleton() override {
+        resources.reserve(kPlayCapacity);
+        cellBottoms_.reserve(kCellBottomsRoom);
+    }
 
   protected:
     void Update() override;
@@ -87,6 +90,10 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
   private:
     // Inside the bounds within which a lying piece counts as in the mine.
     bool InMine(engine::Vector3 position) const;
+    // Into cellBottoms_: the bottom faces of the floor's standing cells and of the layer under them, read
+    // once for all the pieces checked after (nothing moves a cell meanwhile).
+    void ReadCellBottoms();
+    // Against cellBottoms_ as last read.
     bool InsideACell(const Resource& piece) const;
     void AdmitRestored(int count);
 
@@ -97,4 +104,7 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     int countedInMine_ = 0;
     int returnedThisRound_ = 0;
     float returns_ = 1.0f;  // put-backs due, kReturnsPerSecond over the frames
+    // Two layers of 25 cells, with room to spare: reading them never allocates in a frame.
+    static constexpr std::size_t kCellBottomsRoom = 64;
+    std::vector<engine::Vector3> cellBottoms_;
 };

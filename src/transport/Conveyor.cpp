@@ -256,6 +256,7 @@ void Conveyor::Update() {
         return;
     }
     const float loadingHeight = unloadPosition->position().y;
+    const Corners corners = CornersNow();
     for (ConveyorBucket* bucket : buckets) {
         const engine::Transform& t = bucket->transform();
         if (!IsEmpty() && !isStatic && bucket->currentSize < bucket->capacity &&
@@ -265,32 +266,41 @@ void Conveyor::Update() {
             isStatic = true;
             break;  // this bucket and the ones after it stay where they are this frame
         }
-        MoveBucket(*bucket, dt);
+        MoveBucket(*bucket, dt, corners);
     }
 }
 
-void Conveyor::MoveBucket(ConveyorBucket& bucket, float dt) {
+Conveyor::Corners Conveyor::CornersNow() const {
+    return {coneyorUpPosition->position(), coneyorUpBackPosition->position(), coneyorDownPosition->position(),
+            coneyorDownBackPosition->position()};
+}
+
+void Conveyor::MoveBucket(ConveyorBucket& bucket, float dt, const Corners& corners) {
     engine::Transform& t = bucket.transform();
-    const engine::Vector3 up = t.up();
-    const engine::Vector3 forward = t.forward();
+    const engine::Quaternion rotation = t.rotation();
+    const engine::Vector3 up = rotation * engine::Vector3::up();
+    const engine::Vector3 forward = rotation * engine::Vector3::forward();
     engine::Vector3& direction = bucket.bucketDirection;
+    engine::Vector3 p = t.position();  // read again after each corner sets it
     // The four corners in order, each seeing what the one before did.
-    if (t.position().y >= coneyorUpPosition->position().y && SameDirection(direction, up)) {
+    if (p.y >= corners.up.y && SameDirection(direction, up)) {
         bucket.ClearBucket();
-        t.SetPosition(coneyorUpPosition->position());
+        t.SetPosition(corners.up);
+        p = t.position();
         direction = -forward;
     }
-    if (t.position().z <= coneyorUpBackPosition->position().z && SameDirection(direction, -forward)) {
-        t.SetPosition(coneyorUpBackPosition->position());
+    if (p.z <= corners.upBack.z && SameDirection(direction, -forward)) {
+        t.SetPosition(corners.upBack);
+        p = t.position();
         direction = -up;
     }
-    if (t.position().y <= coneyorDownBackPosition->position().y && SameDirection(direction, -up)) {
-        t.SetPosition(WithY(t.position(), coneyorDownBackPosition->position().y));
+    if (p.y <= corners.downBack.y && SameDirection(direction, -up)) {
+        t.SetPosition(WithY(p, corners.downBack.y));
+        p = t.position();
         direction = forward;
     }
-    if (t.position().z >= coneyorDownPosition->position().z && SameDirection(direction, forward)) {
-        const engine::Vector3 p = t.position();
-        t.SetPosition({p.x, p.y, coneyorDownPosition->position().z});
+    if (p.z >= corners.down.z && SameDirection(direction, forward)) {
+        t.SetPosition({p.x, p.y, corners.down.z});
         direction = up;
     }
     const engine::Vector3 local = t.localPosition();

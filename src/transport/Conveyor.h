@@ -106,7 +106,12 @@ class Conveyor : public Singleton<Conveyor> {
     void SpawnBuckets(float count);
     void StartLoading(ConveyorBucket& bucket);
     void LoadingStep(float dt);
-    void MoveBucket(ConveyorBucket& bucket, float dt);
+    // The loop's four corners in world space, read once a frame for all the buckets.
+    struct Corners {
+        engine::Vector3 up, upBack, down, downBack;
+    };
+    Corners CornersNow() const;
+    void MoveBucket(ConveyorBucket& bucket, float dt, const Corners& corners);
     void LoadNext(Resource* piece);
     void ShowSize();
     void ShowLoad();

@@ -48,8 +48,17 @@ int BoxLifecycle::Register(BoxCollider& collider) {
 }
 
 void BoxLifecycle::Link(int id, Rigidbody& body) {
-    records_.entries[id].body = &body;
+    Entry& e = records_.entries[id];
+    e.body = &body;
     body.entry_ = id;
+    // A body may join Bullet in any frame, even the first one it is enabled in after lying in a pool: its
+    // object is made now, with the body, rather than in a warm frame. A box in the grids keeps its record
+    // until its rebuild.
+    if (e.place == Place::Off && e.object == nullptr) {
+        records_.ReadPose(e);
+        e.kind = body.kinematic_ ? Kind::Kinematic : Kind::Dynamic;
+        bullet_.EnsureObject(id);
+    }
     MarkDirty(id);
 }
 
@@ -74,7 +83,7 @@ void BoxLifecycle::Disable(int id) {
     if (e.flying) flight_.Land(id);
     records_.GridOf(e).Remove(id);
     e.place = Place::Off;
-    records_.watch[id].transform = nullptr;
+    records_.StopWatching(id);
 }
 
 void BoxLifecycle::Release(int id) {
@@ -88,8 +97,10 @@ void BoxLifecycle::Release(int id) {
 }
 
 void BoxLifecycle::ReleaseAll() {
-    for (Entry& e : records_.entries) {
+    for (int id = 0; id < static_cast<int>(records_.entries.size()); ++id) {
+        Entry& e = records_.entries[id];
         if (e.place == Place::Unused) continue;
+        records_.StopWatching(id);
         if (e.place == Place::Simulated) bullet_.RemoveFromBullet(e);
         bullet_.DeleteObject(e);
         e.collider->world_ = nullptr;
@@ -131,12 +142,15 @@ void BoxLifecycle::Rebuild(int id) {
     const std::uint64_t change = e.transform->worldChangeCount();
     records_.ReadPose(e);
     const bool moved = !wasPlaced || change != records_.watch[id].seenChange || !(e.offset == oldOffset);
-    records_.watch[id] = {e.transform, change};
+    records_.StartWatching(id, change);
     if (moved) e.poseStale = true;
     const bool reshaped = !(e.halfExtents == oldHalf);
     if (reshaped) bullet_.Reshape(e);
     bullet_.DropObjectOfOtherKind(e, kind);
     e.kind = kind;
+    // Any box may join Bullet in a warm frame, the first time something lands near it: its object is made
+    // while it is placed.
+    bullet_.EnsureObject(id);
     records_.PlaceInGrid(id);
     e.neededStep = records_.step;
     e.movedStep = records_.step;
@@ -156,13 +170,16 @@ void BoxLifecycle::Rebuild(int id) {
         }
     } else {
         e.awake = false;
-        if (kind == Kind::Kinematic) bullet_.Join(id);
+        if (kind == Kind::Kinematic) records_.QueueMovedKinematic(id);
     }
     if (body != nullptr) {
         body->velocityPending_ = false;
         body->sleepPending_ = false;
     }
-    if (wasPlaced && (moved || reshaped || kind != oldKind)) wakes_.WakeLater(oldBox);
+    // A kinematic body the game lets go (a thrown piece landing) was there already: what it touches met it
+    // while it moved, and what it lands on keeps holding it up.
+    const bool letGo = oldKind == Kind::Kinematic && kind == Kind::Dynamic && !reshaped;
+    if (wasPlaced && !letGo && (moved || reshaped || kind != oldKind)) wakes_.WakeLater(oldBox);
 }
 
 }  // namespace engine::physics_detail

@@ -1,6 +1,9 @@
 #include "engine/physics/BulletBridge.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -36,6 +39,26 @@ BulletBridge::BulletBridge(RecordTable& records, const WorldSettings& settings, 
     // Bullet would recompute the bounds of every box, fixed ones included, on every step.
     world_.setForceUpdateAllAabbs(false);
     world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    // Pieces are small light boxes: a few iterations settle their contacts as well as Bullet's ten.
+    world_.getSolverInfo().m_numIterations = kSolverIterations;
+    PrimePairCache();
+}
+
+void BulletBridge::PrimePairCache() {
+    // Boxes overlapping one another, all at once, then gone: the pair cache and the contact pools keep the
+    // room they needed.
+    btBoxShape shape(btVector3(1, 1, 1));
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    for (int i = 0; i < kPrimedBoxes; ++i) {
+        auto box = std::make_unique<btCollisionObject>();
+        box->setCollisionShape(&shape);
+        box->setCollisionFlags(0);  // neither fixed nor kinematic, so that the pair filter lets it meet
+        // The dynamics world files plain collision objects as static ones, which never meet each other.
+        world_.addCollisionObject(box.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        boxes.push_back(std::move(box));
+    }
+    world_.performDiscreteCollisionDetection();
+    for (auto& box : boxes) world_.removeCollisionObject(box.get());
 }
 
 void BulletBridge::Reserve(std::size_t capacity) {
@@ -48,8 +71,12 @@ void BulletBridge::SetGravity(Vector3 gravity) {
 
 btBoxShape* BulletBridge::NewShape(const Entry& e) const {
     auto* shape = new btBoxShape(Bt(e.halfExtents));
-    shape->setMargin(std::min(0.04f, 0.25f * MinOf(e.halfExtents)));
+    Size(*shape, e);
     return shape;
+}
+
+void BulletBridge::Size(btBoxShape& shape, const Entry& e) {
+    shape.setMargin(std::min(0.04f, 0.25f * MinOf(e.halfExtents)));
 }
 
 void BulletBridge::EnsureObject(int id) {
@@ -79,12 +106,11 @@ void BulletBridge::EnsureObject(int id) {
 
 void BulletBridge::Reshape(Entry& e) {
     if (e.shape == nullptr) return;
-    delete e.shape;
-    e.shape = nullptr;
-    if (e.object != nullptr) {
-        e.shape = NewShape(e);
-        e.object->setCollisionShape(e.shape);
-    }
+    // Made afresh in its own memory: pooled pieces take a new size each time they come out, in warm frames.
+    e.shape->~btBoxShape();
+    new (e.shape) btBoxShape(Bt(e.halfExtents));
+    Size(*e.shape, e);
+    if (e.object != nullptr) e.object->setCollisionShape(e.shape);
 }
 
 void BulletBridge::DropObjectOfOtherKind(Entry& e, Kind kind) {
@@ -171,6 +197,7 @@ void BulletBridge::Join(int id) {
         RigidOf(e)->setLinearVelocity(Bt(e.velocity));
         RigidOf(e)->setAngularVelocity(Bt(e.spin));
         e.crowdedStep = records_.step;
+        MarkMoving(e, records_.step);
     }
     AddToBullet(e);
     e.place = Place::Simulated;

@@ -29,6 +29,8 @@ class BulletBridge {
     // Into Bullet, as what it is now (awake, resting, kinematic or static). An awake body takes its speed
     // from the record.
     void Join(int id);
+    // Bullet's object for the box, made now if it has none yet (a join makes it otherwise).
+    void EnsureObject(int id);
     // Out of Bullet; the grids keep it for rays and for coming back, the record an awake body's speed.
     void Leave(int id);
     void RemoveFromBullet(Entry& e);
@@ -39,7 +41,7 @@ class BulletBridge {
     // filter; rays read the layer as they go.
     void RejoinChangedLayers();
 
-    // A box the game resized: its shape is made afresh, at once if it has an object.
+    // A box the game resized: its shape, if it has one, takes the new size.
     void Reshape(Entry& e);
     // Bullet's object goes if it was made for the other kind (rigid or fixed); the next join makes one.
     void DropObjectOfOtherKind(Entry& e, Kind kind);
@@ -68,9 +70,13 @@ class BulletBridge {
         Solver();
     };
 
+    // Bullet's pair cache grows to the most pairs it has held, a warm game would allocate when a busy
+    // landing makes more pairs than any before it: it starts with room for this many boxes all touching.
+    static constexpr int kPrimedBoxes = 64;
+    void PrimePairCache();
+
     btBoxShape* NewShape(const Entry& e) const;
-    // Bullet's object for a box about to join, made the first time.
-    void EnsureObject(int id);
+    static void Size(btBoxShape& shape, const Entry& e);
     // Gives Bullet's body the settings of its kind: a resting dynamic body is a fixed box.
     void Configure(Entry& e);
     void AddToBullet(Entry& e);

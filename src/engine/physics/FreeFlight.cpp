@@ -45,8 +45,7 @@ bool FreeFlight::PathCrowded(int id) {
     records_.Query(path, records_.found);
     for (int other : records_.found) {
         if (other == id) continue;
-        const Entry& o = records_.entries[other];
-        if (!IsAwake(o) || !Apart(e, o)) return true;
+        if (!CannotMeet(e, records_.entries[other])) return true;
     }
     return false;
 }

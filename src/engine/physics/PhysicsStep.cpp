@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsStep.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -39,16 +40,25 @@ void PhysicsStep::StepOnce() {
 }
 
 void PhysicsStep::Poll() {
-    const std::vector<Watch>& watch = records_.watch;
-    int colliders = 0;
-    for (int id = 0; id < static_cast<int>(watch.size()); ++id) {
-        const Watch& w = watch[id];
+    // Only boxes on transforms that moved, in id order, as if every box were read.
+    std::vector<int>& polled = records_.polled;
+    polled.clear();
+    ++records_.pollRound;
+    if (moves_ != nullptr) {
+        for (Transform* t : *moves_) {
+            t->ForgetNotedMove();
+            records_.CollectWatched(*t);
+        }
+        moves_->clear();
+    }
+    std::sort(polled.begin(), polled.end());
+    for (int id : polled) {
+        const Watch& w = records_.watch[id];
         if (w.transform == nullptr) continue;
-        ++colliders;
         const std::uint64_t change = w.transform->worldChangeCount();
         if (change != w.seenChange) Moved(id, change);
     }
-    counts_.colliders = colliders;
+    counts_.colliders = records_.watchedCount;
     bullet_.RejoinChangedLayers();
 }
 
@@ -72,7 +82,7 @@ void PhysicsStep::Moved(int id, std::uint64_t change) {
         case Kind::Kinematic:
             e.previousBox = e.movedStep == records_.step ? Aabb::Union(e.previousBox, oldBox) : oldBox;
             e.movedStep = records_.step;
-            bullet_.Join(id);
+            records_.QueueMovedKinematic(id);
             break;
         case Kind::Dynamic:
             wakes_.WakeLater(oldBox);
@@ -92,6 +102,32 @@ void PhysicsStep::LandFlyers() {
     }
 }
 
+void PhysicsStep::GatherMovedKinematic(int& moving) {
+    std::vector<Entry>& entries = records_.entries;
+    std::vector<int>& found = records_.found;
+    const std::uint32_t step = records_.step;
+    for (int id : records_.movedKinematic) {
+        Entry& e = entries[id];
+        e.kinematicQueued = false;
+        if (e.kind != Kind::Kinematic || e.place < Place::Parked || e.movedStep != step) continue;
+        ++moving;
+        const Aabb touch = Aabb::Union(e.previousBox, e.box).Expanded(kTouch);
+        records_.QueryUnlessKinematic(touch.Expanded(kReach), found);
+        for (int other : found) {
+            const Entry& o = entries[other];
+            if (other == id || o.kind != Kind::Dynamic) continue;
+            if (o.awake) {
+                bullet_.Join(id);  // the awake body's own gathering brings it in
+            } else if (o.box.Overlaps(touch)) {
+                bullet_.Join(id);
+                bullet_.Join(other);
+                wakes_.RequestWake(other);
+            }
+        }
+    }
+    records_.movedKinematic.clear();
+}
+
 void PhysicsStep::GatherWork() {
     bullet_.ReadSpeeds();
     LandFlyers();
@@ -100,41 +136,33 @@ void PhysicsStep::GatherWork() {
     const std::vector<int>& simulated = bullet_.simulated();
     const std::uint32_t step = records_.step;
     int moving = static_cast<int>(flight_.flying().size());
+    GatherMovedKinematic(moving);
+    int solved = 0;
     // Bodies joining here are visited too: a flying one brought in must bring in what is near it.
     for (std::size_t k = 0; k < simulated.size(); ++k) {
         const int id = simulated[k];
         Entry& e = entries[id];
-        Aabb reach;
-        Aabb touch;  // a resting body overlapping it wakes
-        bool pushes = false;
-        const bool awake = IsAwake(e);
-        float momentum = std::numeric_limits<float>::infinity();  // a kinematic body pushes anything
-        if (awake) {
-            const float turning = e.spin.Magnitude() * MaxOf(e.halfExtents);
-            const float speed = e.velocity.Magnitude() + turning;
-            reach = e.box.Expanded(kReach + speed * kFixedStep);
-            momentum = speed * e.body->mass();
-            if (speed > 0.0f) {
-                const Vector3 ahead = e.velocity * kFixedStep;
-                touch = Aabb::Union(e.box, {e.box.min + ahead, e.box.max + ahead})
-                            .Expanded(kTouch + turning * kFixedStep);
-                pushes = true;
-            }
-        } else if (e.kind == Kind::Kinematic && e.movedStep == step) {
-            touch = Aabb::Union(e.previousBox, e.box).Expanded(kTouch);
-            reach = touch.Expanded(kReach);
-            pushes = true;
-        } else {
-            continue;
+        if (!IsAwake(e)) continue;
+        const float turning = e.spin.Magnitude() * MaxOf(e.halfExtents);
+        const float speed = e.velocity.Magnitude() + turning;
+        const Aabb reach = e.box.Expanded(kReach + speed * kFixedStep);
+        const float momentum = speed * e.body->mass();
+        Aabb touch{};  // a resting body overlapping it wakes
+        const bool pushes = speed > 0.0f;
+        if (pushes) {
+            const Vector3 ahead = e.velocity * kFixedStep;
+            touch = Aabb::Union(e.box, {e.box.min + ahead, e.box.max + ahead})
+                        .Expanded(kTouch + turning * kFixedStep);
         }
         ++moving;
+        ++solved;
         e.neededStep = step;
         records_.Query(reach, found);
         for (int other : found) {
             if (other == id) continue;
             const Entry& o = entries[other];
-            if (awake && IsAwake(o) && Apart(e, o)) continue;
-            if (awake) e.crowdedStep = step;
+            if (CannotMeet(e, o)) continue;
+            e.crowdedStep = step;
             bullet_.Join(other);  // only adds to the simulated list
             if (!pushes || o.kind != Kind::Dynamic || o.awake || !o.box.Overlaps(touch)) continue;
             if (momentum > kWakeSpeed * (o.body != nullptr ? o.body->mass() : 1.0f))
@@ -142,6 +170,7 @@ void PhysicsStep::GatherWork() {
         }
     }
     counts_.moving = moving;
+    counts_.solved = solved;
     wakes_.ApplyWakes(/*settle=*/true);
 }
 
@@ -151,7 +180,7 @@ void PhysicsStep::ParkIdle() {
     scratch.clear();
     for (int id : bullet_.simulated()) {
         const Entry& e = records_.entries[id];
-        if (IsAwake(e) ? step - e.crowdedStep <= kIdleSteps : step - e.neededStep <= kIdleSteps) continue;
+        if (IsAwake(e) ? step - e.crowdedStep <= kAloneSteps : step - e.neededStep <= kIdleSteps) continue;
         scratch.push_back(id);
     }
     for (int id : scratch) {

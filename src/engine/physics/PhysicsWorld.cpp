@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxLifecycle.h"
 #include "engine/physics/BoxRecord.h"
@@ -114,7 +115,8 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
 bool PhysicsWorld::IsSimulated(const BoxCollider& collider) const {
     if (collider.world_ != this || collider.entry_ < 0) return false;
     const Entry& e = impl_->records.entries[collider.entry_];
-    return e.place == Place::Simulated || e.flying;
+    return e.place == Place::Simulated || e.flying ||
+           (e.kind == Kind::Kinematic && e.place == Place::Parked && e.movedStep == impl_->records.step);
 }
 
 std::uint64_t PhysicsWorld::stepCount() const {
@@ -126,7 +128,12 @@ std::uint64_t PhysicsWorld::heapAllocations() {
 }
 
 int PhysicsWorld::Register(BoxCollider& collider) {
-    return impl_->life.Register(collider);
+    std::vector<Transform*>& moves = collider.gameObject().scene().watchedMoves();
+    impl_->stepper.Follow(moves);
+    const int id = impl_->life.Register(collider);
+    // Room for every watched transform and as many parents of them moving in one frame.
+    moves.reserve(2 * impl_->records.entries.capacity());
+    return id;
 }
 
 void PhysicsWorld::Enable(int entry) {
@@ -151,7 +158,7 @@ void PhysicsWorld::AttachBody(Rigidbody& body) {
     if (collider == nullptr) return;
     // The box may not be enabled yet (a later component on the same object): record it now.
     if (collider->world_ == nullptr) collider->world_ = this;
-    if (collider->entry_ < 0) collider->entry_ = w.life.Register(*collider);
+    if (collider->entry_ < 0) collider->entry_ = Register(*collider);
     if (w.records.entries[collider->entry_].body == nullptr) w.life.Link(collider->entry_, body);
 }
 

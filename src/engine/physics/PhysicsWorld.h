@@ -50,9 +50,11 @@ class PhysicsWorld final : public FrameSystem {
         int simulated = 0;  // in the step's work, in Bullet or flying
         int moving = 0;     // awake dynamic bodies and kinematic bodies that moved
         int flying = 0;     // awake bodies with nothing near, which the world moves without Bullet
+        int solved = 0;     // awake bodies in Bullet: what its solver works on
     };
     Counts counts() const;
-    // In the step's work: in Bullet (a resting body brought in as a fixed box too), or flying.
+    // In the step's work: in Bullet (a resting body brought in as a fixed box too), flying, or a kinematic
+    // body the game moved in the last step.
     bool IsSimulated(const BoxCollider& collider) const;
     std::uint64_t stepCount() const;
     // Heap allocations Bullet has made (its memory does not go through operator new).

@@ -14,8 +14,50 @@ void RecordTable::Reserve(std::size_t capacity) {
     freeEntries.reserve(capacity);
     found.reserve(capacity);
     scratch.reserve(capacity);
+    movedKinematic.reserve(capacity);
+    polled.reserve(capacity);
     fineGrid.Reserve(static_cast<int>(capacity));
     coarseGrid.Reserve(static_cast<int>(capacity));
+    kinematicGrid.Reserve(static_cast<int>(capacity));
+}
+
+void RecordTable::StartWatching(int id, std::uint64_t change) {
+    Watch& w = watch[id];
+    w.seenChange = change;
+    if (w.transform != nullptr) return;
+    Transform& t = *entries[id].transform;
+    w.transform = &t;
+    w.next = t.watchTag();
+    t.SetWatchTag(id);
+    t.Watch(true);
+    ++watchedCount;
+}
+
+void RecordTable::StopWatching(int id) {
+    Watch& w = watch[id];
+    if (w.transform == nullptr) return;
+    Transform& t = *w.transform;
+    if (t.watchTag() == id) {
+        t.SetWatchTag(w.next);
+    } else {
+        int at = t.watchTag();
+        while (watch[at].next != id) at = watch[at].next;
+        watch[at].next = w.next;
+    }
+    t.Watch(false);
+    --watchedCount;
+    w.transform = nullptr;
+    w.next = -1;
+}
+
+void RecordTable::CollectWatched(const Transform& t) {
+    if (t.watchedInSubtree() == 0) return;
+    for (int id = t.watchTag(); id >= 0; id = watch[id].next) {
+        if (watch[id].polledRound == pollRound) continue;
+        watch[id].polledRound = pollRound;
+        polled.push_back(id);
+    }
+    for (const Transform* child : t.children()) CollectWatched(*child);
 }
 
 void RecordTable::ReadPose(Entry& e) {
@@ -32,9 +74,11 @@ void RecordTable::ReadPose(Entry& e) {
 
 void RecordTable::PlaceInGrid(int id) {
     Entry& e = entries[id];
-    const bool fine = MaxOf(e.halfExtents) <= kSmallHalfExtent;
-    if (e.place != Place::Off && fine != e.fine) GridOf(e).Remove(id);
-    e.fine = fine;
+    const GridKind grid = e.kind == Kind::Kinematic                  ? GridKind::Kinematic
+                          : MaxOf(e.halfExtents) <= kSmallHalfExtent ? GridKind::Fine
+                                                                     : GridKind::Coarse;
+    if (e.place != Place::Off && grid != e.grid) GridOf(e).Remove(id);
+    e.grid = grid;
     GridOf(e).Move(id, e.box);
     if (e.place == Place::Off) e.place = Place::Parked;
 }

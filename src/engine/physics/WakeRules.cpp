@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -26,16 +27,17 @@ void WakeRules::Reserve(std::size_t capacity) {
     waking_.reserve(capacity);
 }
 
-void WakeRules::RequestWake(int id) {
+void WakeRules::RequestWake(int id, bool supportGone) {
     Entry& e = records_.entries[id];
-    if (e.kind != Kind::Dynamic || e.wakeQueued) return;
+    if (e.kind != Kind::Dynamic) return;
+    e.supportGone = e.supportGone || supportGone;
+    if (e.wakeQueued) return;
     e.wakeQueued = true;
     waking_.push_back(id);
 }
 
 void WakeRules::ApplyWakes(bool settle) {
     std::vector<Entry>& entries = records_.entries;
-    std::vector<int>& found = records_.found;
     for (std::size_t i = 0; i < waking_.size(); ++i) {
         const int id = waking_[i];
         Entry& e = entries[id];
@@ -53,25 +55,35 @@ void WakeRules::ApplyWakes(bool settle) {
             }
         } else if (e.place == Place::Simulated) {
             e.object->activate(true);
+            MarkMoving(e, records_.step);
         }
         e.neededStep = records_.step;
-        const Aabb above{{e.box.min.x - kTouch, e.box.max.y - kTouch, e.box.min.z - kTouch},
-                         {e.box.max.x + kTouch, e.box.max.y + kTouch, e.box.max.z + kTouch}};
-        records_.Query(above, found);
-        for (int other : found) {
-            const Entry& o = entries[other];
-            if (o.kind != Kind::Dynamic || o.awake) continue;
-            // Its bottom lies on our top, not beside us.
-            if (o.box.min.y < e.box.max.y - 0.5f * (o.box.max.y - o.box.min.y)) continue;
-            RequestWake(other);
-        }
+        // It falls, and what lies on it with it: a heap whose support went wakes as a whole, and falls
+        // together.
+        if (e.supportGone) WakeAbove(e, /*supportGone=*/true);
+        e.supportGone = false;
     }
     waking_.clear();
 }
 
+void WakeRules::WakeAbove(const Entry& e, bool supportGone) {
+    std::vector<int>& found = records_.found;
+    const Aabb above{{e.box.min.x - kTouch, e.box.max.y - kTouch, e.box.min.z - kTouch},
+                     {e.box.max.x + kTouch, e.box.max.y + kTouch, e.box.max.z + kTouch}};
+    records_.QueryUnlessKinematic(above, found);  // only bodies wake
+    for (int other : found) {
+        const Entry& o = records_.entries[other];
+        if (o.kind != Kind::Dynamic || o.awake) continue;
+        // Its bottom lies on our top, not beside us.
+        if (o.box.min.y < e.box.max.y - 0.5f * (o.box.max.y - o.box.min.y)) continue;
+        RequestWake(other, supportGone);
+    }
+}
+
 void WakeRules::WakeAround(const Aabb& box) {
-    records_.Query(box.Expanded(kTouch), records_.found);
-    for (int id : records_.found) RequestWake(id);
+    // Only bodies wake: the kinematic grid has none to offer.
+    records_.QueryUnlessKinematic(box.Expanded(kTouch), records_.found);
+    for (int id : records_.found) RequestWake(id, /*supportGone=*/true);
 }
 
 void WakeRules::WakeAroundLaterBoxes() {
@@ -132,11 +144,23 @@ bool WakeRules::IsResting(int id) const {
 void WakeRules::RestSleepers() {
     std::vector<int>& scratch = records_.scratch;
     scratch.clear();
+    const std::uint32_t step = records_.step;
+    const float stillCos = std::cos(0.5f * kStillTurn);
     for (int id : bullet_.simulated()) {
-        const Entry& e = records_.entries[id];
+        Entry& e = records_.entries[id];
         if (e.kind != Kind::Dynamic || !e.awake) continue;
         if (e.object->getActivationState() == ISLAND_SLEEPING ||
             e.object->getDeactivationTime() > kRestSeconds) {
+            scratch.push_back(id);
+            continue;
+        }
+        const bool drifted = (e.center - e.stillCenter).SqrMagnitude() > kStillDrift * kStillDrift ||
+                             std::abs(Dot(e.rotation, e.stillRotation)) < stillCos;
+        const bool dropped = e.box.max.y < e.stillTop - kSettleDrop;
+        if (drifted || dropped) {
+            WakeAbove(e, /*supportGone=*/false);  // what lies on it follows it down or aside
+            MarkMoving(e, step);
+        } else if (step - e.stillSince >= kStillSteps) {
             scratch.push_back(id);
         }
     }
