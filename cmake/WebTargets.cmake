@@ -22,10 +22,11 @@ target_link_options(digdeep_web PRIVATE -sENVIRONMENT=web -sMAX_WEBGL_VERSION=2 
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
 set_property(TARGET digdeep_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*)
-# Written again whenever a file of the page or the script changes, not only when the program relinks.
+# Written again whenever a file of the page or the script changes, and after the program relinks: the
+# service worker's cache name is a digest of every file, the program's included, so it runs after the link.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
   COMMAND python3 ${CMAKE_SOURCE_DIR}/web/make_page.py ${CMAKE_SOURCE_DIR}/web/page ${CMAKE_BINARY_DIR}/page
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
-  DEPENDS ${page_files} ${CMAKE_SOURCE_DIR}/web/make_page.py
+  DEPENDS ${page_files} ${CMAKE_SOURCE_DIR}/web/make_page.py digdeep_web
   COMMENT "Writing the page: HTML, manifest, icons, service worker")
 add_custom_target(digdeep_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page.stamp)

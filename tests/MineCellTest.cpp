@@ -127,13 +127,14 @@ TEST_F(Cells, ADestroyedCellLeavesTheFloorAndItsPoolAndAnEffectInItsPlace) {
     cell->TakeDamage(1);
     ASSERT_TRUE(cell->cracks[0]->activeSelf());
     const engine::Vector3 where = cell->transform().position();
+    const std::size_t stored = PoolManager::Instance().InactiveCount(PoolTag::Dirt);
     cell->Destruct();
     EXPECT_TRUE(cell->isUsed);
     EXPECT_TRUE(cell->isDestroyed);
     EXPECT_FALSE(cell->gameObject().activeSelf());
     EXPECT_FALSE(cell->cracks[0]->activeSelf()) << "cracks are hidden in the pool";
     EXPECT_EQ(cells().RemainingCells(), 24);
-    EXPECT_EQ(PoolManager::Instance().InactiveCount(PoolTag::Dirt), 1u);
+    EXPECT_EQ(PoolManager::Instance().InactiveCount(PoolTag::Dirt), stored + 1) << "back in its pool";
 
     std::vector<DestroyedCell*> effects = scene().FindObjectsOfType<DestroyedCell>();
     ASSERT_EQ(effects.size(), 1u);

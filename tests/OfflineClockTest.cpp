@@ -77,8 +77,10 @@ TEST(SaveTimeFile, AMissingOrUnreadableFileHasNoTime) {
     EXPECT_FALSE(SaveTimeFile::Read(path.string(), why));
     EXPECT_FALSE(why.empty());
     const std::vector<std::string> texts = {
-        "",     "saved_at=\n",    "saved_at=yesterday\n", "saved_at=12x\n",
-        "12\n", "saved_at=inf\n", "saved_at=nan\n",       std::string(1000, 'x')};
+        "", "saved_at=\n", "saved_at=yesterday\n", "saved_at=12x\n", "12\n", "saved_at=inf\n",
+        "saved_at=nan\n", std::string(1000, 'x'),
+        // What a lenient number reader would take.
+        "saved_at= 12\n", "saved_at=0x1p30\n", "saved_at=+12\n", "saved_at=1e999\n"};
     for (const std::string& text : texts) {
         Write(path, text);
         EXPECT_FALSE(SaveTimeFile::Read(path.string(), why)) << text;

@@ -64,6 +64,22 @@ TEST_F(Pools, LastReturnedIsTakenFirst) {
     EXPECT_EQ(Take(PoolTag::Rail), a);
 }
 
+// Made ahead into the store (no more than it keeps), inactive, and handed out before anything new is made.
+TEST_F(Pools, APrewarmedPoolHandsOutWhatItMadeAhead) {
+    Configure({{PoolTag::Dirt, PieceTemplate(PoolTag::Dirt), 2, 3, 5}});
+    EXPECT_EQ(PoolManager::Instance().InactiveCount(PoolTag::Dirt), 3u);
+    std::vector<Piece*> taken;
+    for (int i = 0; i < 3; ++i) {
+        Piece* piece = Take(PoolTag::Dirt);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->returns, 1) << "it went through the store";
+        EXPECT_TRUE(piece->gameObject().activeSelf());
+        taken.push_back(piece);
+    }
+    EXPECT_EQ(PoolManager::Instance().InactiveCount(PoolTag::Dirt), 0u);
+    EXPECT_EQ(Take(PoolTag::Dirt)->returns, 0) << "the store is empty: a new one";
+}
+
 TEST_F(Pools, ReturnsPastMaxSizeAreDeactivatedNotifiedAndDestroyed) {
     Configure({{PoolTag::Dirt, PieceTemplate(PoolTag::Dirt), 1, 2}});
     std::vector<Piece*> pieces;

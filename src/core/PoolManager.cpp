@@ -22,8 +22,9 @@ void PoolManager::CreatePool() {
         };
         auto capacity = static_cast<std::size_t>(setting.Size > 0 ? setting.Size : 0);
         auto maxSize = static_cast<std::size_t>(setting.MaxSize > 0 ? setting.MaxSize : 0);
-        _poolDictinaty[setting.Tag] =
-            std::make_unique<engine::ObjectPool<PooledItem>>(actions, capacity, maxSize);
+        auto pool = std::make_unique<engine::ObjectPool<PooledItem>>(actions, capacity, maxSize);
+        if (setting.Prewarm > 0) pool->Fill(static_cast<std::size_t>(setting.Prewarm));
+        _poolDictinaty[setting.Tag] = std::move(pool);
     }
 }
 

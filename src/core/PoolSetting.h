@@ -22,8 +22,9 @@ struct PooledItem {
 struct PoolSetting {
     PoolTag Tag = PoolTag::Resource;
     engine::ObjectTemplate Prefab;
-    int Size = 0;     // initial store capacity; nothing is created in advance
+    int Size = 0;     // initial store capacity
     int MaxSize = 1;  // most inactive objects kept
+    int Prewarm = 0;  // made into the store when the pool is made, so that no frame has to make them
 
     // A new object far below the playing field; callers place it.
     PooledItem CreatePooledItem() const;

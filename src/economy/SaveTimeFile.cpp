@@ -1,9 +1,12 @@
 #include "economy/SaveTimeFile.h"
 
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/Application.h"
@@ -32,9 +35,19 @@ std::optional<double> SaveTimeFile::Parse(const std::string& text) {
     rest.remove_prefix(key.size());
     while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
     if (rest.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc() || end != rest.data() + rest.size() || !std::isfinite(value))
+    // A plain decimal number only: strtod alone would also take spaces, hexadecimal and "inf". (The
+    // browser build's library has no from_chars for doubles.)
+    if (!(std::isdigit(static_cast<unsigned char>(rest.front())) || rest.front() == '-')) return std::nullopt;
+    for (const char c : rest) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '+' &&
+            c != '-')
+            return std::nullopt;
+    }
+    const std::string number(rest);
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(number.c_str(), &end);
+    if (errno == ERANGE || end != number.c_str() + number.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

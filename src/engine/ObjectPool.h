@@ -50,6 +50,17 @@ class ObjectPool {
         }
     }
 
+    // Creates objects into the store until it holds `count` (at most maxSize): made ahead, at a moment that
+    // can afford it, they are not made in the frame that first needs them.
+    void Fill(std::size_t count) {
+        if (count > maxSize_) count = maxSize_;
+        while (store_.size() < count) {
+            T item = actions_.create();
+            ++created_;
+            Return(std::move(item));
+        }
+    }
+
     std::size_t inactiveCount() const { return store_.size(); }
     std::size_t createdCount() const { return created_; }
     std::size_t maxSize() const { return maxSize_; }

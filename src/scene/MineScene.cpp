@@ -149,10 +149,12 @@ Materials MakeMaterials() {
 
 std::vector<PoolSetting> PoolSettings(const Materials& m) {
     // Keep limits: a batch takes 500 cells, and the 20 floors dug before the next batch give back 500,
-    // so the stores feed every later batch without creating anything. Pieces wait in stores between the
-    // buckets that empty them and the hits that throw them.
+    // so the stores feed every later batch without creating anything. A fresh mine's second batch comes
+    // with the first miner's first request: both batches' cells are made at start-up, or that frame would
+    // make 500 objects. Pieces wait in stores between the buckets that empty them and the hits that throw
+    // them.
     return {
-        {PoolTag::Dirt, CellTemplate(PoolTag::Dirt, m), 500, 1000},
+        {PoolTag::Dirt, CellTemplate(PoolTag::Dirt, m), 1000, 1000, 1000},
         {PoolTag::RoundedCell, CellTemplate(PoolTag::RoundedCell, m), 20, 40},
         {PoolTag::Resource, PieceTemplate(PoolTag::Resource, 0, m.pieces[0]), 64, 256},
         {PoolTag::Resource2, PieceTemplate(PoolTag::Resource2, 1, m.pieces[1]), 64, 256},
