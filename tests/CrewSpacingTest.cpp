@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "miners/CrewSpacing.h"
+#include "support/AllocationCounter.h"
 #include "support/CrewWorld.h"
 
 namespace {
@@ -93,6 +94,19 @@ TEST_F(CrewSpacingTest, FiguresEaseBackOntoTheirPlacesOnceTheMinersAreApart) {
     for (int i = 0; i < 120; ++i) Frame();
     EXPECT_EQ(CrewSpacing::FigureOf(first)->localPosition(), Vector3::zero());
     EXPECT_EQ(CrewSpacing::FigureOf(second)->localPosition(), Vector3::zero());
+}
+
+// Spacing a crew is part of every frame in a window: once warm it allocates and creates nothing.
+TEST_F(CrewSpacingTest, AWarmFrameAllocatesNothingAndCreatesNoObject) {
+    Stand(0.3f, 0.3f);
+    Stand(0.3f, 0.3f);
+    Stand(0.5f, 0.4f);
+    Frame();
+    const std::size_t objects = scene().objectCount();
+    AllocationCounter counter;
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(scene().objectCount(), objects);
 }
 
 // Two running to meet for a merge are left to meet: spaced figures ease back onto their places.
