@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "miners/CrewSpacing.h"
 #include "progress/UpgradeButton.h"
 #include "scene/MineScene.h"
 #include "scene/PanelCaptions.h"
@@ -82,6 +83,8 @@ Objects Build(engine::Scene& scene, const GameSceneObjects& game) {
     hintLabel.plate = {0.05f, 0.04f, 0.03f, 0.55f};
     feedback.hint = &hint;
     feedback.hintText = &hintLabel;
+
+    root.AddComponent<CrewSpacing>();
 
     auto& captions = root.AddComponent<PanelCaptions>();
     objects.captions = &captions;

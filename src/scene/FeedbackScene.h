@@ -6,8 +6,9 @@
 class PanelCaptions;
 class VisualFeedback;
 
-// What shows the player the game's responses (dust, rings, the boost badge, coins, the first hint) and the
-// upgrade buttons' captions, over the assembled game. Visual only: built in a window, left out headless.
+// What shows the player the game's responses (dust, rings, the boost badge, coins, the first hint), the
+// upgrade buttons' captions and the crew's spacing (figures of miners standing inside each other drawn
+// apart), over the assembled game. Visual only: built in a window, left out headless.
 namespace feedback_scene {
 
 struct Objects {

@@ -97,7 +97,10 @@ void BuildMiner(GameObject& root, const Look& look,
     auto& animator = root.AddComponent<engine::Animator>();
     animator.SetController(controller);
 
-    const engine::CharacterParts parts = engine::BuildCharacterParts(root);
+    // The drawn parts hang under a figure of their own, which the window's crew spacing may shift off the
+    // miner's place so that neighbours do not stand inside each other.
+    GameObject& figure = root.scene().CreateGameObject("Figure", &root.transform());
+    const engine::CharacterParts parts = engine::BuildCharacterParts(figure);
     AddMesh(*parts.body, MeshKind::Box, look.shirt, {0, 0.22f, 0}, {0.38f, 0.46f, 0.24f});
     AddMesh(*parts.head, MeshKind::Box, look.skin, {0, 0.14f, 0}, {0.27f, 0.27f, 0.27f});
     for (Transform* arm : {parts.leftArm, parts.rightArm})
