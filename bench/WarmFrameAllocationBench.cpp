@@ -71,6 +71,15 @@ struct FrameAllocations {
     }
 };
 
+// Only errors are printed while it lives. Not a LogCapture: a capture stores every message, and those
+// allocations would be counted as the game's.
+struct QuietLog {
+    QuietLog() { engine::Log::SetPrintLevel(engine::LogLevel::Error); }
+    ~QuietLog() { engine::Log::SetPrintLevel(engine::LogLevel::Info); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+};
+
 std::filesystem::path FreshFolder(const char* name) {
     const auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
@@ -82,7 +91,7 @@ std::filesystem::path FreshFolder(const char* name) {
 // state.range(0): simulated minutes of the bot's game; the first is the warm-up, the others are counted.
 void BM_WarmFrameAllocations_Bot(benchmark::State& state) {
     const auto dir = FreshFolder("digdeep-bench-bot-allocations");
-    engine::LogCapture quiet;
+    QuietLog quiet;
     FrameAllocations counted;
     for (auto _ : state) {
         engine::ResetClassState();
@@ -110,7 +119,7 @@ BENCHMARK(BM_WarmFrameAllocations_Bot)->Arg(3)->Arg(10)->Iterations(1)->Unit(ben
 // state.range(0): frames counted after the large save's first ten seconds.
 void BM_WarmFrameAllocations_LargeSave(benchmark::State& state) {
     const auto dir = FreshFolder("digdeep-bench-large-allocations");
-    engine::LogCapture quiet;
+    QuietLog quiet;
     FrameAllocations counted;
     for (auto _ : state) {
         engine::ResetClassState();

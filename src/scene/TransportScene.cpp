@@ -4,6 +4,7 @@
 #include <string>
 
 #include "economy/LabelText.h"
+#include "economy/PieceLimits.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/TextLabel.h"
@@ -179,6 +180,9 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     GameObject& stack = scene.CreateGameObject("DroppedResources");
     stack.transform().SetPosition({0, kStackParentY, 0});
     conveyor.droppedResourceParent = &stack.transform();
+    // The pieces stack under it up to the play cap and what a frame adds past it (the minecart unloads one
+    // piece at a time): room for them from the start, so that a long game's stack never grows in a frame.
+    stack.transform().ReserveChildren(PieceLimits::kStackPlayCap + 64);
     const Vector3 origin = kStackOrigin - Vector3{0, kStackParentY, 0};
     conveyor.droppedResourcePosition = &Child(stack, "DroppedResourcePosition", origin).transform();
     // From the column's face (z -2.45) under the 3 x 5 slots.
