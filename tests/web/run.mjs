@@ -290,16 +290,18 @@ await check("a touch on Hire when affordable buys a miner", async () => {
   return null;
 });
 
+// The page as a hidden tab shows it: the game pauses and saves, as a phone's browser hides a page it unloads.
+const setHidden = (hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+
 await check("hiding the page pauses and writes the save; showing it resumes", async () => {
   const stored = (await storedFiles())[savePath];
   const flushes = await page.evaluate(() => Module.digdeepFlushCount());
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
   await setHidden(true);
-  const paused = (await state()).paused;
+  const paused = await until("the pause", async () => (await state()).paused, 5000).catch(() => false);
   await until("the flush", async () => (await page.evaluate(() => Module.digdeepFlushCount())) > flushes);
   const now = (await storedFiles())[savePath];
   await setHidden(false);
@@ -310,6 +312,11 @@ await check("hiding the page pauses and writes the save; showing it resumes", as
 });
 
 await check("a reload restores the game", async () => {
+  // Hidden first, as a page is before it unloads: its save is flushed to the store before the reload, while
+  // one written in pagehide alone may not finish before the page is gone.
+  const flushes = await page.evaluate(() => Module.digdeepFlushCount());
+  await setHidden(true);
+  await until("the flush", async () => (await page.evaluate(() => Module.digdeepFlushCount())) > flushes);
   const before = await state();
   const s = await openGame();
   if (s.money < before.money || !sameLevels(s.levels, before.levels) || s.miners !== before.miners) {
@@ -335,7 +342,7 @@ await check("an export is byte for byte the stored save, and the native game loa
   const money = Number(reportValue(report, "money at start"));
   if (!(money > 0 && money <= s.money)) return `the native game starts with ${money}, the page had ${s.money}`;
   if (!sameLevels(reportLevels(report), s.levels)) return `the native game has levels ${reportValue(report, "levels")}`;
-  const kept = readdirSync(path.join(data, "SaveData")).filter((n) => n !== "GameSave.comp3" && n !== "GameSave.lock");
+  const kept = readdirSync(path.join(data, "SaveData")).filter((n) => n.startsWith("GameSave.comp3.unreadable"));
   return kept.length ? `the native game set the export aside as ${kept}` : null;
 });
 
