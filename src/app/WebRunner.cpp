@@ -57,7 +57,8 @@ struct WebGame {
     TapHandler* tap = nullptr;
     render::FramePacer pacer;
     bool paused = false;
-    bool stopped = false;  // an imported save waits for the page's reload: nothing may save over it
+    bool pageHidden = false;  // a hidden page's frames (a browser may still send some) leave the game paused
+    bool stopped = false;     // an imported save waits for the page's reload: nothing may save over it
     bool firstFrameTold = false;
     bool fixedStep = false;  // measuring: every frame steps 1/60 s, as the headless runner does
     long long taps = 0;
@@ -77,7 +78,10 @@ void Pause(bool paused) {
 }
 
 void OnPageLifecycle(const render::WindowEvents& events) {
-    if (events.pause) Pause(*events.pause);
+    if (events.pause) {
+        g_game->pageHidden = *events.pause;
+        Pause(*events.pause);
+    }
     // Closing the page: save now, there is no next frame. Should the page come back (the browser's
     // back-forward cache), it resumes like a page shown again.
     if (events.quit) Pause(true);
@@ -85,10 +89,10 @@ void OnPageLifecycle(const render::WindowEvents& events) {
 
 void Frame() {
     WebGame& game = *g_game;
-    if (game.stopped) return;
+    if (game.stopped || game.pageHidden) return;
     engine::Scene& scene = *game.scene;
     game.window->PollEvents(scene.input());
-    if (game.paused) Pause(false);  // animation frames come only to a visible page
+    if (game.paused) Pause(false);  // back from the page being closed (the back-forward cache)
     const int width = game.window->drawableWidth(), height = game.window->drawableHeight();
     engine::Screen::SetSize(width, height);
     if (scene.input().GetPointerUp()) ++game.taps;
