@@ -42,22 +42,41 @@ struct MeshBuffers {
     std::size_t instanceCapacity = 0;
 };
 
-void Uniform(GLuint program, const char* name, const Matrix4x4& m) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m);
+void Uniform(GLint location, const Matrix4x4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, m.m);
 }
-void Uniform(GLuint program, const char* name, Vector3 v) {
-    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+void Uniform(GLint location, Vector3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
 }
-void Uniform(GLuint program, const char* name, engine::Color c) {
-    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+void Uniform(GLint location, engine::Color c) {
+    glUniform3f(location, c.r, c.g, c.b);
 }
-void Uniform(GLuint program, const char* name, float v) {
-    glUniform1f(glGetUniformLocation(program, name), v);
-}
+
+// Uniform locations, looked up once after linking: a lookup by name every frame costs a string's trip
+// into the driver (in the browser, a conversion and garbage for each).
+struct MeshUniforms {
+    GLint viewProjection = -1, lightViewProjection = -1, toLight = -1, lightColor = -1, ambient = -1,
+          shadowStrength = -1, shadowTexel = -1, eye = -1, fog = -1, fogColor = -1, edgeWidth = -1;
+    void Find(GLuint program) {
+        viewProjection = glGetUniformLocation(program, "uViewProjection");
+        lightViewProjection = glGetUniformLocation(program, "uLightViewProjection");
+        toLight = glGetUniformLocation(program, "uToLight");
+        lightColor = glGetUniformLocation(program, "uLightColor");
+        ambient = glGetUniformLocation(program, "uAmbient");
+        shadowStrength = glGetUniformLocation(program, "uShadowStrength");
+        shadowTexel = glGetUniformLocation(program, "uShadowTexel");
+        eye = glGetUniformLocation(program, "uEye");
+        fog = glGetUniformLocation(program, "uFog");
+        fogColor = glGetUniformLocation(program, "uFogColor");
+        edgeWidth = glGetUniformLocation(program, "uEdgeWidth");
+    }
+};
 }  // namespace
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0;
+    MeshUniforms meshUniforms;
+    GLint shadowLightViewProjection = -1, uiScreenSize = -1;
     std::array<MeshBuffers, engine::kMeshKindCount> meshes;
     GLuint shadowFramebuffer = 0, shadowMap = 0;
     GLuint uiVao = 0, uiVertices = 0, uiIndices = 0, atlas = 0;
@@ -90,6 +109,15 @@ struct Renderer::Impl {
             meshProgram ? shaders::Link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
         uiProgram = shadowProgram ? shaders::Link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
         if (uiProgram == 0) return false;
+        meshUniforms.Find(meshProgram);
+        shadowLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
+        uiScreenSize = glGetUniformLocation(uiProgram, "uScreenSize");
+        // Each sampler reads texture unit 0, for the program's life.
+        glUseProgram(meshProgram);
+        glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
+        glUseProgram(uiProgram);
+        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+        glUseProgram(0);
 
         for (std::size_t k = 0; k < engine::kMeshKindCount; ++k)
             InitMesh(meshes[k], static_cast<engine::MeshKind>(k));
@@ -236,9 +264,10 @@ struct Renderer::Impl {
 
     enum class Copies { Solid, SeeThrough, All };
 
-    void DrawMeshes(GLuint program, FrameStats& stats, bool shadeEdges, Copies copies) {
+    // edgeWidth: the program's edge-shading uniform, or -1 where it shades no edges.
+    void DrawMeshes(GLuint program, FrameStats& stats, GLint edgeWidth, Copies copies) {
         glUseProgram(program);
-        const GLint edgeWidth = shadeEdges ? glGetUniformLocation(program, "uEdgeWidth") : -1;
+        const bool shadeEdges = edgeWidth >= 0;
         for (std::size_t k = 0; k < engine::kMeshKindCount; ++k) {
             const auto kind = static_cast<engine::MeshKind>(k);
             const std::size_t solid = batcher.instances(kind).size();
@@ -312,9 +341,9 @@ struct Renderer::Impl {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(shadowProgram);
-            Uniform(shadowProgram, "uLightViewProjection", shadow.viewProjection);
+            Uniform(shadowLightViewProjection, shadow.viewProjection);
             // See-through meshes still cast their shadows: the light does not change with the view.
-            DrawMeshes(shadowProgram, stats, false, Copies::All);
+            DrawMeshes(shadowProgram, stats, -1, Copies::All);
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
@@ -324,30 +353,28 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (camera != nullptr && batcher.visibleCount() > 0) {
             glUseProgram(meshProgram);
-            Uniform(meshProgram, "uViewProjection", camera->viewProjectionMatrix());
-            Uniform(meshProgram, "uLightViewProjection", shadow.viewProjection);
-            Uniform(meshProgram, "uToLight", -lightDirection);
+            const MeshUniforms& u = meshUniforms;
+            Uniform(u.viewProjection, camera->viewProjectionMatrix());
+            Uniform(u.lightViewProjection, shadow.viewProjection);
+            Uniform(u.toLight, -lightDirection);
             const engine::Color lc = light ? light->color : engine::Color{1, 0.97f, 0.92f, 1};
             const float intensity = light ? light->intensity : 1;
-            Uniform(meshProgram, "uLightColor",
-                    engine::Color{lc.r * intensity, lc.g * intensity, lc.b * intensity, 1});
-            Uniform(meshProgram, "uAmbient",
-                    light ? light->ambientColor : engine::Color{0.42f, 0.44f, 0.5f, 1});
-            Uniform(meshProgram, "uShadowStrength", shadow.strength);
-            Uniform(meshProgram, "uShadowTexel", 1.0f / kShadowMapSize);
+            Uniform(u.lightColor, engine::Color{lc.r * intensity, lc.g * intensity, lc.b * intensity, 1});
+            Uniform(u.ambient, light ? light->ambientColor : engine::Color{0.42f, 0.44f, 0.5f, 1});
+            glUniform1f(u.shadowStrength, shadow.strength);
+            glUniform1f(u.shadowTexel, 1.0f / kShadowMapSize);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shadowMap);
-            glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
-            Uniform(meshProgram, "uEye", camera->transform().position());
-            glUniform2f(glGetUniformLocation(meshProgram, "uFog"), camera->fogStart, camera->fogEnd);
-            Uniform(meshProgram, "uFogColor", background);
-            DrawMeshes(meshProgram, stats, true, Copies::Solid);
+            Uniform(u.eye, camera->transform().position());
+            glUniform2f(u.fog, camera->fogStart, camera->fogEnd);
+            Uniform(u.fogColor, background);
+            DrawMeshes(meshProgram, stats, u.edgeWidth, Copies::Solid);
             if (AnySeeThrough()) {
                 // Over the solid ones, without hiding each other or what comes behind them.
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
-                DrawMeshes(meshProgram, stats, true, Copies::SeeThrough);
+                DrawMeshes(meshProgram, stats, meshUniforms.edgeWidth, Copies::SeeThrough);
                 glDepthMask(GL_TRUE);
                 glDisable(GL_BLEND);
             }
@@ -369,11 +396,9 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(uiProgram);
-        glUniform2f(glGetUniformLocation(uiProgram, "uScreenSize"), static_cast<float>(width),
-                    static_cast<float>(height));
+        glUniform2f(uiScreenSize, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas);
-        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
         glBindVertexArray(uiVao);
         const auto& vertices = ui->vertices();
         Upload(GL_ARRAY_BUFFER, uiVertices, vertices.data(), vertices.size() * sizeof(UiVertex),
