@@ -342,9 +342,10 @@ async function hideAndStore() {
   await until("the flush", async () => (await page.evaluate(() => Module.digdeepFlushCount())) > flushes);
   await page.evaluate(() => Module.digdeepStored());
 }
+// The page's frames (`timed`): the game's own (`frames`) stand still while the panel shows.
 const frameCount = async (n) => {
-  const f = (await state()).frames;
-  await until(`${n} frames`, async () => (await state()).frames >= f + n);
+  const f = (await state()).timed;
+  await until(`${n} frames`, async () => (await state()).timed >= f + n);
 };
 // While the panel shows the world waits: a touch on Hire under it buys nothing and nothing is earned. Its
 // button takes the grant; then the game plays on. The state once taken, or why not.
