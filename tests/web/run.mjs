@@ -413,7 +413,14 @@ await check("a return after an hour away shows what the mine made; its button ta
   return null;
 });
 
-await check("a page shown again after an hour hidden shows what the mine made; a clock set back grants nothing", async () => {
+// The page's clock as a check left it, and the page shown: what follows runs on the real time.
+async function realTimeShown() {
+  await page.evaluate(() => { if (window.digdeepRealNow) Date.now = window.digdeepRealNow; });
+  if (await page.evaluate(() => document.hidden)) await setHidden(false);
+}
+
+await check("a page shown again after an hour hidden, or back from the back-forward cache, shows what the mine made; a clock set back grants nothing", () => hiddenAway().finally(realTimeShown));
+async function hiddenAway() {
   await hideAndStore();
   const left = await state();
   // An hour passes while the page is hidden: the page's clock runs an hour ahead from here on.
@@ -429,21 +436,36 @@ await check("a page shown again after an hour hidden shows what the mine made; a
   if (problem) return problem;
   const why = await collect(s);
   if (why) return why;
-  // Hidden again, and the clock set back the hour: showing the page grants nothing, and the saves keep the
+  // Closed into the back-forward cache (a pagehide without hiding), and back an hour later: the next frame
+  // finds the page shown.
+  const closedWith = await page.evaluate(() => {
+    const money = Module.digdeepState().money;
+    window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true }));
+    const realNow = window.digdeepRealNow;
+    Date.now = () => realNow() + 2 * 3600e3;
+    return money;
+  });
+  const back = await until("the panel", async () => { const t = await state(); return t.away && t; }, 10000).catch(() => null);
+  if (!back) return "no panel on coming back from the back-forward cache after an hour";
+  const cached = awayProblem(back, 3600, closedWith);
+  if (cached) return `back from the cache: ${cached}`;
+  const taken = await collect(back);
+  if (taken) return taken;
+  // Hidden again, and the clock set back to the real time: showing the page grants nothing, and the saves keep the
   // later time.
   await hideAndStore();
   const ahead = await storedSaveTime();
   await page.evaluate(() => { Date.now = window.digdeepRealNow; });
   await setHidden(false);
   await frameCount(5);
-  const back = await state();
-  if (back.away || back.paused) return `after the clock was set back: ${JSON.stringify({ away: back.away, paused: back.paused })}`;
+  const setBack = await state();
+  if (setBack.away || setBack.paused) return `after the clock was set back: ${JSON.stringify({ away: setBack.away, paused: setBack.paused })}`;
   await hideAndStore();
   const kept = await storedSaveTime();
   await setHidden(false);
   if (!(kept >= ahead)) return `the clock set back moved the time of the save from ${ahead} to ${kept}`;
   return null;
-});
+}
 
 await check("an export is byte for byte the stored save, and the native game loads it", async () => {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export")]);
