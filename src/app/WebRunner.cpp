@@ -220,7 +220,8 @@ void AppendAwayPanel(std::string& out, const away_panel_scene::Objects& panel,
 extern "C" {
 
 // The game's state as JSON: money, upgrade levels, crew, pointer releases, the save notice on screen, the
-// panel's buttons (screen pixels from the bottom-left, and whether they can be pressed) and frame times.
+// panel's buttons (screen pixels from the bottom-left, and whether they can be pressed), the panel of a time
+// away while it shows, and frame times.
 EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     WebGame& game = *g_game;
     std::string& out = game.text;
