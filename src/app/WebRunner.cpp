@@ -11,8 +11,10 @@
 
 #include "app/UpgradeKinds.h"
 #include "economy/MoneyHandler.h"
+#include "economy/SaveClock.h"
 #include "economy/SaveManager.h"
 #include "economy/SaveObjectCodec.h"
+#include "economy/SaveTimeFile.h"
 #include "economy/TapHandler.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
@@ -24,12 +26,14 @@
 #include "engine/ui/TextLabel.h"
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
+#include "progress/OfflineProgress.h"
 #include "progress/UpgradeButton.h"
 #include "render/AudioOutput.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/WebWindow.h"
 #include "render/Window.h"
+#include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
 #include "scene/SoundPlayer.h"
@@ -53,6 +57,7 @@ struct WebGame {
     std::unique_ptr<engine::Scene> scene;
     GameSceneObjects objects;
     sound_scene::Objects sound;
+    away_panel_scene::Objects awayPanel;
     std::unique_ptr<render::AudioOutput> audio;  // null: silent (no Web Audio), the speaker still kept
     TapHandler* tap = nullptr;
     render::FramePacer pacer;
@@ -68,6 +73,35 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
+// Builds the game from the save, as the page's start does: a claim of a time away set beforehand is granted
+// by the progress keeper's start-up and shown in the panel, and the world waits for its button. A game
+// already built is let go first, saving nothing (the save it was paused with stands), and its sound with
+// it: the mixer takes its clips only before an output pulls.
+void BuildGame(WebGame& game) {
+    game.audio.reset();
+    game.objects = {};
+    game.sound = {};
+    game.awayPanel = {};
+    game.tap = nullptr;
+    game.scene.reset();  // before the next: a single instance must not find the old one's
+    game.mixer.reset();
+    game.pacer = {};
+    game.scene = std::make_unique<engine::Scene>(kSeed);
+    engine::Scene& scene = *game.scene;
+    engine::Screen::SetSize(game.window->drawableWidth(), game.window->drawableHeight());
+    game.objects = BuildGameScene(scene);
+    game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
+    game.sound = sound_scene::Build(scene, game.mixer.get());  // its clips are made before a pull
+    feedback_scene::Build(scene, game.objects);
+    game.awayPanel = away_panel_scene::Build(scene);  // over everything else
+    scene.RunPendingStarts();
+    if (const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant()) game.awayPanel.Show(*grant);
+    std::string error;
+    game.audio = render::AudioOutput::Open(*game.mixer, error);
+    if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
+    game.tap = scene.FindObjectOfType<TapHandler>();
+}
+
 void Pause(bool paused) {
     WebGame& game = *g_game;
     if (game.stopped) return;
@@ -77,10 +111,31 @@ void Pause(bool paused) {
     game.scene->SendApplicationPause(paused);
 }
 
+// The page is shown again after it was hidden or closed: the game was stopped meanwhile, and the time
+// since the save it was paused with is a time away. One that grants is granted by building the game from
+// the save again, as the page's start does; otherwise the game simply resumes.
+void Resume() {
+    WebGame& game = *g_game;
+    if (game.stopped || !game.paused) return;
+    const OfflineProgress::Claim claim =
+        OfflineProgress::ClaimFromTimeFile(SaveTimeFile::DefaultPath(), SaveTimeFile::Now());
+    if (!game.objects.progress->JudgeTimeAway(claim.recorded, claim.now)) {
+        Pause(false);
+        return;
+    }
+    OfflineProgress::SetClaim(claim);
+    game.paused = false;
+    BuildGame(game);
+}
+
 void OnPageLifecycle(const render::WindowEvents& events) {
     if (events.pause) {
         g_game->pageHidden = *events.pause;
-        Pause(*events.pause);
+        if (*events.pause) {
+            Pause(true);
+        } else {
+            Resume();
+        }
     }
     // Closing the page: save now, there is no next frame. Should the page come back (the browser's
     // back-forward cache), it resumes like a page shown again.
@@ -90,9 +145,9 @@ void OnPageLifecycle(const render::WindowEvents& events) {
 void Frame() {
     WebGame& game = *g_game;
     if (game.stopped || game.pageHidden) return;
+    if (game.paused) Resume();  // back from the page being closed (the back-forward cache)
     engine::Scene& scene = *game.scene;
     game.window->PollEvents(scene.input());
-    if (game.paused) Pause(false);  // back from the page being closed (the back-forward cache)
     const int width = game.window->drawableWidth(), height = game.window->drawableHeight();
     engine::Screen::SetSize(width, height);
     if (scene.input().GetPointerUp()) ++game.taps;
@@ -100,7 +155,17 @@ void Frame() {
     const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
     const double start = emscripten_get_now();
     const float step = game.pacer.BeginFrame(fps);
-    scene.Step(game.fixedStep ? kFixedStep : step);
+    // While the grant of a time away shows, the world stands still: nothing is stepped, so no tap or
+    // purchase reaches it; only the panel's button counts.
+    if (game.awayPanel.Showing()) {
+        engine::Input& input = scene.input();
+        if (input.GetPointerUp() &&
+            game.awayPanel.takeButton->HitTest(input.pointerPosition(), engine::ui::Canvas::Current()))
+            game.awayPanel.Hide();
+        input.EndFrame();
+    } else {
+        scene.Step(game.fixedStep ? kFixedStep : step);
+    }
     const double stepped = emscripten_get_now();
     game.renderer->Draw(scene, width, height);
     const double drawn = emscripten_get_now();
@@ -124,13 +189,39 @@ void AppendQuoted(std::string& out, const std::string& text) {
     }
     out += '"';
 }
+
+// The panel of a time away while it shows (its button in screen pixels from the bottom-left, the grant it
+// shows), else null.
+void AppendAwayPanel(std::string& out, const away_panel_scene::Objects& panel,
+                     const engine::ui::Canvas& canvas) {
+    const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant();
+    const auto rect = panel.Showing() && grant ? panel.takeButton->ScreenRect(canvas) : std::nullopt;
+    if (!rect) {
+        out += "null";
+        return;
+    }
+    char number[256];
+    std::snprintf(number, sizeof number,
+                  "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"seconds\":%.1f,\"granted\":%.1f,"
+                  "\"capped\":%s,\"money\":%lld,\"floors\":%d,\"time\":",
+                  static_cast<double>(rect->min.x), static_cast<double>(rect->min.y),
+                  static_cast<double>(rect->size().x), static_cast<double>(rect->size().y),
+                  grant->awaySeconds, grant->grantedSeconds, grant->capped ? "true" : "false",
+                  static_cast<long long>(grant->moneyEarned), grant->floorsDug);
+    out += number;
+    AppendQuoted(out, panel.timeLine->text());
+    out += ",\"moneyLine\":";
+    AppendQuoted(out, panel.moneyLine->text());
+    out += '}';
+}
 }  // namespace
 
 // Questions the page (its Export and Import buttons, and the browser tests) asks the game.
 extern "C" {
 
 // The game's state as JSON: money, upgrade levels, crew, pointer releases, the save notice on screen, the
-// panel's buttons (screen pixels from the bottom-left, and whether they can be pressed) and frame times.
+// panel's buttons (screen pixels from the bottom-left, and whether they can be pressed), the panel of a time
+// away while it shows, and frame times.
 EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     WebGame& game = *g_game;
     std::string& out = game.text;
@@ -177,6 +268,8 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     } else {
         out += "null";
     }
+    out += ",\"away\":";
+    AppendAwayPanel(out, game.awayPanel, canvas);
     std::snprintf(number, sizeof number, ",\"muted\":%s,\"sound\":%s",
                   game.sound.player != nullptr && game.sound.player->muted() ? "true" : "false",
                   game.audio != nullptr ? "true" : "false");
@@ -231,6 +324,9 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_import(const std::uint8_t* bytes, int s
         out = "The save could not be stored (" + error + "); your game is kept.";
         return out.c_str();
     }
+    // The imported save was made now, as far as this page knows: the time since the page's own last save
+    // is no time away for it.
+    SaveClock::Record();
     game.stopped = true;
     emscripten_cancel_main_loop();
     out.clear();
@@ -254,15 +350,11 @@ int main() {
             error.c_str());
         return 1;
     }
-    game.scene = std::make_unique<engine::Scene>(kSeed);
-    engine::Screen::SetSize(game.window->drawableWidth(), game.window->drawableHeight());
-    game.objects = BuildGameScene(*game.scene);
-    game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
-    game.sound = sound_scene::Build(*game.scene, game.mixer.get());  // its clips are made before a pull
-    feedback_scene::Build(*game.scene, game.objects);
-    game.audio = render::AudioOutput::Open(*game.mixer, error);
-    if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
-    game.tap = game.scene->FindObjectOfType<TapHandler>();
+    // Saves record their time beside the save, in the store with it; the page returns after the time
+    // since the last one.
+    SaveClock::Arm(SaveTimeFile::DefaultPath());
+    OfflineProgress::ClaimTimeSinceLastSave();
+    BuildGame(game);
     render::SetPageLifecycleListener(&OnPageLifecycle);
     emscripten_set_main_loop(&Frame, 0, 1);  // 0: on the browser's animation frames
     return 0;

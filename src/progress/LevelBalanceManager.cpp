@@ -91,18 +91,14 @@ void LevelBalanceManager::StartFromSave(const SaveObject& save) {
     if (minersController != nullptr) minersController->LoadMiners(currentLevelData->miners);
 }
 
-bool LevelBalanceManager::GrantTimeAway(SaveObject& save) {
-    OfflineProgress::SetLastGrant(std::nullopt);
-    const std::optional<OfflineProgress::Claim> claim = OfflineProgress::TakeClaim();
-    if (!claim) return false;
-    const AwayTime away =
-        AwayTime::Judge(claim->recorded, claim->now, offlineCapSeconds, offlineMinimumSeconds);
+bool LevelBalanceManager::JudgeTimeAway(std::optional<double> recorded, double now) const {
+    const AwayTime away = AwayTime::Judge(recorded, now, offlineCapSeconds, offlineMinimumSeconds);
     OfflineProgress::SetLastAway(away);
-    if (!away.moveRecord && claim->recorded) {
+    if (!away.moveRecord && recorded) {
         engine::Log::Warning(
             "The clock stands before the last save: no time away is granted, and saves keep "
             "the later time.");
-        SaveClock::HoldAt(*claim->recorded);
+        SaveClock::HoldAt(*recorded);
     }
     if (!away.hadRecord) SaveClock::Record();  // a missing or unreadable time: a fresh one
     if (away.granted <= 0) return false;
@@ -112,7 +108,15 @@ bool LevelBalanceManager::GrantTimeAway(SaveObject& save) {
         engine::Log::Info("Offline progress is off in the settings: no time away is granted.");
         return false;
     }
+    return true;
+}
+
+bool LevelBalanceManager::GrantTimeAway(SaveObject& save) {
+    OfflineProgress::SetLastGrant(std::nullopt);
+    const std::optional<OfflineProgress::Claim> claim = OfflineProgress::TakeClaim();
+    if (!claim || !JudgeTimeAway(claim->recorded, claim->now)) return false;
     if (save.Level < 1 || static_cast<std::size_t>(save.Level) > save.levels.size()) return false;
+    const AwayTime away = *OfflineProgress::LastAway();
     const LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
     OfflineGrant grant =
         OfflineGrant::Apply(save, ReadMineModel(scene(), record), ReadDepthRules(scene()), away.granted);

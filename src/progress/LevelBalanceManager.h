@@ -85,6 +85,12 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // A miner joined for free: counted in the record like a bought one, with the prices announced again.
     void OnFreeHire();
 
+    // A time away from the recorded time of the last save (seconds since 1970; null: none recorded) to
+    // `now`, judged as start-up judges a platform's claim (kept as OfflineProgress::LastAway): true when
+    // start-up from the save would grant it. Whatever it grants, a clock set back holds the saves' time at
+    // the record, and a missing record is written afresh.
+    bool JudgeTimeAway(std::optional<double> recorded, double now) const;
+
     // The five price lists of levels 1 to 14, as logged at start.
     std::vector<std::string> BalanceTablePrintout() const;
 

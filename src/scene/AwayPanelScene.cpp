@@ -63,10 +63,12 @@ Objects Build(engine::Scene& scene) {
     take.AddComponent<Image>(kTakeTile).rect = buttonRect;
     auto& button = take.AddComponent<engine::ui::Button>();
     button.rect = buttonRect;
-    // The platform presses it: the scene is not stepped while the panel shows.
+    // The platform presses it: the scene is not stepped while the panel shows. Not dimmed for that.
     button.interactable = false;
+    button.disabledTint = button.normalTint;
     objects.takeButton = &button;
-    AddLabel(scene, take, buttonRect, "Collect", 40);
+    // Placed in the button's own rect.
+    AddLabel(scene, take, {{0.5f, 0.5f}, {0, 0}, {kButtonWidth, kButtonHeight}}, "Collect", 40);
     root.SetActive(false);
     return objects;
 }
