@@ -51,24 +51,26 @@ void CountStep(std::int32_t& count, std::int32_t delta) {
 // This replaces the base class's registration: the first read of Instance registers this component.
 void LevelBalanceManager::Awake() {
     std::optional<SaveObject> save = SaveManager::Load();
+    bool granted = false;
     if (save && SaveManager::IsUsableSave(*save)) {
-        const bool granted = GrantTimeAway(*save);
+        granted = GrantTimeAway(*save);
         StartFromSave(*save);
-        // The grant and the new time of the save are written together, the time first: a game killed
-        // between the two loses the grant rather than granting it twice.
-        if (granted) {
-            SaveClock::Record();
-            Save();
-        }
     } else {
         OfflineProgress::TakeClaim();  // nothing to grant into: a fresh mine
         OfflineProgress::SetLastGrant(std::nullopt);
         StartFresh();
     }
-    // The depth keeper and the camera begin their start steps from the record as start-up left it.
+    // The depth keeper and the camera begin their start steps from the record as start-up left it. Before
+    // the grant's save, which reads the camera's height back into the record.
     if (LevelManager::HasInstance()) LevelManager::Instance().LoadHeight(currentLevelData->currentY);
     if (CameraController::HasInstance()) {
         CameraController::Instance().LoadHeight(currentLevelData->cameraPositionY);
+    }
+    // The grant and the new time of the save are written together, the time first: a game killed between
+    // the two loses the grant rather than granting it twice.
+    if (granted) {
+        SaveClock::Record();
+        Save();
     }
 }
 

@@ -57,4 +57,7 @@ rm -rf "$work/d"; mkdir -p "$work/d/SaveData"; cp "$bot_save" "$work/d/SaveData/
     fail "the played mine's granted world failed its checks"
 grep -q '^check: passed' "$work/out" || fail "no check"
 [ "$(value 'floors taken' "$work/out")" -gt 100 ] || fail "eight hours dug few floors"
+# The camera went down with the floors (it looks at the floor, a layer or so above it, never at the surface).
+awk -v c="$(value 'camera height' "$work/out")" -v d="$(value depth "$work/out")" \
+    'BEGIN { exit !(c - d < 5 && d - c < 5) }' || fail "the camera was left above the granted floors"
 exit 0
