@@ -9,14 +9,18 @@
 namespace {
 using Point = MineModel::Point;
 
+// hypotf as the C library computes it (the squares summed in double, exact for floats, and the root
+// rounded to float), without the call: the cart measures some thirty distances a frame.
 float Distance(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    const auto dx = static_cast<double>(a.x - b.x);
+    const auto dz = static_cast<double>(a.z - b.z);
+    return static_cast<float>(std::sqrt(dx * dx + dz * dz));
 }
 
 Point MoveTowards(Point from, Point to, float maxStep) {
     const float dx = to.x - from.x;
     const float dz = to.z - from.z;
-    const float length = std::hypot(dx, dz);
+    const float length = Distance(from, to);
     if (length <= maxStep || length == 0) return to;
     return {from.x + dx / length * maxStep, from.z + dz / length * maxStep};
 }
@@ -211,15 +215,32 @@ class Simulation {
 
     // A piece landing on a spot that holds all it can rolls to the nearest that has room (anywhere, once
     // the floor is covered).
-    int Spill(int spot) const {
+    int Spill(int spot) {
         const auto from = static_cast<std::size_t>(spot);
         if (Held(from) < m_.piecesPerSpot) return spot;
-        const auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
-        for (std::size_t i = 0; i < m_.spots.size(); ++i) {
-            const auto to = static_cast<std::size_t>(row[static_cast<std::ptrdiff_t>(i)]);
+        const std::int16_t* row = NearestFirst(from);
+        for (std::size_t i = 0; i < MineModel::kSpots; ++i) {
+            const auto to = static_cast<std::size_t>(row[i]);
             if (Held(to) < m_.piecesPerSpot) return static_cast<int>(to);
         }
         return spot;
+    }
+
+    // The spots by distance from one, nearest first (ties in spot order), worked out the first time that
+    // spot is full: most runs fill few of them.
+    const std::int16_t* NearestFirst(std::size_t from) {
+        std::int16_t* row = byDistance_.data() + from * MineModel::kSpots;
+        if (rowReady_[from]) return row;
+        std::array<float, MineModel::kSpots> distance{};
+        for (std::size_t to = 0; to < MineModel::kSpots; ++to) {
+            distance[to] = Distance(m_.spots[from], m_.spots[to]);
+            row[to] = static_cast<std::int16_t>(to);
+        }
+        std::stable_sort(row, row + MineModel::kSpots, [&](std::int16_t a, std::int16_t b) {
+            return distance[static_cast<std::size_t>(a)] < distance[static_cast<std::size_t>(b)];
+        });
+        rowReady_[from] = true;
+        return row;
     }
 
     void Lay(int spot, int kind, std::int64_t count) {
@@ -370,7 +391,8 @@ class Simulation {
     std::array<std::int64_t, MineModel::kFloorCells> cellLying_{};
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
-    std::vector<std::int16_t> byDistance_;
+    std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out
+    std::array<bool, MineModel::kSpots> rowReady_{};
     std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
     std::int32_t floorsTaken_ = 0;
 
@@ -390,18 +412,7 @@ class Simulation {
 
   public:
     void CountStartLying() {
-        // Spots by distance from each spot: where a full spot's pieces roll to.
-        byDistance_.resize(m_.spots.size() * m_.spots.size());
-        for (std::size_t from = 0; from < m_.spots.size(); ++from) {
-            auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
-            for (std::size_t to = 0; to < m_.spots.size(); ++to)
-                row[static_cast<std::ptrdiff_t>(to)] = static_cast<std::int16_t>(to);
-            std::stable_sort(row, row + static_cast<std::ptrdiff_t>(m_.spots.size()),
-                             [&](std::int16_t a, std::int16_t b) {
-                                 return Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(a)]) <
-                                        Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(b)]);
-                             });
-        }
+        byDistance_.resize(MineModel::kSpots * MineModel::kSpots);
         // The restored pieces lie again as landed ones would: a full spot's roll on.
         const FastForward::Bins restored = mine_.loose;
         mine_.loose = {};
