@@ -1,6 +1,7 @@
 #include "progress/FastForward.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 
@@ -9,12 +10,8 @@
 namespace {
 using Point = MineModel::Point;
 
-// hypotf as the C library computes it (the squares summed in double, exact for floats, and the root
-// rounded to float), without the call: the cart measures some thirty distances a frame.
 float Distance(Point a, Point b) {
-    const auto dx = static_cast<double>(a.x - b.x);
-    const auto dz = static_cast<double>(a.z - b.z);
-    return static_cast<float>(std::sqrt(dx * dx + dz * dz));
+    return MineModel::Distance(a, b);
 }
 
 Point MoveTowards(Point from, Point to, float maxStep) {
@@ -246,7 +243,9 @@ class Simulation {
     void Lay(int spot, int kind, std::int64_t count) {
         mine_.loose[static_cast<std::size_t>(spot)][static_cast<std::size_t>(kind)] += count;
         lying_ += count;
-        cellLying_[static_cast<std::size_t>(spot / MineModel::kSpotsPerCell)] += count;
+        const int cell = spot / MineModel::kSpotsPerCell;
+        cellLying_[static_cast<std::size_t>(cell)] += count;
+        if (count > 0) lyingCells_ |= std::uint32_t{1} << cell;
     }
 
     int SizeOf(int kind) const { return m_.pieceSizes[static_cast<std::size_t>(kind)]; }
@@ -283,16 +282,34 @@ class Simulation {
             PickUp();
     }
 
+    // Whether the cart is nearer than `limit` to a point, measured again only once the cart may have
+    // crossed that distance: it moves a step a frame at most (a little more allowed for rounding).
+    struct Reach {
+        long long until = 0;  // the answer holds for frames before this
+        bool inside = false;
+    };
+    bool InReach(Reach& reach, Point point, float limit) {
+        if (frame_ < reach.until) return reach.inside;
+        const float d = Distance(cartPosition_, point);
+        reach.inside = d < limit;
+        const float room = std::abs(d - limit) - 1e-4f;
+        const float step = m_.cartSpeed * m_.dt * 1.01f + 1e-5f;
+        const float frames = room > 0 ? std::min(room / step, 1e6f) : 0;
+        reach.until = frame_ + 1 + static_cast<long long>(frames);
+        return reach.inside;
+    }
+
     void PickUp() {
-        for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
-            if (cellLying_[static_cast<std::size_t>(cell)] == 0) continue;
-            if (!(Distance(cartPosition_, m_.cells[static_cast<std::size_t>(cell)]) < m_.reach + spotReach_))
+        for (std::uint32_t cells = lyingCells_; cells != 0; cells &= cells - 1) {
+            const int cell = std::countr_zero(cells);
+            if (!InReach(cellInReach_[static_cast<std::size_t>(cell)],
+                         m_.cells[static_cast<std::size_t>(cell)], m_.reach + spotReach_))
                 continue;
             for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
                 auto& bin = mine_.loose[spot];
                 if (bin[0] + bin[1] + bin[2] == 0) continue;
-                if (!(Distance(cartPosition_, m_.spots[spot]) < m_.reach)) continue;
+                if (!InReach(spotInReach_[spot], m_.spots[spot], m_.reach)) continue;
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
                     while (bin[static_cast<std::size_t>(kind)] > 0) {
                         if (cartSize_ >= m_.cartCapacity) {
@@ -302,7 +319,8 @@ class Simulation {
                         if (cartSize_ + SizeOf(kind) > m_.cartCapacity) break;
                         --bin[static_cast<std::size_t>(kind)];
                         --lying_;
-                        --cellLying_[static_cast<std::size_t>(cell)];
+                        if (--cellLying_[static_cast<std::size_t>(cell)] == 0)
+                            lyingCells_ &= ~(std::uint32_t{1} << cell);
                         cartSize_ += SizeOf(kind);
                         cart_.push_back(static_cast<std::int8_t>(kind));
                         cartFlights_.push_back(frame_ + collectFrames_);
@@ -389,8 +407,12 @@ class Simulation {
     std::int64_t registered_ = 0;  // loose pieces as the miners count them: flying, lying, flying to the cart
     std::int64_t lying_ = 0;
     std::array<std::int64_t, MineModel::kFloorCells> cellLying_{};
+    std::uint32_t lyingCells_ = 0;  // bit c: cell c has pieces lying about it
+    static_assert(MineModel::kFloorCells <= 32);
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
+    std::array<Reach, MineModel::kFloorCells> cellInReach_{};
+    std::array<Reach, MineModel::kSpots> spotInReach_{};
     std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out
     std::array<bool, MineModel::kSpots> rowReady_{};
     std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
