@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 #include "economy/TableLookup.h"
 
@@ -53,8 +54,18 @@ class Simulation {
             miner.pieces = TableLookup(m_.piecesPerHit, level + 1, ResourceInMergeLevels{});
             // A restored crew stands on floor cells, spread over it.
             miner.position = m_.cells[static_cast<std::size_t>((12 + 7 * spot++) % MineModel::kFloorCells)];
+            const std::array<std::int32_t, MineModel::kPieceKinds> counts{miner.pieces.firstResourcesCount,
+                                                                          miner.pieces.secondResourcesCount,
+                                                                          miner.pieces.thirdResourcesCount};
+            for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
+                const std::int64_t count = std::max(0, counts[static_cast<std::size_t>(kind)]);
+                miner.piecesPerHit += count;
+                miner.incomePerHit += count * PieceIncome(kind);
+            }
             crew_.push_back(miner);
         }
+        lastBreak_.resize(crew_.size());
+        for (auto& window : firstBreak_) window.resize(crew_.size());
         cartPosition_ = CircuitPoint(m_.startAngle);
         angle_ = m_.startAngle;
         bucketBelow_ = m_.bucketSpacing / 2;
@@ -74,6 +85,39 @@ class Simulation {
         }
         StepCart();
         StepConveyor();
+    }
+
+    // What the crew does a frame, each miner timed from one of its cells' breaks to a later one (whole
+    // cycles of its walks and swings, so a stretch's ends cut none short), and what its hits bring.
+    struct Rates {
+        double hits = 0;
+        double cells = 0;
+        double pieces = 0;
+        double income = 0;
+    };
+
+    // A window's end: each miner's first break from here on is kept.
+    void MarkWindow(std::size_t window) {
+        for (Break& b : firstBreak_[window % kWatched]) b = Break{};
+    }
+
+    // The rates from each miner's first break since the window `since` to its last; none when a miner
+    // broke no two cells at least `leastFrames` apart in that time.
+    std::optional<Rates> RatesSince(std::size_t since, long long leastFrames) const {
+        if (crew_.empty()) return std::nullopt;
+        Rates rates;
+        for (std::size_t i = 0; i < crew_.size(); ++i) {
+            const Break& first = firstBreak_[since % kWatched][i];
+            const Break& last = lastBreak_[i];
+            if (first.frame < 0 || last.frame - first.frame < leastFrames) return std::nullopt;
+            const auto frames = static_cast<double>(last.frame - first.frame);
+            const double hits = static_cast<double>(last.hits - first.hits) / frames;
+            rates.hits += hits;
+            rates.cells += static_cast<double>(last.cells - first.cells) / frames;
+            rates.pieces += hits * static_cast<double>(crew_[i].piecesPerHit);
+            rates.income += hits * static_cast<double>(crew_[i].incomePerHit);
+        }
+        return rates;
     }
 
     long long frame() const { return frame_; }
@@ -109,7 +153,27 @@ class Simulation {
         int cell = -1;
         std::int32_t floor = 0;
         Point position;
+        std::int64_t hits = 0;
+        std::int64_t cells = 0;
+        std::int64_t piecesPerHit = 0;
+        std::int64_t incomePerHit = 0;  // what its pieces are paid
     };
+    struct Break {
+        long long frame = -1;
+        std::int64_t hits = 0;
+        std::int64_t cells = 0;
+    };
+    static constexpr std::size_t kWatched = 3;  // the windows of a settled stretch and the one after
+
+    void NoteBreak(const Miner& miner) {
+        const auto i = static_cast<std::size_t>(&miner - crew_.data());
+        const Break now{frame_, miner.hits, miner.cells};
+        lastBreak_[i] = now;
+        for (auto& window : firstBreak_) {
+            if (window[i].frame < 0) window[i] = now;
+        }
+    }
+
     struct Flight {
         long long landAt;
         std::int16_t spot;
@@ -177,6 +241,7 @@ class Simulation {
                     }
                     miner.hitDone = true;
                     --miner.hitsLeft;
+                    ++miner.hits;
                     ++hits_;
                     Throw(miner.cell, 0, miner.pieces.firstResourcesCount);
                     Throw(miner.cell, 1, miner.pieces.secondResourcesCount);
@@ -187,6 +252,8 @@ class Simulation {
                     miner.hitDone = false;
                     if (miner.hitsLeft > 0) return;
                     ++cellsBroken_;
+                    ++miner.cells;
+                    NoteBreak(miner);
                     if (miner.floor == floorsTaken_) mine_.floorLeft[miner.cell] = false;
                     miner.phase = Phase::Search;
                 }
@@ -249,6 +316,9 @@ class Simulation {
     }
 
     int SizeOf(int kind) const { return m_.pieceSizes[static_cast<std::size_t>(kind)]; }
+    std::int64_t PieceIncome(int kind) const {
+        return static_cast<std::int64_t>(std::floor(m_.incomeValue * static_cast<float>(SizeOf(kind))));
+    }
 
     void StepCart() {
         if (resetAt_ == frame_) canUnload_ = true;
@@ -368,8 +438,7 @@ class Simulation {
             loadElapsed_ += m_.dt;
             if (!paidThis_ && loadElapsed_ >= m_.paymentPoint * flight) {
                 paidThis_ = true;
-                income_ += static_cast<std::int64_t>(
-                    std::floor(m_.incomeValue * static_cast<float>(SizeOf(loadKind_))));
+                income_ += PieceIncome(loadKind_);
                 ++paid_;
             }
             if (loadElapsed_ < flight) return;
@@ -402,6 +471,8 @@ class Simulation {
         resetFrames_ = 210;
     long long frame_ = 0;
     std::vector<Miner> crew_;
+    std::vector<Break> lastBreak_;                         // by miner
+    std::array<std::vector<Break>, kWatched> firstBreak_;  // by window, then miner
     std::deque<Flight> flights_;
     std::deque<long long> cartFlights_;
     std::int64_t registered_ = 0;  // loose pieces as the miners count them: flying, lying, flying to the cart
@@ -464,7 +535,7 @@ int FastForward::FramesUntil(float duration, float dt) {
     return frames;
 }
 
-FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, double seconds) {
+FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, double seconds, Tail tail) {
     Result result;
     const long long frames = seconds > 0 ? static_cast<long long>(std::llround(seconds / model.dt)) : 0;
     Simulation sim(model, start);
@@ -481,11 +552,14 @@ FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, 
                     sim.buffered(), sim.cellsGoneOnFloor(), sim.floorsTaken()};
     };
     std::vector<Mark> marks{mark()};  // at every window's end
+    sim.MarkWindow(0);
     while (sim.frame() < frames) {
         sim.Step();
         if (sim.frame() % window != 0) continue;
         marks.push_back(mark());
-        if (sim.frame() < least || marks.size() < 3 || frames - sim.frame() < window) continue;
+        sim.MarkWindow(marks.size() - 1);
+        if (tail == Tail::Stepped || sim.frame() < least || marks.size() < 3 || frames - sim.frame() < window)
+            continue;
         const Mark& before = marks[marks.size() - 3];
         const Mark& last = marks[marks.size() - 2];
         const Mark& now = marks.back();
@@ -497,14 +571,27 @@ FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, 
         };
         if (!settled(before, last) || !settled(last, now)) continue;
         const long long rest = frames - sim.frame();
-        const double scale = static_cast<double>(rest) / static_cast<double>(window);
-        auto more = [&](std::int64_t a, std::int64_t b) {
-            return static_cast<std::int64_t>(std::llround(static_cast<double>(b - a) * scale));
-        };
-        result.income = now.income + more(last.income, now.income);
-        result.hits = now.hits + more(last.hits, now.hits);
-        result.piecesPaid = now.paid + more(last.paid, now.paid);
-        const std::int64_t extraCells = more(last.cells, now.cells);
+        std::int64_t extraCells = 0;
+        // The crew's rates over the settled stretch, in whole cycles: once settled, what is dug is paid.
+        // Without them (a miner too slow to break two cells in it), the last window's counts.
+        if (const auto rates = sim.RatesSince(marks.size() - 3, window)) {
+            auto ahead = [&](double perFrame) {
+                return static_cast<std::int64_t>(std::llround(perFrame * static_cast<double>(rest)));
+            };
+            result.income = now.income + ahead(rates->income);
+            result.hits = now.hits + ahead(rates->hits);
+            result.piecesPaid = now.paid + ahead(rates->pieces);
+            extraCells = ahead(rates->cells);
+        } else {
+            const double scale = static_cast<double>(rest) / static_cast<double>(window);
+            auto more = [&](std::int64_t a, std::int64_t b) {
+                return static_cast<std::int64_t>(std::llround(static_cast<double>(b - a) * scale));
+            };
+            result.income = now.income + more(last.income, now.income);
+            result.hits = now.hits + more(last.hits, now.hits);
+            result.piecesPaid = now.paid + more(last.paid, now.paid);
+            extraCells = more(last.cells, now.cells);
+        }
         result.cellsBroken = now.cells + extraCells;
         const std::int64_t onFloor = now.floorCellsGone + extraCells;
         result.floorsTaken = now.floors + static_cast<std::int32_t>(onFloor / MineModel::kFloorCells);
