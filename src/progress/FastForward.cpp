@@ -27,9 +27,10 @@ float Sign(float v) {
     return static_cast<float>((v > 0) - (v < 0));
 }
 
-// How long the settled stretch is whose rates take the rest of the time, and the least simulated before.
-constexpr long long kSettleWindowSeconds = 300;
-constexpr long long kLeastSimulatedSeconds = 600;
+// The settled stretch is two windows of this length, and at least this much is simulated first. The
+// crew's rates are timed over whole cycles, so a few minutes of a settled mine give them.
+constexpr long long kSettleWindowSeconds = 150;
+constexpr long long kLeastSimulatedSeconds = 300;
 
 class Simulation {
   public:
