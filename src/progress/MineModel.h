@@ -14,8 +14,8 @@ struct MineModel {
         float x = 0;
         float z = 0;
     };
-    // hypotf as the C library computes it (the squares summed in double, exact for floats, and the root
-    // rounded to float), without the call: the fast-forward measures some thirty distances a frame.
+    // hypotf as glibc computes it (the squares summed in double, exact for floats, and the root rounded
+    // to float), without the call and the same with any C library: the cart measures distances every frame.
     static float Distance(Point a, Point b) {
         const auto dx = static_cast<double>(a.x - b.x);
         const auto dz = static_cast<double>(a.z - b.z);
