@@ -1,5 +1,5 @@
 // The grant of a time away: the fast-forward of the unattended mine and the save it leaves, for a fresh
-// game's save and the bot's 10-minute one, 1 and 8 hours away. Goal: 8 hours within 50 ms (5 ms hoped for).
+// game's save and the bot's 10-minute one, 1 and 8 hours away. Goal: 8 hours within 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,8 +1,10 @@
 #include "progress/FastForward.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 #include "economy/TableLookup.h"
 
@@ -10,13 +12,13 @@ namespace {
 using Point = MineModel::Point;
 
 float Distance(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    return MineModel::Distance(a, b);
 }
 
 Point MoveTowards(Point from, Point to, float maxStep) {
     const float dx = to.x - from.x;
     const float dz = to.z - from.z;
-    const float length = std::hypot(dx, dz);
+    const float length = Distance(from, to);
     if (length <= maxStep || length == 0) return to;
     return {from.x + dx / length * maxStep, from.z + dz / length * maxStep};
 }
@@ -25,9 +27,10 @@ float Sign(float v) {
     return static_cast<float>((v > 0) - (v < 0));
 }
 
-// How long the settled stretch is whose rates take the rest of the time, and the least simulated before.
-constexpr long long kSettleWindowSeconds = 300;
-constexpr long long kLeastSimulatedSeconds = 600;
+// The settled stretch is two windows of this length, and at least this much is simulated first. The
+// crew's rates are timed over whole cycles, so a few minutes of a settled mine give them.
+constexpr long long kSettleWindowSeconds = 150;
+constexpr long long kLeastSimulatedSeconds = 300;
 
 class Simulation {
   public:
@@ -52,8 +55,18 @@ class Simulation {
             miner.pieces = TableLookup(m_.piecesPerHit, level + 1, ResourceInMergeLevels{});
             // A restored crew stands on floor cells, spread over it.
             miner.position = m_.cells[static_cast<std::size_t>((12 + 7 * spot++) % MineModel::kFloorCells)];
+            const std::array<std::int32_t, MineModel::kPieceKinds> counts{miner.pieces.firstResourcesCount,
+                                                                          miner.pieces.secondResourcesCount,
+                                                                          miner.pieces.thirdResourcesCount};
+            for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
+                const std::int64_t count = std::max(0, counts[static_cast<std::size_t>(kind)]);
+                miner.piecesPerHit += count;
+                miner.incomePerHit += count * PieceIncome(kind);
+            }
             crew_.push_back(miner);
         }
+        lastBreak_.resize(crew_.size());
+        for (auto& window : firstBreak_) window.resize(crew_.size());
         cartPosition_ = CircuitPoint(m_.startAngle);
         angle_ = m_.startAngle;
         bucketBelow_ = m_.bucketSpacing / 2;
@@ -73,6 +86,39 @@ class Simulation {
         }
         StepCart();
         StepConveyor();
+    }
+
+    // What the crew does a frame, each miner timed from one of its cells' breaks to a later one (whole
+    // cycles of its walks and swings, so a stretch's ends cut none short), and what its hits bring.
+    struct Rates {
+        double hits = 0;
+        double cells = 0;
+        double pieces = 0;
+        double income = 0;
+    };
+
+    // A window's end: each miner's first break from here on is kept.
+    void MarkWindow(std::size_t window) {
+        for (Break& b : firstBreak_[window % kWatched]) b = Break{};
+    }
+
+    // The rates from each miner's first break since the window `since` to its last; none when a miner
+    // broke no two cells at least `leastFrames` apart in that time.
+    std::optional<Rates> RatesSince(std::size_t since, long long leastFrames) const {
+        if (crew_.empty()) return std::nullopt;
+        Rates rates;
+        for (std::size_t i = 0; i < crew_.size(); ++i) {
+            const Break& first = firstBreak_[since % kWatched][i];
+            const Break& last = lastBreak_[i];
+            if (first.frame < 0 || last.frame - first.frame < leastFrames) return std::nullopt;
+            const auto frames = static_cast<double>(last.frame - first.frame);
+            const double hits = static_cast<double>(last.hits - first.hits) / frames;
+            rates.hits += hits;
+            rates.cells += static_cast<double>(last.cells - first.cells) / frames;
+            rates.pieces += hits * static_cast<double>(crew_[i].piecesPerHit);
+            rates.income += hits * static_cast<double>(crew_[i].incomePerHit);
+        }
+        return rates;
     }
 
     long long frame() const { return frame_; }
@@ -108,7 +154,27 @@ class Simulation {
         int cell = -1;
         std::int32_t floor = 0;
         Point position;
+        std::int64_t hits = 0;
+        std::int64_t cells = 0;
+        std::int64_t piecesPerHit = 0;
+        std::int64_t incomePerHit = 0;  // what its pieces are paid
     };
+    struct Break {
+        long long frame = -1;
+        std::int64_t hits = 0;
+        std::int64_t cells = 0;
+    };
+    static constexpr std::size_t kWatched = 3;  // the windows of a settled stretch and the one after
+
+    void NoteBreak(const Miner& miner) {
+        const auto i = static_cast<std::size_t>(&miner - crew_.data());
+        const Break now{frame_, miner.hits, miner.cells};
+        lastBreak_[i] = now;
+        for (auto& window : firstBreak_) {
+            if (window[i].frame < 0) window[i] = now;
+        }
+    }
+
     struct Flight {
         long long landAt;
         std::int16_t spot;
@@ -176,6 +242,7 @@ class Simulation {
                     }
                     miner.hitDone = true;
                     --miner.hitsLeft;
+                    ++miner.hits;
                     ++hits_;
                     Throw(miner.cell, 0, miner.pieces.firstResourcesCount);
                     Throw(miner.cell, 1, miner.pieces.secondResourcesCount);
@@ -186,6 +253,8 @@ class Simulation {
                     miner.hitDone = false;
                     if (miner.hitsLeft > 0) return;
                     ++cellsBroken_;
+                    ++miner.cells;
+                    NoteBreak(miner);
                     if (miner.floor == floorsTaken_) mine_.floorLeft[miner.cell] = false;
                     miner.phase = Phase::Search;
                 }
@@ -211,24 +280,46 @@ class Simulation {
 
     // A piece landing on a spot that holds all it can rolls to the nearest that has room (anywhere, once
     // the floor is covered).
-    int Spill(int spot) const {
+    int Spill(int spot) {
         const auto from = static_cast<std::size_t>(spot);
         if (Held(from) < m_.piecesPerSpot) return spot;
-        const auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
-        for (std::size_t i = 0; i < m_.spots.size(); ++i) {
-            const auto to = static_cast<std::size_t>(row[static_cast<std::ptrdiff_t>(i)]);
+        const std::int16_t* row = NearestFirst(from);
+        for (std::size_t i = 0; i < MineModel::kSpots; ++i) {
+            const auto to = static_cast<std::size_t>(row[i]);
             if (Held(to) < m_.piecesPerSpot) return static_cast<int>(to);
         }
         return spot;
     }
 
+    // The spots by distance from one, nearest first (ties in spot order), worked out the first time that
+    // spot is full: most runs fill few of them.
+    const std::int16_t* NearestFirst(std::size_t from) {
+        std::int16_t* row = byDistance_.data() + from * MineModel::kSpots;
+        if (rowReady_[from]) return row;
+        std::array<float, MineModel::kSpots> distance{};
+        for (std::size_t to = 0; to < MineModel::kSpots; ++to) {
+            distance[to] = Distance(m_.spots[from], m_.spots[to]);
+            row[to] = static_cast<std::int16_t>(to);
+        }
+        std::stable_sort(row, row + MineModel::kSpots, [&](std::int16_t a, std::int16_t b) {
+            return distance[static_cast<std::size_t>(a)] < distance[static_cast<std::size_t>(b)];
+        });
+        rowReady_[from] = true;
+        return row;
+    }
+
     void Lay(int spot, int kind, std::int64_t count) {
         mine_.loose[static_cast<std::size_t>(spot)][static_cast<std::size_t>(kind)] += count;
         lying_ += count;
-        cellLying_[static_cast<std::size_t>(spot / MineModel::kSpotsPerCell)] += count;
+        const int cell = spot / MineModel::kSpotsPerCell;
+        cellLying_[static_cast<std::size_t>(cell)] += count;
+        if (count > 0) lyingCells_ |= std::uint32_t{1} << cell;
     }
 
     int SizeOf(int kind) const { return m_.pieceSizes[static_cast<std::size_t>(kind)]; }
+    std::int64_t PieceIncome(int kind) const {
+        return static_cast<std::int64_t>(std::floor(m_.incomeValue * static_cast<float>(SizeOf(kind))));
+    }
 
     void StepCart() {
         if (resetAt_ == frame_) canUnload_ = true;
@@ -262,16 +353,34 @@ class Simulation {
             PickUp();
     }
 
+    // Whether the cart is nearer than `limit` to a point, measured again only once the cart may have
+    // crossed that distance: it moves a step a frame at most (a little more allowed for rounding).
+    struct Reach {
+        long long until = 0;  // the answer holds for frames before this
+        bool inside = false;
+    };
+    bool InReach(Reach& reach, Point point, float limit) {
+        if (frame_ < reach.until) return reach.inside;
+        const float d = Distance(cartPosition_, point);
+        reach.inside = d < limit;
+        const float room = std::abs(d - limit) - 1e-4f;
+        const float step = m_.cartSpeed * m_.dt * 1.01f + 1e-5f;
+        const float frames = room > 0 ? std::min(room / step, 1e6f) : 0;
+        reach.until = frame_ + 1 + static_cast<long long>(frames);
+        return reach.inside;
+    }
+
     void PickUp() {
-        for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
-            if (cellLying_[static_cast<std::size_t>(cell)] == 0) continue;
-            if (!(Distance(cartPosition_, m_.cells[static_cast<std::size_t>(cell)]) < m_.reach + spotReach_))
+        for (std::uint32_t cells = lyingCells_; cells != 0; cells &= cells - 1) {
+            const int cell = std::countr_zero(cells);
+            if (!InReach(cellInReach_[static_cast<std::size_t>(cell)],
+                         m_.cells[static_cast<std::size_t>(cell)], m_.reach + spotReach_))
                 continue;
             for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
                 auto& bin = mine_.loose[spot];
                 if (bin[0] + bin[1] + bin[2] == 0) continue;
-                if (!(Distance(cartPosition_, m_.spots[spot]) < m_.reach)) continue;
+                if (!InReach(spotInReach_[spot], m_.spots[spot], m_.reach)) continue;
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
                     while (bin[static_cast<std::size_t>(kind)] > 0) {
                         if (cartSize_ >= m_.cartCapacity) {
@@ -281,7 +390,8 @@ class Simulation {
                         if (cartSize_ + SizeOf(kind) > m_.cartCapacity) break;
                         --bin[static_cast<std::size_t>(kind)];
                         --lying_;
-                        --cellLying_[static_cast<std::size_t>(cell)];
+                        if (--cellLying_[static_cast<std::size_t>(cell)] == 0)
+                            lyingCells_ &= ~(std::uint32_t{1} << cell);
                         cartSize_ += SizeOf(kind);
                         cart_.push_back(static_cast<std::int8_t>(kind));
                         cartFlights_.push_back(frame_ + collectFrames_);
@@ -329,8 +439,7 @@ class Simulation {
             loadElapsed_ += m_.dt;
             if (!paidThis_ && loadElapsed_ >= m_.paymentPoint * flight) {
                 paidThis_ = true;
-                income_ += static_cast<std::int64_t>(
-                    std::floor(m_.incomeValue * static_cast<float>(SizeOf(loadKind_))));
+                income_ += PieceIncome(loadKind_);
                 ++paid_;
             }
             if (loadElapsed_ < flight) return;
@@ -363,14 +472,21 @@ class Simulation {
         resetFrames_ = 210;
     long long frame_ = 0;
     std::vector<Miner> crew_;
+    std::vector<Break> lastBreak_;                         // by miner
+    std::array<std::vector<Break>, kWatched> firstBreak_;  // by window, then miner
     std::deque<Flight> flights_;
     std::deque<long long> cartFlights_;
     std::int64_t registered_ = 0;  // loose pieces as the miners count them: flying, lying, flying to the cart
     std::int64_t lying_ = 0;
     std::array<std::int64_t, MineModel::kFloorCells> cellLying_{};
+    std::uint32_t lyingCells_ = 0;  // bit c: cell c has pieces lying about it
+    static_assert(MineModel::kFloorCells <= 32);
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
-    std::vector<std::int16_t> byDistance_;
+    std::array<Reach, MineModel::kFloorCells> cellInReach_{};
+    std::array<Reach, MineModel::kSpots> spotInReach_{};
+    std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out
+    std::array<bool, MineModel::kSpots> rowReady_{};
     std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
     std::int32_t floorsTaken_ = 0;
 
@@ -390,18 +506,7 @@ class Simulation {
 
   public:
     void CountStartLying() {
-        // Spots by distance from each spot: where a full spot's pieces roll to.
-        byDistance_.resize(m_.spots.size() * m_.spots.size());
-        for (std::size_t from = 0; from < m_.spots.size(); ++from) {
-            auto row = byDistance_.begin() + static_cast<std::ptrdiff_t>(from * m_.spots.size());
-            for (std::size_t to = 0; to < m_.spots.size(); ++to)
-                row[static_cast<std::ptrdiff_t>(to)] = static_cast<std::int16_t>(to);
-            std::stable_sort(row, row + static_cast<std::ptrdiff_t>(m_.spots.size()),
-                             [&](std::int16_t a, std::int16_t b) {
-                                 return Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(a)]) <
-                                        Distance(m_.spots[from], m_.spots[static_cast<std::size_t>(b)]);
-                             });
-        }
+        byDistance_.resize(MineModel::kSpots * MineModel::kSpots);
         // The restored pieces lie again as landed ones would: a full spot's roll on.
         const FastForward::Bins restored = mine_.loose;
         mine_.loose = {};
@@ -431,7 +536,7 @@ int FastForward::FramesUntil(float duration, float dt) {
     return frames;
 }
 
-FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, double seconds) {
+FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, double seconds, Tail tail) {
     Result result;
     const long long frames = seconds > 0 ? static_cast<long long>(std::llround(seconds / model.dt)) : 0;
     Simulation sim(model, start);
@@ -448,11 +553,14 @@ FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, 
                     sim.buffered(), sim.cellsGoneOnFloor(), sim.floorsTaken()};
     };
     std::vector<Mark> marks{mark()};  // at every window's end
+    sim.MarkWindow(0);
     while (sim.frame() < frames) {
         sim.Step();
         if (sim.frame() % window != 0) continue;
         marks.push_back(mark());
-        if (sim.frame() < least || marks.size() < 3 || frames - sim.frame() < window) continue;
+        sim.MarkWindow(marks.size() - 1);
+        if (tail == Tail::Stepped || sim.frame() < least || marks.size() < 3 || frames - sim.frame() < window)
+            continue;
         const Mark& before = marks[marks.size() - 3];
         const Mark& last = marks[marks.size() - 2];
         const Mark& now = marks.back();
@@ -464,14 +572,27 @@ FastForward::Result FastForward::Run(const MineModel& model, const Mine& start, 
         };
         if (!settled(before, last) || !settled(last, now)) continue;
         const long long rest = frames - sim.frame();
-        const double scale = static_cast<double>(rest) / static_cast<double>(window);
-        auto more = [&](std::int64_t a, std::int64_t b) {
-            return static_cast<std::int64_t>(std::llround(static_cast<double>(b - a) * scale));
-        };
-        result.income = now.income + more(last.income, now.income);
-        result.hits = now.hits + more(last.hits, now.hits);
-        result.piecesPaid = now.paid + more(last.paid, now.paid);
-        const std::int64_t extraCells = more(last.cells, now.cells);
+        std::int64_t extraCells = 0;
+        // The crew's rates over the settled stretch, in whole cycles: once settled, what is dug is paid.
+        // Without them (a miner too slow to break two cells in it), the last window's counts.
+        if (const auto rates = sim.RatesSince(marks.size() - 3, window)) {
+            auto ahead = [&](double perFrame) {
+                return static_cast<std::int64_t>(std::llround(perFrame * static_cast<double>(rest)));
+            };
+            result.income = now.income + ahead(rates->income);
+            result.hits = now.hits + ahead(rates->hits);
+            result.piecesPaid = now.paid + ahead(rates->pieces);
+            extraCells = ahead(rates->cells);
+        } else {
+            const double scale = static_cast<double>(rest) / static_cast<double>(window);
+            auto more = [&](std::int64_t a, std::int64_t b) {
+                return static_cast<std::int64_t>(std::llround(static_cast<double>(b - a) * scale));
+            };
+            result.income = now.income + more(last.income, now.income);
+            result.hits = now.hits + more(last.hits, now.hits);
+            result.piecesPaid = now.paid + more(last.paid, now.paid);
+            extraCells = more(last.cells, now.cells);
+        }
         result.cellsBroken = now.cells + extraCells;
         const std::int64_t onFloor = now.floorCellsGone + extraCells;
         result.floorsTaken = now.floors + static_cast<std::int32_t>(onFloor / MineModel::kFloorCells);

@@ -37,7 +37,12 @@ class FastForward {
         Mine mine;                  // the pieces in the cart and in flight go on top of the stack
     };
 
-    static Result Run(const MineModel& model, const Mine& start, double seconds);
+    // How the time after the mine has settled is taken: at the settled rates, or stepped to the end as
+    // the time before (slower; what the rates stand for).
+    enum class Tail { AtSettledRates, Stepped };
+
+    static Result Run(const MineModel& model, const Mine& start, double seconds,
+                      Tail tail = Tail::AtSettledRates);
     // Frames of a fixed step until an elapsed time summed in floats, as the game sums it, reaches `duration`.
     static int FramesUntil(float duration, float dt);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,13 @@ struct MineModel {
         float x = 0;
         float z = 0;
     };
+    // hypotf as glibc computes it (the squares summed in double, exact for floats, and the root rounded
+    // to float), without the call and the same with any C library: the cart measures distances every frame.
+    static float Distance(Point a, Point b) {
+        const auto dx = static_cast<double>(a.x - b.x);
+        const auto dz = static_cast<double>(a.z - b.z);
+        return static_cast<float>(std::sqrt(dx * dx + dz * dz));
+    }
     static constexpr int kFloorCells = 25;
     static constexpr int kPieceKinds = 3;
     // Where pieces thrown from a cell come to lie: a 3 x 3 pattern spread as the landing jitter spreads

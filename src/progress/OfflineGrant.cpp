@@ -31,7 +31,7 @@ std::size_t NearestSpot(float x, float z, const MineModel& model) {
     std::size_t best = 0;
     float bestDistance = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < model.spots.size(); ++i) {
-        const float d = std::hypot(model.spots[i].x - x, model.spots[i].z - z);
+        const float d = MineModel::Distance(model.spots[i], {x, z});
         if (d < bestDistance) {
             bestDistance = d;
             best = i;

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "progress/FastForward.h"
+#include "progress/LevelBalanceManager.h"
+#include "progress/MineModelReader.h"
+#include "scene/GameScene.h"
+#include "support/TempDir.h"
+#include "support/WorldTest.h"
+
+namespace {
+
+// Mines that settle differently: one miner whom the cart waits for, a mixed crew whose miners' cycles
+// drift against each other, a crew that keeps the floor's pieces and the stack at their caps (the swings
+// wait for room), and the same with a smaller cart.
+struct Case {
+    const char* name;
+    std::vector<std::int32_t> crew;
+    std::int32_t cartCapacity;  // 0: the game's
+};
+const Case kCases[] = {
+    {"one fresh miner", {0}, 0},
+    {"a mixed crew", {3, 2, 1, 0}, 0},
+    {"a crew the transport cannot keep up with", {4, 4, 4, 4, 4, 4, 4, 4}, 0},
+    {"six miners and a small cart", {2, 2, 2, 2, 2, 2}, 30},
+};
+
+class OfflineFastForward : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Application::SetPersistentDataPath(data_.path().string());
+        engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+    }
+    void TearDown() override {
+        engine::Log::SetPrintLevel(engine::LogLevel::Info);
+        WorldTest::TearDown();
+    }
+
+  private:
+    TempDir data_;
+};
+
+// Eight hours away: the rest of the time taken at the settled rates grants what stepping every frame to
+// the end does, to the floor and within a fifth of a percent of the money.
+TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
+    GameSceneObjects objects = BuildGameScene(scene());
+    scene().RunPendingStarts();
+    const MineModel game = ReadMineModel(scene(), *objects.progress->currentLevelData);
+    constexpr double kEightHours = 8 * 3600;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MineModel model = game;
+        model.minerLevels = c.crew;
+        if (c.cartCapacity > 0) model.cartCapacity = c.cartCapacity;
+        const FastForward::Mine start;
+        const FastForward::Result settled = FastForward::Run(model, start, kEightHours);
+        const FastForward::Result stepped =
+            FastForward::Run(model, start, kEightHours, FastForward::Tail::Stepped);
+        ASSERT_TRUE(settled.extrapolated);
+        ASSERT_FALSE(stepped.extrapolated);
+        EXPECT_EQ(settled.frames, stepped.frames);
+        EXPECT_NEAR(settled.floorsTaken, stepped.floorsTaken, 1);
+        EXPECT_NEAR(static_cast<double>(settled.income), static_cast<double>(stepped.income),
+                    0.002 * static_cast<double>(stepped.income));
+        EXPECT_NEAR(static_cast<double>(settled.piecesPaid), static_cast<double>(stepped.piecesPaid),
+                    0.002 * static_cast<double>(stepped.piecesPaid));
+        EXPECT_GT(stepped.floorsTaken, 100) << "the crew dug all the time";
+    }
+}
+
+}  // namespace
