@@ -35,9 +35,9 @@ target_compile_definitions(OpenGL::GL INTERFACE DIGDEEP_GLES=1)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Link-time optimisation across our libraries and emscripten's libc and libc++ (it ships LTO builds of
-# them). A small function one file defines and others call (a transform's position, a quaternion's normalising)
-# stays a call in WebAssembly unless inlined here: Node 20's V8 does not inline one WebAssembly function
-# into another, and every call checks the stack. The step from the bot's 30-minute save runs about 15%
-# faster under Node with it, with the same reports.
+# them). A small function one file defines and others call (a transform's position, normalising a
+# quaternion) stays a call in WebAssembly unless inlined here: Node 20's V8 does not inline one WebAssembly
+# function into another, and every call checks the stack. The step from the bot's 30-minute save runs
+# about 15% faster under Node with it, with the same reports.
 add_compile_options(-flto)
 add_link_options(-flto)
