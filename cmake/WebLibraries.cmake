@@ -33,3 +33,11 @@ target_compile_definitions(OpenGL::GL INTERFACE DIGDEEP_GLES=1)
 
 # emscripten 3.1.6's libc++ has coroutines only as <experimental/coroutine>, which clang 14 warns about.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# Link-time optimisation across our libraries and emscripten's libc and libc++ (it ships LTO builds of
+# them). A small function one file defines and others call (a transform's position, normalising a
+# quaternion) stays a call in WebAssembly unless inlined here: Node 20's V8 does not inline one WebAssembly
+# function into another, and every call checks the stack. The step from the bot's 30-minute save runs
+# about 15% faster under Node with it, with the same reports.
+add_compile_options(-flto)
+add_link_options(-flto)
