@@ -5,6 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "mine/Resource.h"
+#include "scene/MineScene.h"
+
 namespace {
 LevelData FreshLevel(std::int32_t index) {
     return LevelData(index, 1, 1, 1, 1, 1, 1, 3.99f, -1.25f, -0.85f, -1.25f, -0.109f, -1.0f, -0.109f, 3.99f,
@@ -69,6 +72,35 @@ SaveObject DeepMineSave(int waitingCells) {
     for (int i = 0; i < 16; ++i) {
         level.stackResources.push_back(
             {2.3f, -0.109f + 0.21f * static_cast<float>(i), -0.4f, PoolTag::Resource3});
+    }
+    return SaveObject(std::move(levels), 3, 123456);
+}
+
+SaveObject LoosePileSave(int loose) {
+    std::vector<LevelData> levels;
+    for (std::int32_t index = 1; index <= 6; ++index) levels.push_back(FreshLevel(index));
+    LevelData& level = levels[2];
+    // The whole first layer is the floor; the waiting cells are generated below it.
+    for (int j = 0; j < 5; ++j) {
+        for (int k = 0; k < 5; ++k) level.cells.push_back({1.1f * j, 0, -1.1f * k, PoolTag::Dirt});
+    }
+    level.remainingCellsOnFloor = static_cast<std::int32_t>(level.cells.size());
+    for (int i = 0; i < 500; ++i) level.cells.push_back({0, 0, 0, PoolTag::Dirt});
+    level.currentY = kFloorTop;
+    // Columns 0.3 apart over the drop bounds, one kind each; a restored piece has the middle scale, so a
+    // column's pieces stand one side of its kind apart (and a little more), each on the one below.
+    constexpr float kSpacing = 0.3f;
+    constexpr int kSide = static_cast<int>((Resource::kDropMax - Resource::kDropMin) / kSpacing);
+    constexpr PoolTag kKinds[] = {PoolTag::Resource, PoolTag::Resource2, PoolTag::Resource3};
+    for (int i = 0; i < loose; ++i) {
+        const int column = i % (kSide * kSide);
+        const int height = i / (kSide * kSide);
+        const int kind = column % 3;
+        const float side = Resource::kRestoredScale * mine_scene::kPieceModelScales[kind] + 0.002f;
+        level.dropedResources.push_back(
+            {Resource::kDropMin + kSpacing * (0.5f + static_cast<float>(column % kSide)),
+             kFloorTop + side * static_cast<float>(height),
+             Resource::kDropMin + kSpacing * (0.5f + static_cast<float>(column / kSide)), kKinds[kind]});
     }
     return SaveObject(std::move(levels), 3, 123456);
 }

@@ -8,3 +8,8 @@ SaveObject LargeSave();
 // A mine as a long game leaves it: the floor's last cells, `waitingCells` cells in whole layers below, a
 // pile of loose pieces lying on the floor and a stack at the conveyor's foot; the other five mines fresh.
 SaveObject DeepMineSave(int waitingCells);
+
+// A mine whose floor stands whole with `loose` pieces lying on it in a stable pile, columns over the
+// floor's drop bounds, each piece on the one under it (as a save from a game without the loose cap may
+// hold them); the other five mines fresh.
+SaveObject LoosePileSave(int loose);

@@ -1,12 +1,18 @@
-// A frame of the assembled game with a pile of loose pieces lying on the floor, as a long game whose
-// minecart falls behind leaves them: thrown by the floor's cells and landed through the game's own flight,
-// then left to settle. The minecart and the conveyor work on as in play; there is no crew, so that the
-// pile is all that differs between the cases.
+// A frame of the assembled game with loose pieces lying on the floor, as a long game whose minecart falls
+// behind leaves them, against one with a few. Play holds no more loose pieces than the miners' cap (they
+// wait before a hit while the mine holds that many): up to it the pieces are thrown by the floor's cells at
+// a busy floor's pace and landed through the game's own flight, then left to settle. Only a save holds
+// more (a game without the cap may have written it): beyond the cap the game starts from a save whose
+// pieces lie in a stable pile on the floor, and restores them as it does. The minecart and the conveyor
+// work on as in play; there is no crew, so that the pieces are all that differs between the cases.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "LargeSave.h"
 #include "core/PoolTag.h"
+#include "economy/PieceLimits.h"
+#include "economy/SaveManager.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Log.h"
@@ -22,9 +28,9 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-// A busy floor throws this many pieces a second (six strong miners throw about 30).
-constexpr int kThrowsPerFrame = 4;
-// Settled: after the last throw, this long for the landings to die down.
+// Six strong miners throw about 30 pieces a second: one every other frame.
+constexpr int kFramesPerThrow = 2;
+// Settled: after the last throw (or the restore), this long for the landings to die down.
 constexpr int kSettleFrames = 20 * 60;
 
 // Throws pieces from the floor's cells in turn, of the three kinds in turn, until `loose` lie or fly.
@@ -33,22 +39,23 @@ void ThrowUntil(engine::Scene& scene, MineResourcesHandler& pieces, MineCellsHan
     constexpr PoolTag kKinds[] = {PoolTag::Resource, PoolTag::Resource2, PoolTag::Resource3};
     std::size_t thrown = 0;
     while (pieces.resources.size() < loose) {
-        for (int i = 0; i < kThrowsPerFrame && pieces.resources.size() < loose; ++i, ++thrown) {
-            const auto& floor = cells.currentFloorCells;
-            floor[thrown % floor.size()]->SpawnResource(kKinds[thrown % 3]);
-        }
-        scene.Step(kFrame);
+        const auto& floor = cells.currentFloorCells;
+        floor[thrown % floor.size()]->SpawnResource(kKinds[thrown % 3]);
+        ++thrown;
+        for (int i = 0; i < kFramesPerThrow; ++i) scene.Step(kFrame);
     }
 }
 
 void BM_FrameLoosePieces(benchmark::State& state) {
     const auto loose = static_cast<std::size_t>(state.range(0));
+    const bool fromSave = loose > PieceLimits::kLoosePlayCap;
     const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-loose-pieces";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::Application::SetPersistentDataPath(dir.string());
     engine::LogCapture quiet;
     engine::ResetClassState();
+    if (fromSave) SaveManager::Save(LoosePileSave(static_cast<int>(loose)));
     {
         engine::Scene scene(1);
         GameSceneObjects objects = BuildGameScene(scene);
@@ -57,14 +64,11 @@ void BM_FrameLoosePieces(benchmark::State& state) {
         MineResourcesHandler& pieces = *objects.mine.resources;
         MineCellsHandler& cells = *objects.mine.cells;
         // With no crew nobody asks for a cell: the first request is what takes the first floor.
-        cells.GetRandomCellPosition();
+        if (!fromSave) cells.GetRandomCellPosition();
         // Parked: the minecart would carry the pile off, and the frame measured is one of pieces lying still.
         objects.transport.minecart->SetEnabled(false);
-        // Landings shove the pile: it is topped up once it has settled.
-        for (int round = 0; round < 2; ++round) {
-            ThrowUntil(scene, pieces, cells, loose);
-            for (int i = 0; i < kSettleFrames; ++i) scene.Step(kFrame);
-        }
+        if (!fromSave) ThrowUntil(scene, pieces, cells, loose);
+        for (int i = 0; i < kSettleFrames; ++i) scene.Step(kFrame);
         const double atStart = static_cast<double>(pieces.resources.size());
         engine::PhysicsWorld& physics = scene.physics();
         double simulated = 0, moving = 0;
@@ -83,7 +87,12 @@ void BM_FrameLoosePieces(benchmark::State& state) {
     engine::ResetClassState();
     std::filesystem::remove_all(dir);
 }
-// Twenty simulated seconds: the minecart takes no more than a few pieces of the pile meanwhile.
-BENCHMARK(BM_FrameLoosePieces)->Arg(100)->Arg(5000)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+// Twenty simulated seconds, the play cap's pile among the cases.
+BENCHMARK(BM_FrameLoosePieces)
+    ->Arg(100)
+    ->Arg(PieceLimits::kLoosePlayCap)
+    ->Arg(5000)
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

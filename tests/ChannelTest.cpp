@@ -46,11 +46,13 @@ TEST_F(Channels, ListenerAddedDuringARaiseHearsTheNextOne) {
     engine::Subscription late;
     const engine::Subscription early = channel.Subscribe([&](int v) {
         heard.push_back(v);
-        if (v == 1) late = channel.Subscribe([&heard](int w) { heard.push_back(100 + w); });
+        if (v != 1) return;
+        late = channel.Subscribe([&heard](int w) { heard.push_back(100 + w); });
+        channel.Raise(3);  // nested in the raise it subscribed in, and after it: heard too
     });
     channel.Raise(1);
     channel.Raise(2);
-    EXPECT_EQ(heard, (std::vector<int>{1, 2, 102}));
+    EXPECT_EQ(heard, (std::vector<int>{1, 3, 103, 2, 102}));
 }
 
 TEST_F(Channels, RaisingWithoutListenersIsHarmlessAndResetEmptiesEveryChannel) {
@@ -179,6 +181,28 @@ TEST_F(Channels, AWarmRaiseAllocatesNothingAlsoWhenAListenerEndsDuringIt) {
     subscriptions.pop_back();
     EXPECT_EQ(allocations.count(), 0u);
     EXPECT_EQ(sum, 8 + 3 * 7);
+}
+
+// Listeners that come and go, as pooled objects' do, within the room the channel reserved.
+TEST_F(Channels, ListenersWithinTheReservedRoomAllocateNothing) {
+    constexpr int kRoom = 64;
+    engine::Event<int> channel;
+    channel.Reserve(kRoom);
+    std::vector<engine::Subscription> subscriptions;
+    subscriptions.reserve(kRoom);
+    int heard = 0;
+    AllocationCounter allocations;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kRoom; ++i)
+            subscriptions.push_back(channel.Subscribe([&heard](int) { ++heard; }));
+        channel.Raise(round);
+        subscriptions.erase(subscriptions.begin() + kRoom / 2);  // one from the middle
+        channel.Raise(round);
+        subscriptions.clear();
+    }
+    EXPECT_EQ(allocations.count(), 0u);
+    EXPECT_EQ(heard, 3 * (kRoom + kRoom - 1));
+    EXPECT_EQ(channel.listenerCount(), 0u);
 }
 
 }  // namespace

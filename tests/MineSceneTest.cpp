@@ -40,6 +40,12 @@ TEST_F(MineScene, PiecesLandAndMinersStandOnTheFloorsTopAndTheMergePointIsOnTheF
     for (int floors = 1; floors <= 4; ++floors) {
         SCOPED_TRACE(floors);
         DigFloors(1);  // nothing of the floor above is left standing where the pieces land
+        // Nor the pieces landed on it before, which fell with it: the piece lands on the bare floor.
+        while (!pieces().resources.empty()) {
+            Resource* landed = pieces().resources.back();
+            pieces().RemoveResource(landed);
+            landed->ReturnToPool();
+        }
         MineCell& cell = *cells().currentFloorCells[8];
         const float top = TopOf(cell);
         // The merge point and every piece's landing height is the depth; a miner stands at cell height + h.
@@ -51,7 +57,8 @@ TEST_F(MineScene, PiecesLandAndMinersStandOnTheFloorsTopAndTheMergePointIsOnTheF
         const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>();
         const float bottom =
             piece.transform().TransformPoint(box->center() - engine::Vector3{0, box->size().y / 2, 0}).y;
-        EXPECT_NEAR(bottom, top, 1e-4f) << "the piece rests on the floor, not inside it";
+        // Bullet lets a resting body settle into its contact by a fraction of a millimetre.
+        EXPECT_NEAR(bottom, top, 1e-3f) << "the piece rests on the floor, not inside it";
     }
 }
 

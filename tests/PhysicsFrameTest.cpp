@@ -158,4 +158,30 @@ TEST_F(PhysicsFrameAllocations, AWarmFrameThatStepsPhysicsAllocatesNothing) {
     EXPECT_EQ(digging.hits(), 2400);
 }
 
+// A row of pieces lying against one another, let go at once (a heap whose support went wakes as a whole):
+// one island larger than any in the frames before, which Bullet's island lists had no room for yet.
+TEST_F(PhysicsFrameAllocations, TheLargestIslandYetAllocatesNothing) {
+    GameObject& floor = scene().CreateGameObject("floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{30, 1, 2});
+    constexpr int kRow = 100;
+    std::vector<GameObject*> row;
+    for (int i = 0; i < kRow; ++i) {
+        GameObject& piece =
+            MakePiece(scene(), {kPieceSize * (static_cast<float>(i) - kRow / 2), kPieceSize / 2, 0});
+        BodyOf(piece).SetKinematic(true);
+        row.push_back(&piece);
+    }
+    for (int i = 0; i < 60; ++i) Frame();
+
+    const std::uint64_t bulletBefore = engine::PhysicsWorld::heapAllocations();
+    AllocationCounter counter;
+    for (GameObject* piece : row) BodyOf(*piece).SetKinematic(false);
+    Frame();
+    EXPECT_EQ(scene().physics().counts().solved, kRow);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(engine::PhysicsWorld::heapAllocations(), bulletBefore);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
@@ -35,10 +36,34 @@ class Pieces : public MineWorld {
     Resource& LyingAt(engine::Vector3 position) {
         Resource& piece = FlyingAt(position);
         piece.Land();
+        // Its box back on, as a landing gives it (the hop carries it without one).
+        piece.gameObject().GetComponent<engine::BoxCollider>()->SetEnabled(true);
         return piece;
     }
     MineCell* cell = nullptr;
 };
+
+// A piece thrown where another lies passes through nothing on its hop and comes to rest on top of it, not
+// inside it: a pile grows as the pieces land on it.
+TEST_F(Pieces, APieceLandingWhereAnotherLiesRestsOnTopOfIt) {
+    Resource& under = Drop();
+    LandPieces();
+    Resource& over = Drop(PoolTag::Resource3);
+    const engine::Vector3 end = over.parabolaMovement->endPosition;
+    under.transform().SetPosition(end);
+    for (int i = 0; i < 10; ++i) Frame(0.05f);
+    ASSERT_TRUE(under.rb->IsSleeping());
+    LandPieces();
+    const auto bottomOf = [](const Resource& piece) { return piece.transform().position().y; };
+    const auto topOf = [](const Resource& piece) {
+        const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>();
+        return piece.transform().TransformPoint(box->center() + engine::Vector3{0, box->size().y / 2, 0}).y;
+    };
+    EXPECT_NEAR(bottomOf(under), end.y, 1e-3f) << "left where it lay";
+    EXPECT_NEAR(bottomOf(over), topOf(under), 0.02f);
+    EXPECT_TRUE(over.rb->IsSleeping());
+    EXPECT_EQ(over.place(), PiecePlace::Lying);
+}
 
 TEST_F(Pieces, AFlightOfThreeQuartersOfASecondLandsOnTheEighthFrameOfATenth) {
     Resource& piece = Drop();

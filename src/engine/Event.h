@@ -40,6 +40,8 @@ class Event {
     }
 
     std::size_t listenerCount() const { return listeners_->count(); }
+    // Room for this many listeners at once: subscribing up to it allocates nothing.
+    void Reserve(std::size_t listeners) { listeners_->Reserve(listeners); }
     // Every listener goes; their handles are left ended.
     void Clear() { listeners_->Clear(); }
 
@@ -47,37 +49,51 @@ class Event {
     class Listeners final : public Subscription::Source {
       public:
         std::uint64_t Add(Listener listener) {
-            slots_.push_back({nextId_, std::move(listener)});
+            // While a raise runs, the running listeners must stay where they are: a new one waits in a
+            // deque of its own (which keeps its elements in place) until the outermost raise ends.
+            if (raising_ > 0) {
+                added_.push_back({nextId_, std::move(listener)});
+            } else {
+                slots_.push_back({nextId_, std::move(listener)});
+            }
             ++live_;
             return nextId_++;
         }
 
         void Unsubscribe(std::uint64_t id) override {
-            // Ids rise in subscription order, and so do the slots.
-            auto it = std::lower_bound(slots_.begin(), slots_.end(), id,
-                                       [](const Slot& s, std::uint64_t key) { return s.id < key; });
-            if (it == slots_.end() || it->id != id || it->ended) return;
+            Slot* slot = Find(slots_, id);
+            if (slot == nullptr) slot = Find(added_, id);
+            if (slot == nullptr || slot->ended) return;
             --live_;
             if (raising_ > 0) {
                 // The listener may be the one running: it goes after the outermost raise.
-                it->ended = true;
+                slot->ended = true;
                 hasEnded_ = true;
             } else {
-                slots_.erase(it);
+                slots_.erase(slots_.begin() + (slot - slots_.data()));
             }
         }
 
         void Raise(Args... args) {
             ++raising_;
-            // A deque keeps listeners in place while a callback subscribes more.
             const std::size_t count = slots_.size();
+            const std::size_t waiting = added_.size();
             for (std::size_t i = 0; i < count; ++i) {
                 if (!slots_[i].ended) slots_[i].listener(args...);
             }
-            if (--raising_ == 0 && hasEnded_) {
+            // Those that subscribed during an outer raise, before this nested one began, hear it.
+            for (std::size_t i = 0; i < waiting; ++i) {
+                if (!added_[i].ended) added_[i].listener(args...);
+            }
+            if (--raising_ > 0) return;
+            if (hasEnded_) {
                 std::erase_if(slots_, [](const Slot& s) { return s.ended; });
                 hasEnded_ = false;
             }
+            for (Slot& s : added_) {
+                if (!s.ended) slots_.push_back(std::move(s));
+            }
+            added_.clear();
         }
 
         void Clear() {
@@ -85,9 +101,14 @@ class Event {
                 slots_.clear();
             } else {
                 for (Slot& s : slots_) s.ended = true;
+                for (Slot& s : added_) s.ended = true;
                 hasEnded_ = !slots_.empty();
             }
             live_ = 0;
+        }
+
+        void Reserve(std::size_t listeners) {
+            if (raising_ == 0) slots_.reserve(listeners);  // a raise walks the slots where they are
         }
 
         std::size_t count() const { return live_; }
@@ -98,7 +119,17 @@ class Event {
             Listener listener;
             bool ended = false;
         };
-        std::deque<Slot> slots_;
+        // Ids rise in subscription order, and so do the slots of each list.
+        template <class List>
+        static Slot* Find(List& list, std::uint64_t id) {
+            auto it = std::lower_bound(list.begin(), list.end(), id,
+                                       [](const Slot& s, std::uint64_t key) { return s.id < key; });
+            return it != list.end() && it->id == id ? &*it : nullptr;
+        }
+
+        // Kept in a vector, so that room reserved for the listeners stays when they come and go.
+        std::vector<Slot> slots_;
+        std::deque<Slot> added_;
         std::uint64_t nextId_ = 1;
         std::size_t live_ = 0;
         int raising_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -190,6 +191,14 @@ void MineResourcesHandler::ReadCellBottoms() {
         cellBottoms_.push_back(cell->transform().position());
     const std::size_t below = std::min<std::size_t>(handler.cells.size(), MineCellsHandler::kFloorCells);
     for (std::size_t i = 0; i < below; ++i) cellBottoms_.push_back(handler.cells[i]->transform().position());
+    // The heights between which a piece's middle can be inside one of them: most pieces lie above them all.
+    const float height = Utilities::HexOffsetY();
+    insideLow_ = std::numeric_limits<float>::infinity();
+    insideHigh_ = -std::numeric_limits<float>::infinity();
+    for (const engine::Vector3& c : cellBottoms_) {
+        insideLow_ = std::min(insideLow_, c.y + kInsideCell);
+        insideHigh_ = std::max(insideHigh_, c.y + height - kInsideCell);
+    }
 }
 
 bool MineResourcesHandler::InsideACell(const Resource& piece) const {
@@ -199,6 +208,7 @@ bool MineResourcesHandler::InsideACell(const Resource& piece) const {
     if (const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) {
         middle += engine::Scale(box->center(), t.lossyScale());
     }
+    if (!(middle.y > insideLow_ && middle.y < insideHigh_)) return false;
     const float half = 0.5f * Generator::kCellSpacing - kInsideCell;
     const float height = Utilities::HexOffsetY();
     return std::any_of(cellBottoms_.begin(), cellBottoms_.end(), [&](engine::Vector3 c) {

@@ -107,4 +107,6 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // Two layers of 25 cells, with room to spare: reading them never allocates in a frame.
     static constexpr std::size_t kCellBottomsRoom = 64;
     std::vector<engine::Vector3> cellBottoms_;
+    float insideLow_ = 0.0f;  // a middle strictly between these may be inside one of those cells
+    float insideHigh_ = 0.0f;
 };

@@ -8,8 +8,9 @@
 #include "mine/ResourceParabola.h"
 
 void Resource::ReturnToPool() {
+    // A waiting piece has its box off, and so has one taken off the road in its hop.
+    if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
     if (isWaiting) {
-        if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
         if (mesh != nullptr) mesh->SetEnabled(true);
         isWaiting = false;
     }

@@ -6,7 +6,8 @@
 
 class Resource;
 
-// A piece's hop from its cell to the floor. On landing physics takes the piece over and this component
+// A piece's hop from its cell to the floor, carried with its box off. On landing, on top of what lies there,
+// physics takes the piece over and this component
 // switches itself off until the piece goes back to its pool.
 class ResourceParabola : public engine::Component {
   public:

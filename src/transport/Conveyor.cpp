@@ -40,6 +40,10 @@ constexpr float kSameDirection = 9.99999944e-11f;
 // Room kept ahead in the lists, so that a frame that stacks or loads a piece allocates nothing.
 constexpr std::size_t kStackReserve = 128;
 constexpr std::size_t kBucketReserve = 32;
+// Every rail segment listens for conveyor upgrades from its start, the frame after the one that made it:
+// room for the segments a mine holds at once (those laid ahead of the floor and not yet out of view above,
+// and the ones its pool keeps) and the storage, so that a new segment's start allocates nothing.
+constexpr std::size_t kUpgradeListeners = 64;
 
 bool SameDirection(engine::Vector3 a, engine::Vector3 b) {
     return (a - b).SqrMagnitude() < kSameDirection;
@@ -179,6 +183,7 @@ void Conveyor::LoadStackResources(const std::vector<MineResourceData>& data) {
 void Conveyor::Awake() {
     Singleton<Conveyor>::Awake();
     if (!HasInstance() || &Instance() != this) return;  // a duplicate, on its way out
+    EventManager::OnConveyorUpgrade.Reserve(kUpgradeListeners);
     railsSubscription_ = Generator::OnRailsWanted.Subscribe([this](int layers) { SpawnRails(layers); });
     outOfViewSubscription_ =
         Generator::OnOutOfViewAbove.Subscribe([this](float height) { ReturnRailsAbove(height); });

@@ -39,9 +39,14 @@ BulletBridge::BulletBridge(RecordTable& records, const WorldSettings& settings, 
     // Bullet would recompute the bounds of every box, fixed ones included, on every step.
     world_.setForceUpdateAllAabbs(false);
     world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    // A box joining finds its pairs in the step's broadphase pass, whose walk of the trees keeps its stack,
+    // rather than at once with a stack of its own: that one goes to the heap whenever the trees are deeper
+    // than it has room for, as when a heap joins at once.
+    broadphase_.m_deferedcollide = true;
     // Pieces are small light boxes: a few iterations settle their contacts as well as Bullet's ten.
     world_.getSolverInfo().m_numIterations = kSolverIterations;
     PrimePairCache();
+    PrimeIslands();
 }
 
 void BulletBridge::PrimePairCache() {
@@ -59,6 +64,22 @@ void BulletBridge::PrimePairCache() {
     }
     world_.performDiscreteCollisionDetection();
     for (auto& box : boxes) world_.removeCollisionObject(box.get());
+}
+
+void BulletBridge::PrimeIslands() {
+    btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
+    btVector3 inertia;
+    shape.calculateLocalInertia(1.0f, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> chain;
+    for (int i = 0; i < Solver::kBodies; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(0.9f * static_cast<float>(i), 0, 0));
+        auto body = std::make_unique<btRigidBody>(info);
+        world_.addRigidBody(body.get());
+        chain.push_back(std::move(body));
+    }
+    world_.stepSimulation(kFixedStep, 0);
+    for (auto& body : chain) world_.removeRigidBody(body.get());
 }
 
 void BulletBridge::Reserve(std::size_t capacity) {

@@ -74,6 +74,10 @@ class BulletBridge {
     // landing makes more pairs than any before it: it starts with room for this many boxes all touching.
     static constexpr int kPrimedBoxes = 64;
     void PrimePairCache();
+    // Bullet's island lists (the manifolds of the awake islands, an island's bodies, the batch handed to
+    // the solver) grow likewise, to the most they have held: one step of a single island as large as the
+    // solver's pools, a chain of bodies each overlapping the next, leaves them room for it.
+    void PrimeIslands();
 
     btBoxShape* NewShape(const Entry& e) const;
     static void Size(btBoxShape& shape, const Entry& e);
