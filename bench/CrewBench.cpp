@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "FreshDataFolder.h"
 #include "PieceCollector.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -18,10 +19,7 @@
 namespace {
 
 void BM_CrewDigFrame(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-crew";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string());
+    const auto dir = UseFreshDataFolder("digdeep-bench-crew");
     engine::LogCapture quiet;
     engine::ResetClassState();
     {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "FreshDataFolder.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Scene.h"
@@ -11,9 +12,7 @@
 namespace {
 
 void BM_HeadlessFrame(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-headless";
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string());
+    UseFreshDataFolder("digdeep-bench-headless");
     engine::ResetClassState();
     {
         engine::Scene scene(1);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "FreshDataFolder.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Log.h"
@@ -44,10 +45,7 @@ void DigFloors(engine::Scene& scene, MineCellsHandler& cells, long floors) {
 }
 
 void BM_FrameAfterFloors(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-long-run";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string());
+    const auto dir = UseFreshDataFolder("digdeep-bench-long-run");
     engine::LogCapture quiet;
     engine::ResetClassState();
     {

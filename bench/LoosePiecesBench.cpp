@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "FreshDataFolder.h"
 #include "LargeSave.h"
 #include "core/PoolTag.h"
 #include "economy/PieceLimits.h"
@@ -49,10 +50,7 @@ void ThrowUntil(engine::Scene& scene, MineResourcesHandler& pieces, MineCellsHan
 void BM_FrameLoosePieces(benchmark::State& state) {
     const auto loose = static_cast<std::size_t>(state.range(0));
     const bool fromSave = loose > PieceLimits::kLoosePlayCap;
-    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-loose-pieces";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string());
+    const auto dir = UseFreshDataFolder("digdeep-bench-loose-pieces");
     engine::LogCapture quiet;
     engine::ResetClassState();
     if (fromSave) SaveManager::Save(LoosePileSave(static_cast<int>(loose)));

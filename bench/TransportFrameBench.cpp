@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "../tests/support/PieceDriver.h"
+#include "FreshDataFolder.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Scene.h"
@@ -16,10 +17,7 @@ namespace {
 
 // state.range(0): hits a second, each throwing the pieces of a level 2 miner (four units in three pieces).
 void BM_BusyTransportFrame(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-transport";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string());
+    UseFreshDataFolder("digdeep-bench-transport");
     engine::ResetClassState();
     {
         engine::Scene scene(1);

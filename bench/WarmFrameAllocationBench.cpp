@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "FreshDataFolder.h"
 #include "LargeSave.h"
 #include "app/Bot.h"
 #include "economy/SaveManager.h"
@@ -80,17 +81,9 @@ struct QuietLog {
     QuietLog& operator=(const QuietLog&) = delete;
 };
 
-std::filesystem::path FreshFolder(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir.string());
-    return dir;
-}
-
 // state.range(0): simulated minutes of the bot's game; the first is the warm-up, the others are counted.
 void BM_WarmFrameAllocations_Bot(benchmark::State& state) {
-    const auto dir = FreshFolder("digdeep-bench-bot-allocations");
+    const auto dir = UseFreshDataFolder("digdeep-bench-bot-allocations");
     QuietLog quiet;
     FrameAllocations counted;
     for (auto _ : state) {
@@ -118,7 +111,7 @@ BENCHMARK(BM_WarmFrameAllocations_Bot)->Arg(3)->Arg(10)->Iterations(1)->Unit(ben
 
 // state.range(0): frames counted after the large save's first ten seconds.
 void BM_WarmFrameAllocations_LargeSave(benchmark::State& state) {
-    const auto dir = FreshFolder("digdeep-bench-large-allocations");
+    const auto dir = UseFreshDataFolder("digdeep-bench-large-allocations");
     QuietLog quiet;
     FrameAllocations counted;
     for (auto _ : state) {

@@ -1,0 +1,11 @@
+#include "FreshDataFolder.h"
+
+#include "engine/Application.h"
+
+std::filesystem::path UseFreshDataFolder(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    return dir;
+}
