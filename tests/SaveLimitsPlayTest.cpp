@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,15 @@ const LimitCase kCases[] = {
          s.Money = 1'000'000'000;  // each is bought once, to the top, and then no more
      },
      nullptr},
+    // A record's place says which mine it is: an index naming another mine is mended, and the mine played
+    // is the one saved.
+    {"CurrentRecordCallsItselfMineTwo", [](SaveObject& s) { Current(s).mineIndex = 2; }, nullptr},
+    {"CurrentRecordCallsItselfMineNine", [](SaveObject& s) { Current(s).mineIndex = 9; }, nullptr},
+    {"EveryRecordCallsItselfMineSix",
+     [](SaveObject& s) {
+         for (LevelData& r : s.levels) r.mineIndex = 6;
+     },
+     nullptr},
     // A full wallet withholds what does not fit and the audit accounts for it.
     {"MoneyAtTheCap", [](SaveObject& s) { s.Money = kInt32Max; }, nullptr},
     {"MoneyOneBelowTheCap", [](SaveObject& s) { s.Money = kInt32Max - 1; }, nullptr},
@@ -183,7 +193,14 @@ TEST_P(SaveLimits, IsRefusedAndKeptAsideOrPlaysAMinuteWithTheAuditPassing) {
     EXPECT_TRUE(KeptAside().empty()) << "the save is played, not kept aside";
     EXPECT_EQ(report.frames, 3600);
     const SaveObject before = save;
-    const SaveObject after = *SaveManager::Load();
+    // What play saved loads again: the next start plays it.
+    const std::optional<SaveObject> reloaded = SaveManager::Load();
+    ASSERT_TRUE(reloaded) << "the save written at quit is refused at the next start";
+    EXPECT_TRUE(KeptAside().empty()) << "the save written at quit is kept aside at the next start";
+    const SaveObject& after = *reloaded;
+    EXPECT_EQ(after.Level, before.Level) << "the mine played is the mine saved as current";
+    for (std::size_t i = 0; i < after.levels.size(); ++i)
+        EXPECT_EQ(after.levels[i].mineIndex, static_cast<std::int32_t>(i + 1)) << "record " << i + 1;
     const LevelData& played = after.levels[static_cast<std::size_t>(after.Level - 1)];
     // The report's crew is the crew that worked, and the saved count is what the hire price needs for it.
     EXPECT_EQ(static_cast<std::size_t>(report.minersCount), played.miners.size());

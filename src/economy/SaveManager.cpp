@@ -1,5 +1,6 @@
 #include "economy/SaveManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -209,7 +210,7 @@ std::optional<SaveObject> SaveManager::Load() {
                 error = result.error;
                 break;
             }
-            MendCrewCounts(*result.save);
+            MendSave(*result.save);
             if (IsUsableSave(*result.save, &error)) return std::move(result.save);
             break;
         }
@@ -330,6 +331,25 @@ std::string RecordProblem(const LevelData& r) {
 }
 }  // namespace
 
+void SaveManager::MendMineIndices(SaveObject& save) {
+    const std::size_t records =
+        std::min(save.levels.size(), static_cast<std::size_t>(SaveObject::kMineCount));
+    for (std::size_t i = 0; i < records; ++i) {
+        LevelData& record = save.levels[i];
+        const auto place = static_cast<std::int32_t>(i + 1);
+        if (record.mineIndex == place) continue;
+        engine::Log::Warning("The save's mine record " + std::to_string(place) + " called itself mine " +
+                             std::to_string(record.mineIndex) + "; it is mine " + std::to_string(place) +
+                             ", its place in the save.");
+        record.mineIndex = place;
+    }
+}
+
+void SaveManager::MendSave(SaveObject& save) {
+    MendMineIndices(save);
+    MendCrewCounts(save);
+}
+
 void SaveManager::MendCrewCounts(SaveObject& save) {
     // Only the current record plays; the others are carried as they are.
     if (save.Level < 1 || save.Level > SaveObject::kMineCount ||
@@ -354,10 +374,15 @@ bool SaveManager::IsUsableSave(const SaveObject& save, std::string* why) {
     }
     if (!isMine(save.Level))
         return refuse("the current mine " + std::to_string(save.Level) + " is not 1 to 6");
-    // The current record's index becomes the next file's Level, so it must name a mine too.
-    const std::int32_t index = save.levels[static_cast<std::size_t>(save.Level - 1)].mineIndex;
-    if (!isMine(index))
-        return refuse("the current record's mineIndex " + std::to_string(index) + " is not 1 to 6");
+    // The current record's index becomes the next file's Level: another mine's number there would play
+    // one mine and save another (Load mends every index to its place first).
+    for (int i = 0; i < SaveObject::kMineCount; ++i) {
+        const std::int32_t index = save.levels[static_cast<std::size_t>(i)].mineIndex;
+        if (index != i + 1) {
+            return refuse("mine record " + std::to_string(i + 1) + " has mineIndex " + std::to_string(index) +
+                          ", not its place " + std::to_string(i + 1));
+        }
+    }
     // Every kept record is written back and would be built into a mine when played.
     for (int i = 0; i < SaveObject::kMineCount; ++i) {
         std::string problem = RecordProblem(save.levels[static_cast<std::size_t>(i)]);
