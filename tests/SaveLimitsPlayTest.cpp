@@ -13,6 +13,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "economy/CellLimits.h"
 #include "economy/SaveManager.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
@@ -39,6 +40,18 @@ void Crew(SaveObject& save, std::vector<int> levels, std::int32_t count) {
     r.miners.clear();
     for (int level : levels) r.miners.emplace_back(level);
     r.minersCount = count;
+}
+
+// A whole floor and layers of cells below it, `count` cells in all.
+void Cells(LevelData& r, std::size_t count) {
+    r.cells.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto column = static_cast<float>(i % 5);
+        const auto row = static_cast<float>((i / 5) % 5);
+        const auto layer = static_cast<float>(i / 25);
+        r.cells.push_back({1.1f * column, -2.42f * layer, -1.1f * row, PoolTag::Dirt});
+    }
+    r.remainingCellsOnFloor = 25;
 }
 
 struct LimitCase {
@@ -122,6 +135,13 @@ const LimitCase kCases[] = {
          for (LevelData& r : s.levels) r.mineIndex = 6;
      },
      nullptr},
+    // Cells: a save keeps the standing ones, at most CellLimits::kMaxCells a mine.
+    {"CellsAtTheLimit", [](SaveObject& s) { Cells(Current(s), CellLimits::kMaxCells); }, nullptr},
+    {"CellsOneOverTheLimit", [](SaveObject& s) { Cells(Current(s), CellLimits::kMaxCells + 1); },
+     "110001 cells, more than the 110000 a mine keeps"},
+    {"CellsOneOverTheLimitInAnotherMine",
+     [](SaveObject& s) { Cells(s.levels[5], CellLimits::kMaxCells + 1); },
+     "more than the 110000 a mine keeps"},
     // A full wallet withholds what does not fit and the audit accounts for it.
     {"MoneyAtTheCap", [](SaveObject& s) { s.Money = kInt32Max; }, nullptr},
     {"MoneyOneBelowTheCap", [](SaveObject& s) { s.Money = kInt32Max - 1; }, nullptr},

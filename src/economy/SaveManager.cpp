@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "economy/CellLimits.h"
 #include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
 #include "economy/UpgradeLimits.h"
@@ -16,8 +17,15 @@
 namespace files = engine::files;
 
 namespace {
-// A save far larger than any mine could produce is not read into memory.
-constexpr std::uintmax_t kMaxSaveBytes = 256u * 1024u * 1024u;
+// A save larger than six mines at every limit take is not read into memory: each cell and piece takes 39
+// bytes as saves are written (its reference, its record, its kind's), and a megabyte covers the rest.
+// Reading a file goes through its records before any count in it is judged, so this bounds what a
+// hostile file can make the reader allocate.
+constexpr std::uintmax_t kPieceBytes = 39;
+constexpr std::uintmax_t kMaxSaveBytes =
+    SaveObject::kMineCount * (CellLimits::kMaxCells + PieceLimits::kMaxLoose + PieceLimits::kMaxStacked) *
+        kPieceBytes +
+    1024u * 1024u;
 
 // Why this session does not write the save. A save that is there but could not be read, or an unreadable one
 // that could not be set aside, must not be overwritten by a later save; another copy of the game holds the
@@ -276,6 +284,10 @@ std::string PieceCountProblem(const LevelData& r) {
 // Why one record cannot be built into a mine, or empty when it can.
 std::string RecordProblem(const LevelData& r) {
     const std::size_t cellCount = r.cells.size();
+    if (cellCount > CellLimits::kMaxCells) {
+        return std::to_string(cellCount) + " cells, more than the " + std::to_string(CellLimits::kMaxCells) +
+               " a mine keeps";
+    }
     if (r.remainingCellsOnFloor < 0) {
         return "remainingCellsOnFloor " + std::to_string(r.remainingCellsOnFloor) + " is negative";
     }

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "economy/CellLimits.h"
+#include "economy/PieceLimits.h"
 #include "economy/SaveClasses.h"
 #include "economy/SaveObjectCodec.h"
 #include "nrbf/ByteReader.h"
@@ -296,7 +298,11 @@ class DirectDecoder {
             !in_.I32(count) || !ExpectI32(count)) {  // _version: one per Add
             return false;
         }
-        if (count < 0 || !Fits(pendingPieces_ + static_cast<std::size_t>(count), kPieceBytes)) return false;
+        // Beyond a record's limits the general reader refuses the save and says why.
+        const std::size_t most = cells ? CellLimits::kMaxCells : PieceLimits::kMaxLoose;
+        if (count < 0 || static_cast<std::size_t>(count) > most ||
+            !Fits(pendingPieces_ + static_cast<std::size_t>(count), kPieceBytes))
+            return false;
         const Work array = cells ? Work::CellArray : Work::ResourceArray;
         std::int32_t expected = 0;
         if (count > 0) {

@@ -5,7 +5,9 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
+#include "economy/CellLimits.h"
 #include "economy/CurrentMine.h"
+#include "engine/Log.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
 
@@ -146,6 +148,12 @@ std::vector<MineCellData> MineCellsHandler::GetSellsToSave() const {
 void MineCellsHandler::Update() {
     // Development shortcut: one more batch.
     if (input().GetKeyDown(engine::Key::G)) {
+        // A save holds so many cells at most: past it the next start would refuse the mine.
+        const std::size_t batch = Generator::kBatchLayers * Generator::kCellsPerLayer;
+        if (WaitingCount() + currentFloorCells.size() + batch > CellLimits::kMaxCells) {
+            engine::Log::Warning("No more layers: the mine holds as many cells as a save keeps.");
+            return;
+        }
         // Below layers still unbuilt, the batch waits unbuilt too.
         if (generatr->unbuiltLayers() > 0) {
             generatr->AddUnbuiltBatch();
