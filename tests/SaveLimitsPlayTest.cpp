@@ -54,6 +54,18 @@ void Cells(LevelData& r, std::size_t count) {
     r.remainingCellsOnFloor = 25;
 }
 
+// The current mine moved down by `depth`: its heights, cells and pieces, as a deeper game has them.
+void Deeper(SaveObject& save, float depth) {
+    LevelData& r = Current(save);
+    for (float* h :
+         {&r.currentY, &r.currentBackgroundY, &r.foregroundY, &r.backgroundY, &r.conveyorRailsPosition,
+          &r.conveyorBucketsPosition, &r.conveyorCheckPositionsY, &r.cameraPositionY})
+        *h -= depth;
+    for (MineCellData& c : r.cells) c.y -= depth;
+    for (MineResourceData& p : r.dropedResources) p.y -= depth;
+    for (MineResourceData& p : r.stackResources) p.y -= depth;
+}
+
 struct LimitCase {
     const char* name;
     void (*change)(SaveObject&);
@@ -142,6 +154,15 @@ const LimitCase kCases[] = {
     {"CellsOneOverTheLimitInAnotherMine",
      [](SaveObject& s) { Cells(s.levels[5], CellLimits::kMaxCells + 1); },
      "more than the 110000 a mine keeps"},
+    // Depth: a save plays, saves and loads again at any depth it may hold.
+    {"DepthJustAboveAMillion", [](SaveObject& s) { Deeper(s, 999'999.0f); }, nullptr},
+    {"DepthOfTenMillion", [](SaveObject& s) { Deeper(s, 1e7f); }, nullptr},
+    {"DepthWherePlayStalls", [](SaveObject& s) { Deeper(s, 67'108'000.0f); }, nullptr},
+    {"DepthOfAHundredMillion", [](SaveObject& s) { Deeper(s, 1e8f); }, nullptr},
+    {"DepthBeyondAHundredMillion", [](SaveObject& s) { Deeper(s, 1.0001e8f); },
+     "a height is not a finite number within +-1e8 (the depth currentY)"},
+    {"CellFarBelowTheDepth", [](SaveObject& s) { Current(s).cells.back().y = -1.002e8f; },
+     "lies at no finite position within +-1e6 across and +-1.001e8 up and down"},
     // A full wallet withholds what does not fit and the audit accounts for it.
     {"MoneyAtTheCap", [](SaveObject& s) { s.Money = kInt32Max; }, nullptr},
     {"MoneyOneBelowTheCap", [](SaveObject& s) { s.Money = kInt32Max - 1; }, nullptr},

@@ -251,18 +251,28 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
 }
 
 namespace {
-// Farther out than any mine reaches; beyond it floats lose the precision the physics world needs.
-constexpr float kMaxCoordinate = 1e6f;
+// How far the values of a save may lie. Across (x, z) a mine stays within a few units of its shaft.
+// Down, play moves the depth a floor at a time, by 2.42 at most, and that step no longer moves a float
+// beyond 2^26 (6.7e7): no game takes its depth past that, however long it plays (the fastest crew measured
+// digs 250 floors, 607 units, an hour: 5.3e6 in a year of play day and night). Every other height and
+// position play writes lies within 11,000 of the depth (the cells below the floor, at most 110,000 of them
+// at 2.42 a layer of 25). So a depth within kMaxDepth and the rest within kMaxHeight is what play can
+// produce from any save that loads: no save the game loads is refused at its next start.
+constexpr float kMaxAcross = 1e6f;
+constexpr float kMaxDepth = 1e8f;
+constexpr float kMaxHeight = kMaxDepth + 1e5f;
 constexpr std::int32_t kTopMinerLevel = 5;
 
-bool IsPlace(float v) {
-    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+bool Within(float v, float limit) {
+    return std::isfinite(v) && std::fabs(v) <= limit;
 }
 
 template <class Record>
 bool IsPlace(const Record& r) {
-    return IsPlace(r.x) && IsPlace(r.y) && IsPlace(r.z);
+    return Within(r.x, kMaxAcross) && Within(r.y, kMaxHeight) && Within(r.z, kMaxAcross);
 }
+
+constexpr const char* kNoPlace = " lies at no finite position within +-1e6 across and +-1.001e8 up and down";
 
 bool IsPieceKind(PoolTag tag) {
     return tag == PoolTag::Resource || tag == PoolTag::Resource2 || tag == PoolTag::Resource3;
@@ -299,8 +309,9 @@ std::string RecordProblem(const LevelData& r) {
     if (r.remainingCellsOnFloor == 0 && cellCount > 0 && cellCount < 25) {
         return "no floor and only " + std::to_string(cellCount) + " cells, less than one layer";
     }
-    const float heights[] = {r.currentY,
-                             r.currentBackgroundY,
+    if (!Within(r.currentY, kMaxDepth))
+        return "a height is not a finite number within +-1e8 (the depth currentY)";
+    const float heights[] = {r.currentBackgroundY,
                              r.foregroundY,
                              r.backgroundY,
                              r.conveyorRailsPosition,
@@ -308,11 +319,11 @@ std::string RecordProblem(const LevelData& r) {
                              r.conveyorCheckPositionsY,
                              r.cameraPositionY};
     for (float h : heights) {
-        if (!IsPlace(h)) return "a height is not a finite number within +-1e6";
+        if (!Within(h, kMaxHeight)) return "a height is not a finite number within +-1.001e8";
     }
     for (std::size_t i = 0; i < cellCount; ++i) {
         if (!IsPlace(r.cells[i])) {
-            return "cell " + std::to_string(i) + " lies at no finite position within +-1e6";
+            return "cell " + std::to_string(i) + kNoPlace;
         }
     }
     // A miner's level picks its pickaxe and models and its pieces per hit: merges make 0 to 5 only.
@@ -329,8 +340,7 @@ std::string RecordProblem(const LevelData& r) {
         for (std::size_t i = 0; i < pieces->size(); ++i) {
             const MineResourceData& piece = (*pieces)[i];
             if (!IsPlace(piece)) {
-                return std::string(name) + " " + std::to_string(i) +
-                       " lies at no finite position within +-1e6";
+                return std::string(name) + " " + std::to_string(i) + kNoPlace;
             }
             if (!IsPieceKind(piece.PoolTag)) {
                 return std::string(name) + " " + std::to_string(i) + " is of kind " +
