@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "LargeSave.h"
+#include "economy/CellLimits.h"
 #include "engine/Log.h"
 #include "support/MineWorld.h"
 #include "transport/Conveyor.h"
@@ -394,4 +395,27 @@ TEST_F(MineSave, TheUnbuiltLayersOfADeepMineCountAreSavedAndBuiltWhereTheyWillSt
         const engine::Vector3 p = Local(&cell);
         ASSERT_EQ((MineCellData{p.x, p.y, p.z, cell.poolTag}), unbuilt[i]) << "cell " << i;
     }
+}
+
+// The development key stops where a save's cells do: a mine it filled to the limit loads again.
+TEST_F(MineSave, TheGKeyStopsAtTheCellsASaveKeeps) {
+    SaveObject deep = LargeSave();
+    LevelData& level = deep.levels[2];
+    level.cells.resize(3 + 25 * 4379);  // the floor's three, then 109,475 waiting: room for one batch
+    level.dropedResources.clear();
+    ASSERT_TRUE(SaveManager::Save(deep));
+    Build(/*start=*/false);
+    Frame();
+    ASSERT_EQ(cells().WaitingCount(), 109475u);
+    for (int press = 0; press < 3; ++press) {
+        scene().input().FeedKeyDown(engine::Key::G);
+        Frame();
+    }
+    EXPECT_EQ(cells().WaitingCount(), 109475u + 500u) << "one batch, then no more";
+    EXPECT_LE(cells().GetSellsToSave().size(), CellLimits::kMaxCells);
+    scene().SendApplicationQuit();
+    std::string why;
+    const std::optional<SaveObject> saved = SaveManager::Load();
+    ASSERT_TRUE(saved) << "the save at the limit loads";
+    EXPECT_TRUE(SaveManager::IsUsableSave(*saved, &why)) << why;
 }
