@@ -433,7 +433,9 @@ class Decoder {
 }  // namespace
 
 DecodeResult Decode(std::span<const std::uint8_t> bytes) {
-    if (std::optional<SaveObject> save = DecodeAsWritten(bytes)) return {std::move(save), {}};
+    std::string refusal;
+    if (std::optional<SaveObject> save = DecodeAsWritten(bytes, &refusal)) return {std::move(save), {}};
+    if (!refusal.empty()) return {std::nullopt, std::move(refusal)};
     return DecodeGraph(bytes);
 }
 
