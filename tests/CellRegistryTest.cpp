@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
 
 namespace {
@@ -185,8 +186,9 @@ TEST_F(CellRegistry, KeyGGeneratesOneMoreBatch) {
     EXPECT_EQ(cells().WaitingCount(), 1000u) << "once per press";
 }
 
-// A press of the key adds a batch that waits as numbers: no scene object, no collider. The key stops, with
-// one warning, where a mine's waiting cells would pass its bound, and adds again once the crew dug below.
+// A press of the key adds a batch that waits as numbers: no scene object, no collider, no allocation. The key
+// stops, with one warning, where a mine's waiting cells would pass its bound, and adds again once the crew
+// dug below.
 TEST_F(CellRegistry, KeyGPressesCostNoObjectsAndStopAtTheirBound) {
     engine::LogCapture log;
     Frame();
@@ -200,7 +202,13 @@ TEST_F(CellRegistry, KeyGPressesCostNoObjectsAndStopAtTheirBound) {
     constexpr std::size_t kBatch = 500;
     const std::size_t accepted = (MineCellsHandler::kKeyMostWaitingCells - built) / kBatch;
     for (std::size_t i = 1; i <= accepted + 10; ++i) {
-        press();
+        {
+            AllocationCounter allocations;
+            press();
+            if (i > 1 && i <= accepted) {
+                ASSERT_EQ(allocations.count(), 0u) << "press " << i;
+            }
+        }
         ASSERT_EQ(cells().WaitingCount(), built + kBatch * std::min(i, accepted)) << "press " << i;
         ASSERT_EQ(cells().cells.size(), built) << "press " << i;
         ASSERT_EQ(scene().objectCount(), objects) << "press " << i;
