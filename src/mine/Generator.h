@@ -47,7 +47,7 @@ class Generator : public engine::Component {
     const std::vector<MineCell*>& SpawnCells(int layersCount);
     // Builds up to `layersCount` of the unbuilt layers, the topmost first; the list holds only the new cells.
     const std::vector<MineCell*>& BuildUnbuiltLayers(int layersCount);
-    // Layers below the built ones that a restore counted but has not built yet.
+    // Layers below the built ones, counted by a restore or added by the key, not built yet.
     int unbuiltLayers() const { return unbuiltLayers_; }
     // One more batch of 20 layers, unbuilt, below every layer built or waiting.
     void AddUnbuiltBatch() { unbuiltLayers_ += kBatchLayers; }
