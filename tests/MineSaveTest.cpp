@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "LargeSave.h"
-#include "economy/CellLimits.h"
 #include "engine/Log.h"
 #include "support/MineWorld.h"
 #include "transport/Conveyor.h"
@@ -397,25 +396,26 @@ TEST_F(MineSave, TheUnbuiltLayersOfADeepMineCountAreSavedAndBuiltWhereTheyWillSt
     }
 }
 
-// The development key stops where a save's cells do: a mine it filled to the limit loads again.
-TEST_F(MineSave, TheGKeyStopsAtTheCellsASaveKeeps) {
-    SaveObject deep = LargeSave();
-    LevelData& level = deep.levels[2];
-    level.cells.resize(3 + 25 * 4379);  // the floor's three, then 109,475 waiting: room for one batch
-    level.dropedResources.clear();
-    ASSERT_TRUE(SaveManager::Save(deep));
-    Build(/*start=*/false);
-    Frame();
-    ASSERT_EQ(cells().WaitingCount(), 109475u);
+// The key's batches wait unbuilt, yet the save holds them as the cells they will be: the very records the
+// built layers give, so that the save starts again as the same mine.
+TEST_F(MineSave, ASaveAfterKeyPressesHoldsTheKeysLayersAsIfBuilt) {
+    Build();
+    TakeFloors(2);
     for (int press = 0; press < 3; ++press) {
         scene().input().FeedKeyDown(engine::Key::G);
         Frame();
     }
-    EXPECT_EQ(cells().WaitingCount(), 109475u + 500u) << "one batch, then no more";
-    EXPECT_LE(cells().GetSellsToSave().size(), CellLimits::kMaxCells);
-    scene().SendApplicationQuit();
-    std::string why;
-    const std::optional<SaveObject> saved = SaveManager::Load();
-    ASSERT_TRUE(saved) << "the save at the limit loads";
-    EXPECT_TRUE(SaveManager::IsUsableSave(*saved, &why)) << why;
+    const std::size_t waiting = cells().WaitingCount();
+    ASSERT_EQ(waiting, 975u - 25u + 3u * 500u);
+    scene().SendApplicationPause(true);
+    const std::vector<MineCellData> saved = SaveManager::Load()->levels[0].cells;
+    ASSERT_EQ(saved.size(), 25u + waiting);
+
+    const std::vector<MineCell*>& built = generator().BuildUnbuiltLayers(generator().unbuiltLayers());
+    cells().cells.insert(cells().cells.end(), built.begin(), built.end());
+    EXPECT_EQ(cells().GetSellsToSave(), saved) << "built, the layers give the same records";
+
+    StartOver();
+    EXPECT_EQ(cells().WaitingCount(), waiting);
+    EXPECT_EQ(cells().GetSellsToSave(), saved);
 }
