@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "economy/CellLimits.h"
 #include "economy/MineCellData.h"
 #include "engine/Event.h"
 #include "engine/math/Vector3.h"
@@ -24,6 +25,8 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
     static constexpr int kKeyMostWaitingLayers = 1000;
     static constexpr std::size_t kKeyMostWaitingCells =
         static_cast<std::size_t>(kKeyMostWaitingLayers) * kFloorCells;
+    static_assert(kKeyMostWaitingCells + kFloorCells <= CellLimits::kMaxCells,
+                  "a mine the key filled must load again");
 
     // Raised whenever a new floor is taken.
     static inline engine::Event<> OnFloorChange;
