@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
+#include "economy/SaveManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "miners/MinersController.h"
 #include "progress/FastForward.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/MineModelReader.h"
+#include "progress/OfflineGrant.h"
+#include "progress/OfflineProgress.h"
 #include "scene/GameScene.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"
@@ -41,6 +46,14 @@ class OfflineFastForward : public WorldTest {
         WorldTest::TearDown();
     }
 
+    // The save the game starts from.
+    void PutSave(const char* name) {
+        const std::filesystem::path folder = data_.path() / "SaveData";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::filesystem::path(DIGDEEP_SOURCE_DIR) / "tests/data" / name,
+                                   folder / "GameSave.comp3");
+    }
+
   private:
     TempDir data_;
 };
@@ -71,6 +84,33 @@ TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
                     0.002 * static_cast<double>(stepped.piecesPaid));
         EXPECT_GT(stepped.floorsTaken, 100) << "the crew dug all the time";
     }
+}
+
+// A new game's first save holds no miners (the first is hired in the start step, after it was written):
+// eight hours away from it grant what the crew the game starts with digs, not an idle mine.
+TEST_F(OfflineFastForward, ASaveWithoutMinersIsGrantedTheCrewTheGameStartsWith) {
+    PutSave("fresh.comp3");
+    const std::optional<SaveObject> saved = SaveManager::Load();
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved->levels[static_cast<std::size_t>(saved->Level - 1)].miners.empty());
+    constexpr double kEightHours = 8 * 3600;
+    OfflineProgress::SetClaim({1e9 - kEightHours, 1e9});
+    GameSceneObjects objects = BuildGameScene(scene());
+    scene().RunPendingStarts();
+    const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant();
+    ASSERT_TRUE(grant.has_value());
+
+    // The same save with the crew the started game has, granted the same time.
+    const std::vector<MinerData> crew = objects.roster->GetMinersToSave();
+    ASSERT_EQ(crew.size(), 1u);
+    SaveObject withCrew = *saved;
+    LevelData& record = withCrew.levels[static_cast<std::size_t>(withCrew.Level - 1)];
+    record.miners = crew;
+    const OfflineGrant expected =
+        OfflineGrant::Apply(withCrew, ReadMineModel(scene(), record), ReadDepthRules(scene()), kEightHours);
+    EXPECT_GT(expected.floorsDug, 100);
+    EXPECT_EQ(grant->moneyEarned, expected.moneyEarned);
+    EXPECT_EQ(grant->floorsDug, expected.floorsDug);
 }
 
 }  // namespace
