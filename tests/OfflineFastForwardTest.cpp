@@ -25,10 +25,12 @@ namespace {
 struct Case {
     const char* name;
     std::vector<std::int32_t> crew;
-    std::int32_t cartCapacity;  // 0: the game's
+    std::int32_t cartCapacity;   // 0: the game's
+    bool freshTopLayer = false;  // the first floor, of one-hit cells, still to take
 };
 const Case kCases[] = {
     {"one fresh miner", {0}, 0},
+    {"one miner on a fresh mine's top layer", {0}, 0, true},
     {"a mixed crew", {3, 2, 1, 0}, 0},
     {"a crew the transport cannot keep up with", {4, 4, 4, 4, 4, 4, 4, 4}, 0},
     {"six miners and a small cart", {2, 2, 2, 2, 2, 2}, 30},
@@ -70,7 +72,8 @@ TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
         MineModel model = game;
         model.minerLevels = c.crew;
         if (c.cartCapacity > 0) model.cartCapacity = c.cartCapacity;
-        const FastForward::Mine start;
+        FastForward::Mine start;
+        start.firstFloorTaken = !c.freshTopLayer;
         const FastForward::Result settled = FastForward::Run(model, start, kEightHours);
         const FastForward::Result stepped =
             FastForward::Run(model, start, kEightHours, FastForward::Tail::Stepped);

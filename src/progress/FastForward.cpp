@@ -152,6 +152,7 @@ class Simulation {
         int hitsLeft = 0;
         bool hitDone = false;
         int cell = -1;
+        bool softCell = false;  // of a fresh mine's top layer
         std::int32_t floor = 0;
         Point position;
         std::int64_t hits = 0;
@@ -170,8 +171,9 @@ class Simulation {
         const auto i = static_cast<std::size_t>(&miner - crew_.data());
         const Break now{frame_, miner.hits, miner.cells};
         lastBreak_[i] = now;
+        // A fresh mine's top layer breaks in fewer hits: the crew's cycles are timed from its last cell.
         for (auto& window : firstBreak_) {
-            if (window[i].frame < 0) window[i] = now;
+            if (window[i].frame < 0 || miner.softCell) window[i] = now;
         }
     }
 
@@ -222,6 +224,7 @@ class Simulation {
                 miner.cell = Claim(miner.position);
                 miner.floor = floorsTaken_;
                 miner.hitsLeft = floorHits_;
+                miner.softCell = floorHits_ != m_.hitsPerCell;
                 miner.position = StandPoint(miner.position, m_.cells[miner.cell]);
                 miner.phase = Phase::Walk;
                 miner.counter = 0;
