@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -86,6 +87,36 @@ TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
         EXPECT_NEAR(static_cast<double>(settled.piecesPaid), static_cast<double>(stepped.piecesPaid),
                     0.002 * static_cast<double>(stepped.piecesPaid));
         EXPECT_GT(stepped.floorsTaken, 100) << "the crew dug all the time";
+    }
+}
+
+// The cart's reach is measured in the mine, not on a map: a piece in a broken cell's hole, a layer below the
+// floor the cart rides, is out of reach where one on a standing cell at that distance is taken.
+TEST_F(OfflineFastForward, APieceInABrokenCellsHoleIsFartherFromTheCart) {
+    BuildGameScene(scene());
+    scene().RunPendingStarts();
+    MineModel model = ReadMineModel(scene(), LevelData{});
+    model.minerLevels.clear();
+    const MineModel::Point cart{model.circuitCenter.x + std::cos(model.startAngle) * model.circuitRadius,
+                                model.circuitCenter.z + std::sin(model.startAngle) * model.circuitRadius};
+    // A cell whose middle spot is in reach on the level, and out of it a layer's height away.
+    const double across = std::sqrt(model.reach * model.reach - model.layerHeight * model.layerHeight);
+    int cell = -1;
+    for (int c = 0; c < MineModel::kFloorCells && cell < 0; ++c) {
+        const float d = MineModel::Distance(
+            model.spots[static_cast<std::size_t>(c * MineModel::kSpotsPerCell + 4)], cart);
+        if (d > across + 0.2 && d < model.reach - 0.2) cell = c;
+    }
+    ASSERT_GE(cell, 0);
+    const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + 4);
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "in the hole" : "on the floor");
+        FastForward::Mine start;
+        start.floorLeft.fill(true);
+        start.floorLeft[static_cast<std::size_t>(cell)] = !broken;
+        start.loose[spot][0] = 1;
+        const FastForward::Result r = FastForward::Run(model, start, model.dt);
+        EXPECT_EQ(r.mine.loose[spot][0], broken ? 1 : 0);
     }
 }
 

@@ -41,6 +41,8 @@ class Simulation {
         flightFrames_ = FastForward::FramesUntil(m_.pieceFlightTime, m_.dt);
         collectFrames_ = FastForward::FramesUntil(m_.collectTime, m_.dt);
         resetFrames_ = FastForward::FramesUntil(m_.resetLoadDelay, m_.dt);
+        const float across = m_.reach * m_.reach - m_.layerHeight * m_.layerHeight;
+        reachAcross_ = across > 0 ? std::sqrt(across) : 0;
         floorHits_ = m_.hitsPerCell;
         for (const auto& cell : mine_.loose)
             for (const std::int64_t n : cell) registered_ += n;
@@ -360,10 +362,12 @@ class Simulation {
     // crossed that distance: it moves a step a frame at most (a little more allowed for rounding).
     struct Reach {
         long long until = 0;  // the answer holds for frames before this
+        float limit = 0;      // for this distance
         bool inside = false;
     };
     bool InReach(Reach& reach, Point point, float limit) {
-        if (frame_ < reach.until) return reach.inside;
+        if (frame_ < reach.until && reach.limit == limit) return reach.inside;
+        reach.limit = limit;
         const float d = Distance(cartPosition_, point);
         reach.inside = d < limit;
         const float room = std::abs(d - limit) - 1e-4f;
@@ -373,7 +377,19 @@ class Simulation {
         return reach.inside;
     }
 
+    // The floor cell the cart rides on: it drives a layer lower over a broken one.
+    int CellUnderCart() const {
+        const Point origin = m_.cells[0];
+        const auto j = std::lround((cartPosition_.x - origin.x) / m_.cellSpacing);
+        const auto k = std::lround((origin.z - cartPosition_.z) / m_.cellSpacing);
+        constexpr long kSide = 5;
+        return static_cast<int>(std::clamp(j, 0L, kSide - 1) * kSide + std::clamp(k, 0L, kSide - 1));
+    }
+
     void PickUp() {
+        // Pieces about a cell at the cart's level are in reach closer than the reach; those a layer up or
+        // down (in a broken cell's hole, or on a standing cell seen from one) closer than the height leaves.
+        const bool cartOnStanding = mine_.floorLeft[static_cast<std::size_t>(CellUnderCart())];
         for (std::uint32_t cells = lyingCells_; cells != 0; cells &= cells - 1) {
             const int cell = std::countr_zero(cells);
             if (!InReach(cellInReach_[static_cast<std::size_t>(cell)],
@@ -383,7 +399,8 @@ class Simulation {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
                 auto& bin = mine_.loose[spot];
                 if (bin[0] + bin[1] + bin[2] == 0) continue;
-                if (!InReach(spotInReach_[spot], m_.spots[spot], m_.reach)) continue;
+                const bool level = mine_.floorLeft[static_cast<std::size_t>(cell)] == cartOnStanding;
+                if (!InReach(spotInReach_[spot], m_.spots[spot], level ? m_.reach : reachAcross_)) continue;
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
                     while (bin[static_cast<std::size_t>(kind)] > 0) {
                         if (cartSize_ >= m_.cartCapacity) {
@@ -486,6 +503,7 @@ class Simulation {
     static_assert(MineModel::kFloorCells <= 32);
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
+    float reachAcross_ = 0;  // across a layer's height
     std::array<Reach, MineModel::kFloorCells> cellInReach_{};
     std::array<Reach, MineModel::kSpots> spotInReach_{};
     std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out

@@ -44,7 +44,9 @@ struct MineModel {
     // Pieces are boxes: a spot holds as many as cover it, and more roll off to the next.
     std::int64_t piecesPerSpot = 6;
     std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
-    std::array<Point, kSpots> spots{};       // spot s of cell c at c * kSpotsPerCell + s
+    float cellSpacing = 1.1f;
+    float layerHeight = 2.42f;  // a broken cell's hole is this deep: the cart's reach is measured in 3D
+    std::array<Point, kSpots> spots{};  // spot s of cell c at c * kSpotsPerCell + s
 
     // The minecart.
     Point circuitCenter;

@@ -45,6 +45,8 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     model.piecesPerHit = tables.resourcesInMerge;
     model.pieceFlightTime = ResourceParabola::kFlightTime;
     const DepthRules rules = ReadDepthRules(scene);
+    model.cellSpacing = Generator::kCellSpacing;
+    model.layerHeight = Utilities::HexOffsetY();
     for (int i = 0; i < MineModel::kFloorCells; ++i) {
         model.cells[static_cast<std::size_t>(i)] = {
             rules.cellParent.x + Generator::kCellSpacing * static_cast<float>(i / Generator::kLayerSide),
