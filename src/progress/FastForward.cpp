@@ -4,9 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 
 #include "economy/TableLookup.h"
+#include "engine/math/Mathf.h"
 
 namespace {
 using Point = MineModel::Point;
@@ -41,8 +43,6 @@ class Simulation {
         flightFrames_ = FastForward::FramesUntil(m_.pieceFlightTime, m_.dt);
         collectFrames_ = FastForward::FramesUntil(m_.collectTime, m_.dt);
         resetFrames_ = FastForward::FramesUntil(m_.resetLoadDelay, m_.dt);
-        const float across = m_.reach * m_.reach - m_.layerHeight * m_.layerHeight;
-        reachAcross_ = across > 0 ? std::sqrt(across) : 0;
         floorHits_ = m_.hitsPerCell;
         for (const auto& cell : mine_.loose)
             for (const std::int64_t n : cell) registered_ += n;
@@ -70,6 +70,7 @@ class Simulation {
         lastBreak_.resize(crew_.size());
         for (auto& window : firstBreak_) window.resize(crew_.size());
         cartPosition_ = CircuitPoint(m_.startAngle);
+        heading_ = {-std::sin(m_.startAngle), std::cos(m_.startAngle)};
         angle_ = m_.startAngle;
         bucketBelow_ = m_.bucketSpacing / 2;
     }
@@ -192,6 +193,9 @@ class Simulation {
 
     void TakeFloor(int hits) {
         ++floorsTaken_;
+        // The floor's top is now a layer lower: a cart in a hole is on it.
+        cartHeight_ += m_.layerHeight;
+        cartDown_ = false;
         mine_.floorLeft.fill(true);
         claimed_.fill(false);
         floorHits_ = hits;
@@ -328,6 +332,7 @@ class Simulation {
 
     void StepCart() {
         if (resetAt_ == frame_) canUnload_ = true;
+        FollowHeight();
         if (unloading_) {
             Unload();
             return;
@@ -338,7 +343,7 @@ class Simulation {
                                (unloadMode_ || registered_ == 0 || cartSize_ >= m_.cartCapacity);
         if (unloadNow) {
             unloadMode_ = true;
-            cartPosition_ = MoveTowards(cartPosition_, m_.unloadSpot, m_.cartSpeed * m_.dt);
+            Drive(m_.unloadSpot, m_.cartSpeed * m_.dt);
             unloading_ = true;
             unloadElapsed_ = m_.dt;
             unloadStep_ = m_.cartUnloadTime / static_cast<float>(cart_.size());
@@ -351,7 +356,7 @@ class Simulation {
             unloadMode_ = true;
             resetAt_ = frame_ + resetFrames_;
         }
-        cartPosition_ = MoveTowards(cartPosition_, CircuitPoint(angle_), m_.cartSpeed * m_.dt);
+        Drive(CircuitPoint(angle_), m_.cartSpeed * m_.dt);
         angle_ += m_.dt * m_.angularSpeed;
         if (angle_ >= m_.angleWrap) angle_ = 0;
         if (!unloadMode_ && static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap && lying_ > 0)
@@ -377,19 +382,42 @@ class Simulation {
         return reach.inside;
     }
 
-    // The floor cell the cart rides on: it drives a layer lower over a broken one.
-    int CellUnderCart() const {
+    // The floor cell under a point.
+    int CellUnder(Point p) const {
         const Point origin = m_.cells[0];
-        const auto j = std::lround((cartPosition_.x - origin.x) / m_.cellSpacing);
-        const auto k = std::lround((origin.z - cartPosition_.z) / m_.cellSpacing);
+        const auto j = std::lround((p.x - origin.x) / m_.cellSpacing);
+        const auto k = std::lround((origin.z - p.z) / m_.cellSpacing);
         constexpr long kSide = 5;
         return static_cast<int>(std::clamp(j, 0L, kSide - 1) * kSide + std::clamp(k, 0L, kSide - 1));
     }
 
+    // The cart rides on what its ray ahead finds below it: over a broken cell it goes down a layer, and
+    // stays there (the ray then starts inside the standing cells) until the next floor is taken.
+    void FollowHeight() {
+        const Point ahead{cartPosition_.x + heading_.x * m_.rayAhead,
+                          cartPosition_.z + heading_.z * m_.rayAhead};
+        if (!mine_.floorLeft[static_cast<std::size_t>(CellUnder(ahead))]) cartDown_ = true;
+        cartHeight_ = engine::SmoothDamp(cartHeight_, cartDown_ ? -m_.layerHeight : 0.0f, cartClimb_,
+                                         m_.heightChangeTime, std::numeric_limits<float>::infinity(), m_.dt);
+    }
+
+    void Drive(Point target, float step) {
+        const Point from = cartPosition_;
+        cartPosition_ = MoveTowards(cartPosition_, target, step);
+        const float moved = Distance(from, cartPosition_);
+        if (moved > 0) heading_ = {(cartPosition_.x - from.x) / moved, (cartPosition_.z - from.z) / moved};
+    }
+
+    // How near a spot's pieces must be on the map to be within the cart's reach, with the height between.
+    float MapReach(float height) const {
+        const float left = m_.reach * m_.reach - height * height;
+        return left > 0 ? std::sqrt(left) : 0;
+    }
+
     void PickUp() {
-        // Pieces about a cell at the cart's level are in reach closer than the reach; those a layer up or
-        // down (in a broken cell's hole, or on a standing cell seen from one) closer than the height leaves.
-        const bool cartOnStanding = mine_.floorLeft[static_cast<std::size_t>(CellUnderCart())];
+        // Pieces on a standing cell lie at the floor's height, those on a broken one in its hole.
+        const float onStanding = MapReach(cartHeight_);
+        const float inHole = MapReach(cartHeight_ + m_.layerHeight);
         for (std::uint32_t cells = lyingCells_; cells != 0; cells &= cells - 1) {
             const int cell = std::countr_zero(cells);
             if (!InReach(cellInReach_[static_cast<std::size_t>(cell)],
@@ -399,8 +427,8 @@ class Simulation {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
                 auto& bin = mine_.loose[spot];
                 if (bin[0] + bin[1] + bin[2] == 0) continue;
-                const bool level = mine_.floorLeft[static_cast<std::size_t>(cell)] == cartOnStanding;
-                if (!InReach(spotInReach_[spot], m_.spots[spot], level ? m_.reach : reachAcross_)) continue;
+                const bool standing = mine_.floorLeft[static_cast<std::size_t>(cell)];
+                if (!InReach(spotInReach_[spot], m_.spots[spot], standing ? onStanding : inHole)) continue;
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
                     while (bin[static_cast<std::size_t>(kind)] > 0) {
                         if (cartSize_ >= m_.cartCapacity) {
@@ -503,7 +531,10 @@ class Simulation {
     static_assert(MineModel::kFloorCells <= 32);
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
-    float reachAcross_ = 0;  // across a layer's height
+    float cartHeight_ = 0;  // above the floor's top
+    float cartClimb_ = 0;   // its speed
+    bool cartDown_ = false;
+    Point heading_{};
     std::array<Reach, MineModel::kFloorCells> cellInReach_{};
     std::array<Reach, MineModel::kSpots> spotInReach_{};
     std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out

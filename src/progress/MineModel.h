@@ -55,6 +55,8 @@ struct MineModel {
     float startAngle = 0;
     float angleWrap = 360;
     float cartSpeed = 2;
+    float rayAhead = 0.45f;         // where the cart looks down for the ground, ahead of it
+    float heightChangeTime = 0.1f;  // of its height's smoothing
     Point unloadSpot;
     float stopDistance = 0.5f;
     float leaveDistance = 1.0f;

@@ -85,6 +85,8 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         model.angularSpeed = cart->angularSpeed;
         model.cartSpeed = cart->moveSpeed;
         model.collectTime = cart->collectTime;
+        model.heightChangeTime = cart->heightChangeTime;
+        if (cart->forwardRayPosition != nullptr) model.rayAhead = cart->forwardRayPosition->localPosition().z;
         break;
     }
     model.startAngle = Minecart::kStartAngle;
