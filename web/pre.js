@@ -30,20 +30,20 @@ function digdeepLocalEntries() {
   return entries;
 }
 
-// Hands the files to IndexedDB after every save (the file layer asks). The write is begun here, before
-// this call returns, in the layout emscripten's IDBFS reads back at the next start (one entry per path:
-// its time, mode and, for a file, its bytes): a save made in the page's last event (pagehide, hidden)
-// reaches the store, where emscripten's own sync would first wait for a read of the store that a page
-// being closed never sees. Writes are kept in order by IndexedDB; every file is written whole each time.
-var digdeepFlush = { running: 0, waiting: [], done: 0 };
+// Hands the files to IndexedDB after every save (the file layer asks). The write is begun in the same
+// task, in a microtask once the game's call returns (so the save and its time file go in one write), in the
+// layout emscripten's IDBFS reads back at the next start: one entry per path, its time, mode and, for a
+// file, its bytes. A save made in the page's last event (pagehide, hidden) so reaches the store, where
+// emscripten's own sync would first wait for a read of the store that a page being closed never sees.
+// IndexedDB keeps the writes in order; every file is written whole each time.
+var digdeepFlush = { queued: false, running: 0, waiting: [], done: 0, costs: 0, costMs: 0, worstMs: 0 };
 function digdeepFlushDone(error) {
   digdeepFlush.running--;
   if (error) console.error("digdeep: the save could not be stored in the browser", error);
   else digdeepFlush.done++;
   if (digdeepFlush.running === 0) digdeepFlush.waiting.splice(0).forEach(function (resolve) { resolve(!error); });
 }
-Module["digdeepFlushStorage"] = function () {
-  digdeepFlush.running++;
+function digdeepWriteStore() {
   var db = IDBFS.dbs[digdeepDataFolder];
   if (!db) {  // the store could not be opened at the start: emscripten's sync opens it again
     FS.syncfs(false, digdeepFlushDone);
@@ -80,6 +80,26 @@ Module["digdeepFlushStorage"] = function () {
   } catch (error) {
     finish(error);
   }
+}
+Module["digdeepFlushStorage"] = function () {
+  if (digdeepFlush.queued) return;
+  digdeepFlush.queued = true;
+  digdeepFlush.running++;
+  queueMicrotask(function () {
+    digdeepFlush.queued = false;
+    var start = performance.now();
+    digdeepWriteStore();
+    var ms = performance.now() - start;  // what the write costs the page's thread
+    digdeepFlush.costs++;
+    digdeepFlush.costMs += ms;
+    digdeepFlush.worstMs = Math.max(digdeepFlush.worstMs, ms);
+  });
+};
+// The writes begun and their cost on the page's thread (ms), since the last reset.
+Module["digdeepFlushCosts"] = function (reset) {
+  var f = digdeepFlush, costs = { writes: f.costs, meanMs: f.costs ? f.costMs / f.costs : 0, worstMs: f.worstMs };
+  if (reset) f.costs = f.costMs = f.worstMs = 0;
+  return costs;
 };
 // Resolves when no flush is running any more.
 Module["digdeepStored"] = function () {

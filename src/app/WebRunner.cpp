@@ -77,6 +77,7 @@ struct WebGame {
     bool stopped = false;     // an imported save waits for the page's reload: nothing may save over it
     bool firstFrameTold = false;
     bool fixedStep = false;  // measuring: every frame steps 1/60 s, as the headless runner does
+    bool autosaveOn = true;  // off only to measure the frames without it
     long long taps = 0;
     FrameTimes times;
     std::string text;  // the last answer to the page's questions, alive until the next one
@@ -182,7 +183,7 @@ void Frame() {
         scene.Step(game.fixedStep ? kFixedStep : step);
     }
     const double stepped = emscripten_get_now();
-    if (game.autosave->Tick(stepped / 1000.0)) {
+    if (game.autosaveOn && game.autosave->Tick(stepped / 1000.0)) {
         const double saved = emscripten_get_now() - stepped;
         game.times.autosaves++;
         game.times.autosaveMs += saved;
@@ -321,6 +322,11 @@ EMSCRIPTEN_KEEPALIVE void digdeep_reset_frame_times() {
 // For measuring a frame against the native build's: steps of 1/60 s whatever the browser's frame rate.
 EMSCRIPTEN_KEEPALIVE void digdeep_use_fixed_step(int on) {
     g_game->fixedStep = on != 0;
+}
+
+// For measuring the frames with the autosave against those without it.
+EMSCRIPTEN_KEEPALIVE void digdeep_use_autosave(int on) {
+    g_game->autosaveOn = on != 0;
 }
 
 // Writes the save now (for an export); false when it could not be written.

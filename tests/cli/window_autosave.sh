@@ -47,6 +47,29 @@ pid=
 [ "$(value 'money at start' "$work/next")" = "$saved_money" ] ||
     fail "the next start has money $(value 'money at start' "$work/next"), the last autosave $saved_money"
 
+# A purchase is saved in its own frame: a kill a moment after a click on hire keeps the miner bought.
+rm -rf "$work/data2"; mkdir -p "$work/data2/SaveData"
+cp "$2" "$work/data2/SaveData/GameSave.comp3"
+hire_before=$(value levels "$work/prep" | sed -n 's/^hire \([0-9]*\).*/\1/p')
+"$digdeep" --report --data-dir "$work/data2" >"$work/out" 2>"$work/err" &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Dig Deep$' | head -n 1)
+[ -n "$wid" ] || fail "no window appeared"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
+panel_after 0
+case $line in *"hire level $hire_before "*enabled*) ;; *) fail "hire cannot be bought: $line" ;; esac
+hire=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; printf "%d %d", w / 2 - 2 * 144 * s, h - 125 * s }')
+# shellcheck disable=SC2086
+xdotool mousemove --window "$wid" $hire click 1 || fail "xdotool could not click"
+wait_until "grep -q 'hire level $((hire_before + 1)) ' '$work/out' || ! running" 20 || fail "the click bought no miner"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=
+"$digdeep" --headless --seconds 0 --report --data-dir "$work/data2" >"$work/next" 2>/dev/null ||
+    fail "the save after the purchase does not load"
+case $(value levels "$work/next") in "hire $((hire_before + 1)),"*) ;;
+    *) fail "the miner bought before the kill is not in the save: $(value levels "$work/next")" ;; esac
+
 # A clock set back: the window keeps the later time too.
 ahead=$(($(date +%s) + 3600))
 echo "saved_at=$ahead.000" >"$work/data/SaveData/LastSave.txt"
