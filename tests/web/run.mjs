@@ -552,12 +552,21 @@ await context.close();
 // Back (the back-forward cache on and off), the tab closed, the renderer crashed: each after a minute of
 // touch play from the native save, in browsers of their own at once.
 const sessionSeconds = Number(options.sessionSeconds || 65);
-const sessions = await Promise.all(leavingWays.map((way) =>
-  session({ way, launch: launcher(chromium, work, launchOptions), origin, save: nativeSave, seconds: sessionSeconds,
-    log: console.log }).catch((error) => error.message)));
+// And the save written as the page is left reaches the store by itself (the autosave off), where the page
+// sends one.
+const leftSaves = ["back, cache off", "tab closed"];
+const sessions = await Promise.all([
+  ...leavingWays.map((way) => ({ way, seconds: sessionSeconds })),
+  ...leftSaves.map((way) => ({ way, seconds: 20, pagehideOnly: true })),
+].map((run) => session({ ...run, launch: launcher(chromium, work, launchOptions), origin, save: nativeSave,
+  log: console.log }).catch((error) => error.message)));
 for (const [i, way] of leavingWays.entries()) {
   await check(`after ${sessionSeconds} s of touch play, ${way}: the game comes back from its last autosave, with no time away`,
     async () => sessions[i]);
+}
+for (const [i, way] of leftSaves.entries()) {
+  await check(`${way}, the autosave off: the save written in pagehide is in the store at the next start`,
+    async () => sessions[leavingWays.length + i]);
 }
 await stopServing();
 

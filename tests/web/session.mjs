@@ -46,9 +46,11 @@ const leaving = {
 };
 export const leavingWays = Object.keys(leaving);
 
-// One session: `launch(args)` opens a browser with a fresh profile; `origin` serves the page; `save` is a
-// played save to start from; `seconds` of play. Null when the game came back as it should, else why not.
-export async function session({ way, launch, origin, save, seconds, log }) {
+// One session: `launch(cacheOn)` opens a browser with a fresh profile; `origin` serves the page; `save` is a
+// played save to start from; `seconds` of play. With `pagehideOnly` the autosave is off: what comes back is
+// the save written as the page was left, or nothing of the play. Null when the game came back as it should,
+// else why not.
+export async function session({ way, launch, origin, save, seconds, log, pagehideOnly = false }) {
   const context = await launch(way === "back, cache on");
   try {
     let page = context.pages()[0] || (await context.newPage());
@@ -65,6 +67,7 @@ export async function session({ way, launch, origin, save, seconds, log }) {
     ]);
     await firstFrame(page);
     const imported = await state(page);
+    if (pagehideOnly) await page.evaluate(() => Module._digdeep_use_autosave(0));
 
     // Touches on the mine, and on the cheapest button that can be bought, until the last interval and a
     // little (then only touches on the mine: the levels stand and the money only grows).
@@ -98,7 +101,7 @@ export async function session({ way, launch, origin, save, seconds, log }) {
 
     // At most one interval (and the time the last save takes to store) before the page was left.
     const floor = history.filter((h) => h.at <= leftAt - (autosaveSeconds + 2) * 1000).pop();
-    log(`# ${way}: ${seconds} s of play, ${left.autosaves} autosaves (${left.autosaveMs} ms each, worst ` +
+    log(`# ${way}${pagehideOnly ? " (the autosave off)" : ""}: ${seconds} s of play, ${left.autosaves} autosaves (${left.autosaveMs} ms each, worst ` +
       `${left.worstAutosaveMs} ms); imported money ${imported.money}, left with ${left.money}, back with ${s.money}`);
     if (s.away) return `the next start shows a time away: "${s.away.time}"`;
     if (!sameLevels(s.levels, left.levels) || s.miners !== left.miners) {
@@ -106,6 +109,7 @@ export async function session({ way, launch, origin, save, seconds, log }) {
         `${JSON.stringify(left.levels)} and ${left.miners} (imported ${JSON.stringify(imported.levels)})`;
     }
     if (sameLevels(left.levels, imported.levels)) return `nothing was bought in ${purchases} touches on the panel`;
+    if (pagehideOnly && s.money < left.money) return `back with money ${s.money}, left with ${left.money}`;
     if (!floor || s.money < floor.money) return `back with money ${s.money}, ${autosaveSeconds} s before leaving it was ${floor && floor.money}`;
     if (errors.length) return errors.join("; ");
     return null;
