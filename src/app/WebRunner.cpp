@@ -347,7 +347,7 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_import(const std::uint8_t* bytes, int s
         out = "This file is not a Dig Deep save (" + decoded.error + "); your game is kept.";
         return out.c_str();
     }
-    SaveManager::MendCrewCounts(*decoded.save);
+    SaveManager::MendSave(*decoded.save);
     if (!SaveManager::IsUsableSave(*decoded.save, &why)) {
         out = "This save cannot be played (" + why + "); your game is kept.";
         return out.c_str();
