@@ -14,6 +14,7 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "render/DrawableCap.h"
 #include "render/Font.h"
 #include "render/Gl.h"
 #include "render/Meshes.h"
@@ -433,7 +434,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::Draw(engine::Scene& scene, int width, int height) {
-    impl_->Draw(scene, width, height, stats_);
+    // No viewport beyond what drivers take, whatever size the caller was given.
+    impl_->Draw(scene, std::min(width, kMaxDrawableSide), std::min(height, kMaxDrawableSide), stats_);
 }
 
 const std::vector<UiBatcher::PlacedText>& Renderer::placedWorldTexts() const {

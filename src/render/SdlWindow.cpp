@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "render/DrawableCap.h"
 #include "render/Gl.h"
 #include "render/Window.h"
 
@@ -36,6 +37,17 @@ struct Window::Impl {
     void Size(int& ww, int& wh, int& dw, int& dh) const {
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GL_GetDrawableSize(window, &dw, &dh);
+    }
+
+    // A window made larger than the drawable cap (by the window system or another program: a window
+    // manager keeps to the maximum size given, a bare X server does not) is sized back within it before the
+    // next frame draws, so the driver never allocates buffers for the larger one.
+    void KeepWithinDrawableCap() {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        Size(ww, wh, dw, dh);
+        if (dw <= kMaxDrawableSide && dh <= kMaxDrawableSide) return;
+        const PixelSize largest = LargestWindowWithinDrawableCap({ww, wh}, {dw, dh});
+        SDL_SetWindowSize(window, std::min(ww, largest.width), std::min(wh, largest.height));
     }
 
     void SetPaused(bool value, WindowEvents& events) {
@@ -99,6 +111,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    impl->Size(ww, wh, dw, dh);
+    const PixelSize largest = LargestWindowWithinDrawableCap({ww, wh}, {dw, dh});
+    SDL_SetWindowMaximumSize(impl->window, largest.width, largest.height);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -176,6 +192,7 @@ WindowEvents Window::PollEvents(engine::Input& input) {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         events.resized = true;
+                        impl_->KeepWithinDrawableCap();
                         impl_->Size(ww, wh, dw, dh);
                         break;
                     default:
@@ -189,16 +206,17 @@ WindowEvents Window::PollEvents(engine::Input& input) {
     return events;
 }
 
+// Within the cap even while a larger window is being sized back.
 int Window::drawableWidth() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return w;
+    return std::min(w, kMaxDrawableSide);
 }
 
 int Window::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return h;
+    return std::min(h, kMaxDrawableSide);
 }
 
 bool Window::PaceWithSwap(int framesPerSecond) {
