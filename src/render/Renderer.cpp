@@ -295,7 +295,8 @@ struct Renderer::Impl {
         return false;
     }
 
-    void Draw(engine::Scene& scene, int width, int height, FrameStats& stats) {
+    void Draw(engine::Scene& scene, int width, int height, FrameStats& stats,
+              const std::function<void()>& beforeDrawing) {
         stats = {};
         GLint target = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -328,6 +329,7 @@ struct Renderer::Impl {
                       light ? light->shadowStrength : 0.6f};
         }
 
+        if (beforeDrawing) beforeDrawing();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -435,7 +437,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::Draw(engine::Scene& scene, int width, int height) {
     // No viewport beyond what drivers take, whatever size the caller was given.
-    impl_->Draw(scene, std::min(width, kMaxDrawableSide), std::min(height, kMaxDrawableSide), stats_);
+    impl_->Draw(scene, std::min(width, kMaxDrawableSide), std::min(height, kMaxDrawableSide), stats_,
+                beforeDrawing_);
 }
 
 const std::vector<UiBatcher::PlacedText>& Renderer::placedWorldTexts() const {

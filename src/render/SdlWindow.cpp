@@ -219,6 +219,14 @@ int Window::drawableHeight() const {
     return std::min(h, kMaxDrawableSide);
 }
 
+void Window::KeepDrawableWithinCap() {
+    // What the window system has sent meanwhile: a resize since the frame's poll is seen here (the event
+    // stays queued for the next poll), and the sizing back reaches the X server before the driver asks it
+    // for the window's size.
+    SDL_PumpEvents();
+    impl_->KeepWithinDrawableCap();
+}
+
 bool Window::PaceWithSwap(int framesPerSecond) {
     if (framesPerSecond == impl_->pacedFps && impl_->swapInterval >= 0) return impl_->swapInterval > 0;
     impl_->pacedFps = framesPerSecond;

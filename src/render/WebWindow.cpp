@@ -230,6 +230,9 @@ int Window::drawableHeight() const {
     return impl_->height;
 }
 
+// The canvas's drawing buffer is the game's to size, within the cap already.
+void Window::KeepDrawableWithinCap() {}
+
 // The browser calls the frame on the display's animation frames.
 bool Window::PaceWithSwap(int) {
     return true;
