@@ -329,7 +329,6 @@ struct Renderer::Impl {
                       light ? light->shadowStrength : 0.6f};
         }
 
-        if (beforeDrawing) beforeDrawing();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -351,6 +350,8 @@ struct Renderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
 
+        // The window's viewport makes the driver look at the window's size again.
+        if (beforeDrawing) beforeDrawing();
         glViewport(0, 0, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -39,8 +39,8 @@ class Renderer {
 
     // Only what belongs to `scene`: another scene alive beside it (a loading screen, a test) is not drawn.
     void Draw(engine::Scene& scene, int width, int height);
-    // Runs in each Draw just before its first drawing call, the moment the driver looks at the window's
-    // size (the window keeps its drawable within the cap there).
+    // Runs in each Draw just before it sets the window's viewport, after which the driver looks at the
+    // window's size for the frame (the window keeps its drawable within the cap there).
     void BeforeDrawing(std::function<void()> call) { beforeDrawing_ = std::move(call); }
     const FrameStats& lastFrame() const { return stats_; }
     // The world's texts as the last frame laid them out.

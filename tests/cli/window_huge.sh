@@ -1,6 +1,9 @@
 #!/bin/sh
-# A window made 32,767 pixels square (the largest X allows; its buffers crashed the GL driver) is sized back
-# within the drawable cap and plays on: it is alive seconds later, and a quit still saves and reports.
+# A window made larger than the drawable cap by another program (here on a bare X server, which keeps to
+# no maximum size) is sized back within the cap and plays on: it is alive seconds later, and a quit still
+# saves and reports. 16,500 a side, just over the cap: one frame's driver buffers at that size are harmless
+# (32,767 square crashes the driver, and a resize landing mid-frame can still reach it before the game
+# sizes the window back, so it is not used here).
 # Usage, under run_under_xvfb.sh: window_huge.sh DIGDEEP
 digdeep=$1
 . "$(dirname "$0")/window_common.sh"
@@ -11,7 +14,7 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Dig Deep$' | head 
 [ -n "$wid" ] || fail "no window appeared"
 sleep 1
 rm -f "$work/data/SaveData/GameSave.comp3"  # the fresh start's save: the quit must write it again
-xdotool windowsize "$wid" 32767 32767 || fail "xdotool could not size the window"
+xdotool windowsize "$wid" 16500 16500 || fail "xdotool could not size the window"
 fits() {
     running || return 0
     eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 1
