@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "economy/CellLimits.h"
 #include "mine/Resource.h"
 #include "scene/MineScene.h"
 
@@ -102,5 +103,23 @@ SaveObject LoosePileSave(int loose) {
              kFloorTop + side * static_cast<float>(height),
              Resource::kDropMin + kSpacing * (0.5f + static_cast<float>(column / kSide)), kKinds[kind]});
     }
+    return SaveObject(std::move(levels), 3, 123456);
+}
+
+SaveObject CellLimitSave() {
+    std::vector<LevelData> levels;
+    for (std::int32_t index = 1; index <= 6; ++index) {
+        LevelData level = FreshLevel(index);
+        level.currentY = kFloorTop;
+        for (std::size_t i = 0; i < CellLimits::kMaxCells; ++i) {
+            const auto column = static_cast<float>(i % 5);
+            const auto row = static_cast<float>((i / 5) % 5);
+            const auto layer = static_cast<float>(i / 25);
+            level.cells.push_back({1.1f * column, -kLayer * layer, -1.1f * row, PoolTag::Dirt});
+        }
+        level.remainingCellsOnFloor = 25;
+        levels.push_back(std::move(level));
+    }
+    levels[2].miners = {MinerData(0), MinerData(2), MinerData(2)};
     return SaveObject(std::move(levels), 3, 123456);
 }

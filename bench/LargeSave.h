@@ -13,3 +13,7 @@ SaveObject DeepMineSave(int waitingCells);
 // floor's drop bounds, each piece on the one under it (as a save from a game without the loose cap may
 // hold them); the other five mines fresh.
 SaveObject LoosePileSave(int loose);
+
+// Six mines at the cell limit: each a whole floor and the rest of CellLimits::kMaxCells in whole layers
+// below it, as a save that the G key took to its stop would hold them; the third is the current one.
+SaveObject CellLimitSave();

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "LargeSave.h"
+#include "economy/CellLimits.h"
 #include "economy/SaveManager.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -98,6 +100,55 @@ void BM_StartUpLargeSave(benchmark::State& state) {
     state.counters["peak_MiB"] = PeakResidentMiB();
 }
 BENCHMARK(BM_StartUpLargeSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Start-up from six mines at the cell limit (the argument 0), and from the same save as another writer may
+// lay it out (1: its library named in another version, which only the general reader takes).
+void BM_StartUpAtTheCellLimit(benchmark::State& state) {
+    const bool otherWriter = state.range(0) == 1;
+    const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-cell-limit";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    SaveManager::Save(CellLimitSave());
+    const auto path = dir / "SaveData" / "GameSave.comp3";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (otherWriter) {
+        const std::string version = "Version=0.0.0.0";
+        auto at = std::search(bytes.begin(), bytes.end(), version.begin(), version.end());
+        if (at != bytes.end()) at[8] = '1';
+    }
+    engine::LogCapture quiet;
+    double before = 0, after = 0;
+    std::size_t waiting = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        engine::ResetClassState();
+        before = ResidentMiB();
+        auto scene = std::make_unique<engine::Scene>(1);
+        state.ResumeTiming();
+
+        GameSceneObjects objects = BuildGameScene(*scene);
+        scene->Step(1.0f / 60);
+
+        state.PauseTiming();
+        after = ResidentMiB();
+        waiting = objects.mine.cells->WaitingCount();
+        scene.reset();
+        engine::ResetClassState();
+        state.ResumeTiming();
+    }
+    if (waiting + 25 != CellLimits::kMaxCells) state.SkipWithError("the save at the limit was not restored");
+    state.counters["world_MiB"] = after - before;
+    state.counters["peak_MiB"] = PeakResidentMiB();
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartUpAtTheCellLimit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Writes a save into a data folder of its own, once per name.
 std::filesystem::path SaveFolder(const std::string& name, const SaveObject& save) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "engine/physics/PhysicsWorld.h"
+#include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
 
 namespace {
@@ -176,10 +180,57 @@ TEST_F(CellRegistry, AClaimGivenBackJoinsTheFloorOnlyOnce) {
 TEST_F(CellRegistry, KeyGGeneratesOneMoreBatch) {
     scene().input().FeedKeyDown(engine::Key::G);
     Frame();
-    EXPECT_EQ(cells().cells.size(), 1000u);
+    EXPECT_EQ(cells().WaitingCount(), 1000u);
     EXPECT_EQ(floorChanges, 0);
     Frame();
-    EXPECT_EQ(cells().cells.size(), 1000u) << "once per press";
+    EXPECT_EQ(cells().WaitingCount(), 1000u) << "once per press";
+}
+
+// A press of the key adds a batch that waits as numbers: no scene object, no collider, no allocation. The key
+// stops, with one warning, where a mine's waiting cells would pass its bound, and adds again once the crew
+// dug below.
+TEST_F(CellRegistry, KeyGPressesCostNoObjectsAndStopAtTheirBound) {
+    engine::LogCapture log;
+    Frame();
+    const std::size_t built = cells().cells.size();
+    const std::size_t objects = scene().objectCount();
+    const int colliders = scene().physics().counts().colliders;
+    const auto press = [&] {
+        scene().input().FeedKeyDown(engine::Key::G);
+        Frame();
+    };
+    constexpr std::size_t kBatch = 500;
+    const std::size_t accepted = (MineCellsHandler::kKeyMostWaitingCells - built) / kBatch;
+    for (std::size_t i = 1; i <= accepted + 10; ++i) {
+        {
+            AllocationCounter allocations;
+            press();
+            if (i > 1 && i <= accepted) {
+                ASSERT_EQ(allocations.count(), 0u) << "press " << i;
+            }
+        }
+        ASSERT_EQ(cells().WaitingCount(), built + kBatch * std::min(i, accepted)) << "press " << i;
+        ASSERT_EQ(cells().cells.size(), built) << "press " << i;
+        ASSERT_EQ(scene().objectCount(), objects) << "press " << i;
+        ASSERT_EQ(scene().physics().counts().colliders, colliders) << "press " << i;
+    }
+    EXPECT_LE(cells().WaitingCount(), MineCellsHandler::kKeyMostWaitingCells);
+    const std::vector<std::string> warnings = log.Messages(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << "one line when the key stops, not one per refused press";
+    EXPECT_EQ(warnings[0].rfind("G adds no more layers", 0), 0u) << warnings[0];
+
+    // Digging builds the waiting layers a batch at a time: the built cells stay few. The key adds again
+    // once a whole batch fits.
+    const std::size_t full = cells().WaitingCount();
+    TakeFloors(19);
+    Frame();
+    EXPECT_LT(cells().cells.size(), MineCellsHandler::kTopUpBelow + kBatch);
+    press();
+    EXPECT_EQ(cells().WaitingCount(), full - 19 * 25) << "a batch does not fit yet";
+    TakeFloors(1);
+    press();
+    EXPECT_EQ(cells().WaitingCount(), full - 20 * 25 + kBatch) << "now it does";
+    EXPECT_EQ(log.Messages(engine::LogLevel::Warning).size(), 1u);
 }
 
 }  // namespace

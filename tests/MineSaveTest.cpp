@@ -395,3 +395,27 @@ TEST_F(MineSave, TheUnbuiltLayersOfADeepMineCountAreSavedAndBuiltWhereTheyWillSt
         ASSERT_EQ((MineCellData{p.x, p.y, p.z, cell.poolTag}), unbuilt[i]) << "cell " << i;
     }
 }
+
+// The key's batches wait unbuilt, yet the save holds them as the cells they will be: the very records the
+// built layers give, so that the save starts again as the same mine.
+TEST_F(MineSave, ASaveAfterKeyPressesHoldsTheKeysLayersAsIfBuilt) {
+    Build();
+    TakeFloors(2);
+    for (int press = 0; press < 3; ++press) {
+        scene().input().FeedKeyDown(engine::Key::G);
+        Frame();
+    }
+    const std::size_t waiting = cells().WaitingCount();
+    ASSERT_EQ(waiting, 975u - 25u + 3u * 500u);
+    scene().SendApplicationPause(true);
+    const std::vector<MineCellData> saved = SaveManager::Load()->levels[0].cells;
+    ASSERT_EQ(saved.size(), 25u + waiting);
+
+    const std::vector<MineCell*>& built = generator().BuildUnbuiltLayers(generator().unbuiltLayers());
+    cells().cells.insert(cells().cells.end(), built.begin(), built.end());
+    EXPECT_EQ(cells().GetSellsToSave(), saved) << "built, the layers give the same records";
+
+    StartOver();
+    EXPECT_EQ(cells().WaitingCount(), waiting);
+    EXPECT_EQ(cells().GetSellsToSave(), saved);
+}

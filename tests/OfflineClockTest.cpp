@@ -10,6 +10,7 @@
 #include "economy/GameSettings.h"
 #include "economy/SaveClock.h"
 #include "economy/SaveTimeFile.h"
+#include "engine/Log.h"
 #include "progress/OfflineProgress.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr double kCap = 8 * 3600;
 constexpr double kMinimum = 60;
 constexpr double kSaved = 1.8e9;  // a save in 2027
+constexpr double kTwoCenturies = 200 * 365.25 * 24 * 3600;
 
 void Write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -50,6 +52,11 @@ TEST(AwayTime, TheClockCases) {
         {"exactly the cap", kSaved, kSaved + kCap, kCap, false, true},
         {"beyond the cap", kSaved, kSaved + 3 * kCap, kCap, true, true},
         {"a record that is not a number", std::numeric_limits<double>::quiet_NaN(), kSaved, 0, false, true},
+        // A clock reset to 1970 stands decades behind: it is set back. A record centuries ahead is no time
+        // any clock set back gives: it is no record, and a fresh one replaces it.
+        {"the clock reset to 1970", kSaved, 0, 0, false, false},
+        {"a record two centuries ahead", kSaved + kTwoCenturies, kSaved, 0, false, true},
+        {"a record of 1e18", 1e18, kSaved, 0, false, true},
     };
     for (const Case& c : cases) {
         const AwayTime away = AwayTime::Judge(c.recorded, c.now, kCap, kMinimum);
@@ -80,7 +87,9 @@ TEST(SaveTimeFile, AMissingOrUnreadableFileHasNoTime) {
         "", "saved_at=\n", "saved_at=yesterday\n", "saved_at=12x\n", "12\n", "saved_at=inf\n",
         "saved_at=nan\n", std::string(1000, 'x'),
         // What a lenient number reader would take.
-        "saved_at= 12\n", "saved_at=0x1p30\n", "saved_at=+12\n", "saved_at=1e999\n"};
+        "saved_at= 12\n", "saved_at=0x1p30\n", "saved_at=+12\n", "saved_at=1e999\n",
+        // Numbers no clock gives, which no time away can be subtracted from.
+        "saved_at=-1e308\n", "saved_at=1e308\n", "saved_at=1e18\n", "saved_at=-0.5\n"};
     for (const std::string& text : texts) {
         Write(path, text);
         EXPECT_FALSE(SaveTimeFile::Read(path.string(), why)) << text;
@@ -97,6 +106,26 @@ TEST(SaveClock, AMissingTimeFileGrantsNothingAndAFreshOneIsWritten) {
     ASSERT_TRUE(SaveClock::Record(kSaved));
     std::string why;
     EXPECT_EQ(SaveTimeFile::Read(path.string(), why), kSaved);
+}
+
+TEST(SaveClock, ARecordCenturiesAheadIsNoTimeAndAFreshOneIsWritten) {
+    TempDir dir;
+    const fs::path path = dir.path() / "SaveData" / SaveTimeFile::kFileName;
+    ArmedClock armed(path);
+    Write(path, SaveTimeFile::ToText(kSaved + kTwoCenturies));
+    engine::LogCapture log;
+    const OfflineProgress::Claim claim = OfflineProgress::ClaimFromTimeFile(path.string(), kSaved);
+    EXPECT_FALSE(claim.recorded) << "taken as unreadable, not as a clock set back";
+    bool told = false;
+    for (const std::string& line : log.Messages(engine::LogLevel::Warning))
+        told = told || line.find("more than a century ahead") != std::string::npos;
+    EXPECT_TRUE(told) << "the log says why the record is not taken";
+    const AwayTime away = AwayTime::Judge(claim.recorded, claim.now, kCap, kMinimum);
+    EXPECT_EQ(away.granted, 0);
+    EXPECT_TRUE(away.moveRecord);
+    ASSERT_TRUE(SaveClock::Record(kSaved));
+    std::string why;
+    EXPECT_EQ(SaveTimeFile::Read(path.string(), why), kSaved) << "the next save writes the time of now";
 }
 
 TEST(SaveClock, AClockSetBackDoesNotMoveTheRecord) {
@@ -131,4 +160,19 @@ TEST(GameSettings, OfflineProgressIsOnUntilTurnedOff) {
     Write(path, "offline=sometimes\n");  // a value it cannot take: the defaults, the file set aside
     EXPECT_EQ(settings.Load(path.string()), GameSettings::LoadStatus::Unreadable);
     EXPECT_TRUE(settings.offlineProgressOn());
+}
+
+// Whoever arms the clock (the window, the page, a headless run that claims no time away) finds a later time
+// standing in the file and keeps it: the rule lives in the clock, not in each runner's claim.
+TEST(SaveClock, ArmingOnATimeAheadOfTheClockKeepsThatTime) {
+    TempDir dir;
+    const fs::path path = dir.path() / "SaveData" / SaveTimeFile::kFileName;
+    std::string error;
+    ASSERT_TRUE(SaveTimeFile::Write(path.string(), kSaved, error)) << error;
+    ArmedClock armed(path);
+    ASSERT_TRUE(SaveClock::Record(kSaved - 3600));
+    std::string why;
+    EXPECT_EQ(SaveTimeFile::Read(path.string(), why), kSaved);
+    ASSERT_TRUE(SaveClock::Record(kSaved + 5));
+    EXPECT_EQ(SaveTimeFile::Read(path.string(), why), kSaved + 5);
 }

@@ -221,7 +221,6 @@ TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
     if (GetParam() == 0) save.levels.resize(5);
     if (GetParam() == 1) save.Level = 7;
     if (GetParam() == 2) save.Level = 0;
-    if (GetParam() == 3) save.levels[2].mineIndex = 9;  // would be the next file's Level
     ASSERT_TRUE(SaveManager::Save(save));
     const auto bytes = ReadBytes(SavePath());
     engine::LogCapture log;
@@ -239,6 +238,27 @@ TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
     EXPECT_EQ(SaveManager::Load()->Level, 1) << "and the fresh start saved beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(FewRecordsOrBadMine, UnusableSave, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(FewRecordsOrBadMine, UnusableSave, ::testing::Values(0, 1, 2));
+
+// A record's index is its place: one naming no mine (it would be the next file's Level) or another mine
+// is mended, said in the log, and the mine plays and saves as the one it is.
+TEST_F(ProgressKeeper, ARecordWhoseIndexIsNotItsPlaceIsMendedAndPlayedAsTheMineItIs) {
+    SaveObject save = SampleSave();
+    save.levels[2].mineIndex = 9;
+    ASSERT_TRUE(SaveManager::Save(save));
+    engine::LogCapture log;
+    BuildScene();
+    bool told = false;
+    for (const std::string& line : log.Messages(LogLevel::Warning))
+        told = told || line.find("mine record 3 called itself mine 9") != std::string::npos;
+    EXPECT_TRUE(told) << "the log tells of the mend";
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "Filed to load save file!"));
+    EXPECT_EQ(progress->CurrentMineIndex(), 3);
+    scene().SendApplicationQuit();
+    const std::optional<SaveObject> saved = SaveManager::Load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Level, 3) << "saved as the mine it played";
+    EXPECT_EQ(saved->levels[2].mineIndex, 3);
+}
 
 }  // namespace

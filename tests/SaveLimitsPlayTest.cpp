@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "economy/CellLimits.h"
 #include "economy/SaveManager.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
@@ -38,6 +40,30 @@ void Crew(SaveObject& save, std::vector<int> levels, std::int32_t count) {
     r.miners.clear();
     for (int level : levels) r.miners.emplace_back(level);
     r.minersCount = count;
+}
+
+// A whole floor and layers of cells below it, `count` cells in all.
+void Cells(LevelData& r, std::size_t count) {
+    r.cells.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto column = static_cast<float>(i % 5);
+        const auto row = static_cast<float>((i / 5) % 5);
+        const auto layer = static_cast<float>(i / 25);
+        r.cells.push_back({1.1f * column, -2.42f * layer, -1.1f * row, PoolTag::Dirt});
+    }
+    r.remainingCellsOnFloor = 25;
+}
+
+// The current mine moved down by `depth`: its heights, cells and pieces, as a deeper game has them.
+void Deeper(SaveObject& save, float depth) {
+    LevelData& r = Current(save);
+    for (float* h :
+         {&r.currentY, &r.currentBackgroundY, &r.foregroundY, &r.backgroundY, &r.conveyorRailsPosition,
+          &r.conveyorBucketsPosition, &r.conveyorCheckPositionsY, &r.cameraPositionY})
+        *h -= depth;
+    for (MineCellData& c : r.cells) c.y -= depth;
+    for (MineResourceData& p : r.dropedResources) p.y -= depth;
+    for (MineResourceData& p : r.stackResources) p.y -= depth;
 }
 
 struct LimitCase {
@@ -112,6 +138,31 @@ const LimitCase kCases[] = {
          s.Money = 1'000'000'000;  // each is bought once, to the top, and then no more
      },
      nullptr},
+    // A record's place says which mine it is: an index naming another mine is mended, and the mine played
+    // is the one saved.
+    {"CurrentRecordCallsItselfMineTwo", [](SaveObject& s) { Current(s).mineIndex = 2; }, nullptr},
+    {"CurrentRecordCallsItselfMineNine", [](SaveObject& s) { Current(s).mineIndex = 9; }, nullptr},
+    {"EveryRecordCallsItselfMineSix",
+     [](SaveObject& s) {
+         for (LevelData& r : s.levels) r.mineIndex = 6;
+     },
+     nullptr},
+    // Cells: a save keeps the standing ones, at most CellLimits::kMaxCells a mine.
+    {"CellsAtTheLimit", [](SaveObject& s) { Cells(Current(s), CellLimits::kMaxCells); }, nullptr},
+    {"CellsOneOverTheLimit", [](SaveObject& s) { Cells(Current(s), CellLimits::kMaxCells + 1); },
+     "110001 cells, more than the 110000 a mine keeps"},
+    {"CellsOneOverTheLimitInAnotherMine",
+     [](SaveObject& s) { Cells(s.levels[5], CellLimits::kMaxCells + 1); },
+     "more than the 110000 a mine keeps"},
+    // Depth: a save plays, saves and loads again at any depth it may hold.
+    {"DepthJustAboveAMillion", [](SaveObject& s) { Deeper(s, 999'999.0f); }, nullptr},
+    {"DepthOfTenMillion", [](SaveObject& s) { Deeper(s, 1e7f); }, nullptr},
+    {"DepthWherePlayStalls", [](SaveObject& s) { Deeper(s, 67'108'000.0f); }, nullptr},
+    {"DepthOfAHundredMillion", [](SaveObject& s) { Deeper(s, 1e8f); }, nullptr},
+    {"DepthBeyondAHundredMillion", [](SaveObject& s) { Deeper(s, 1.0001e8f); },
+     "a height is not a finite number within +-1e8 (the depth currentY)"},
+    {"CellFarBelowTheDepth", [](SaveObject& s) { Current(s).cells.back().y = -1.002e8f; },
+     "lies at no finite position within +-1e6 across and +-1.001e8 up and down"},
     // A full wallet withholds what does not fit and the audit accounts for it.
     {"MoneyAtTheCap", [](SaveObject& s) { s.Money = kInt32Max; }, nullptr},
     {"MoneyOneBelowTheCap", [](SaveObject& s) { s.Money = kInt32Max - 1; }, nullptr},
@@ -183,7 +234,14 @@ TEST_P(SaveLimits, IsRefusedAndKeptAsideOrPlaysAMinuteWithTheAuditPassing) {
     EXPECT_TRUE(KeptAside().empty()) << "the save is played, not kept aside";
     EXPECT_EQ(report.frames, 3600);
     const SaveObject before = save;
-    const SaveObject after = *SaveManager::Load();
+    // What play saved loads again: the next start plays it.
+    const std::optional<SaveObject> reloaded = SaveManager::Load();
+    ASSERT_TRUE(reloaded) << "the save written at quit is refused at the next start";
+    EXPECT_TRUE(KeptAside().empty()) << "the save written at quit is kept aside at the next start";
+    const SaveObject& after = *reloaded;
+    EXPECT_EQ(after.Level, before.Level) << "the mine played is the mine saved as current";
+    for (std::size_t i = 0; i < after.levels.size(); ++i)
+        EXPECT_EQ(after.levels[i].mineIndex, static_cast<std::int32_t>(i + 1)) << "record " << i + 1;
     const LevelData& played = after.levels[static_cast<std::size_t>(after.Level - 1)];
     // The report's crew is the crew that worked, and the saved count is what the hire price needs for it.
     EXPECT_EQ(static_cast<std::size_t>(report.minersCount), played.miners.size());

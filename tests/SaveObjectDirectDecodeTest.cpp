@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/CellLimits.h"
+#include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
 #include "support/AllocationCounter.h"
 #include "support/TestBytes.h"
@@ -173,5 +175,40 @@ TEST(SaveObjectDirectDecode, RefusesCountsTheBytesCannotHold) {
         AllocationCounter allocations;
         EXPECT_FALSE(save_codec::DecodeAsWritten(changed));
         EXPECT_LT(allocations.largest(), 64 * bytes.size());
+    }
+}
+
+// A mine's record beyond its cells' or loose pieces' limit, as the game would write it, is refused with the
+// reason at its count, before the general reader builds the file's records; one at the limit reads.
+TEST(SaveObjectDirectDecode, RefusesAMineBeyondItsLimitsAtTheCount) {
+    struct Case {
+        const char* what;
+        std::size_t cells;
+        std::size_t loose;
+        const char* refusal;  // null: read
+    };
+    const Case cases[] = {
+        {"cells at the limit", CellLimits::kMaxCells, 0, nullptr},
+        {"a cell beyond", CellLimits::kMaxCells + 1, 0,
+         "a mine record holds 110001 cells, more than the 110000"},
+        {"loose pieces beyond", 0, PieceLimits::kMaxLoose + 1, "25001 pieces, more than the 25000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveObject save = Small();
+        save.levels[1].cells = Pieces<MineCellData>(c.cells, 0);
+        save.levels[1].dropedResources = Pieces<MineResourceData>(c.loose, 1);
+        const std::vector<std::uint8_t> bytes = save_codec::Encode(save);
+        AllocationCounter allocations;
+        const save_codec::DecodeResult decoded = save_codec::Decode(bytes);
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(decoded.save) << decoded.error;
+            continue;
+        }
+        EXPECT_FALSE(decoded.save);
+        EXPECT_NE(decoded.error.find(c.refusal), std::string::npos) << decoded.error;
+        // What reading the records in the file would take is many times the file.
+        EXPECT_LT(allocations.largest(), 2 * bytes.size());
+        EXPECT_LT(allocations.count(), 1000u) << "no record of the file was built";
     }
 }

@@ -232,7 +232,13 @@ std::string HeadlessReport::ToText() const {
         << "income: " << income << "\n";
     if (incomeWithheld > 0) out << "income withheld at the cap: " << incomeWithheld << "\n";
     if (away) {
-        out << "away: " << std::llround(away->away) << " s, granted " << std::llround(away->granted) << " s";
+        out << "away: " << std::llround(away->away) << " s, ";
+        // A time away that earns a grant gets one unless the settings turn offline progress off.
+        if (away->granted > 0 && !grant) {
+            out << "nothing granted (offline progress is off)";
+        } else {
+            out << "granted " << std::llround(away->granted) << " s";
+        }
         if (away->capped) out << " (capped)";
         if (!away->moveRecord) out << " (the clock was set back)";
         out << "\n";

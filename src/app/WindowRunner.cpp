@@ -12,6 +12,7 @@
 #include "app/FrameCosts.h"
 #include "app/PanelWatch.h"
 #include "app/QuitSignals.h"
+#include "economy/MoneyHandler.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "progress/Autosave.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
 #include "render/AudioOutput.h"
@@ -72,6 +74,10 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+double SecondsOn(std::chrono::steady_clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
 std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
         .count();
@@ -82,6 +88,7 @@ std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 struct FrameReport {
     FrameCosts step;
     FrameCosts game;
+    FrameCosts autosave;  // the frames that saved: what one autosave costs
     long long worstFrame = 0;
     engine::PhysicsWorld::Counts worstBodies;
 
@@ -102,6 +109,8 @@ struct FrameReport {
             "99th percentile %.1f, worst %.1f\n",
             game.meanNanoseconds() / 1e3, static_cast<double>(game.PercentileNanoseconds(99)) / 1e3,
             static_cast<double>(game.worstNanoseconds()) / 1e3);
+        std::printf("autosaves: %lld, cost (us): mean %.1f, worst %.1f\n", autosave.count(),
+                    autosave.meanNanoseconds() / 1e3, static_cast<double>(autosave.worstNanoseconds()) / 1e3);
     }
 };
 
@@ -157,6 +166,9 @@ int RunWindowed(const Options& options) {
     engine::PhysicsWorld& physics = scene.physics();
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
+    // On the wall clock, minimised or not (the window's game plays on): a kill or a crash loses at most
+    // one interval.
+    Autosave autosave(*objects.progress, SecondsOn(wallStart));
 
     while (true) {
         // Input
@@ -187,6 +199,14 @@ int RunWindowed(const Options& options) {
             input.EndFrame();
         } else {
             scene.Step(deltaTime);
+        }
+        const auto saveStart = std::chrono::steady_clock::now();
+        if (autosave.Tick(SecondsOn(saveStart))) {
+            frameReport->autosave.Add(NanosecondsSince(saveStart));
+            if (options.report) {
+                std::printf("autosave: %lld, money %d\n", autosave.saves(), objects.wallet->currentMoney);
+                std::fflush(stdout);
+            }
         }
         const std::int64_t stepCost = NanosecondsSince(stepStart);
         if (frameReport->step.Add(stepCost)) {

@@ -5,6 +5,10 @@
 AwayTime AwayTime::Judge(std::optional<double> recorded, double now, double cap, double minimum) {
     AwayTime result;
     if (!recorded || !std::isfinite(*recorded) || !std::isfinite(now)) return result;
+    if (*recorded - now > kFarAhead) {
+        result.farAhead = true;
+        return result;
+    }
     result.hadRecord = true;
     result.away = now - *recorded;
     if (result.away < 0) {

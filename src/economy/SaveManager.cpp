@@ -1,9 +1,11 @@
 #include "economy/SaveManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
 
+#include "economy/CellLimits.h"
 #include "economy/GameSettings.h"
 #include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
@@ -17,8 +19,15 @@
 namespace files = engine::files;
 
 namespace {
-// A save far larger than any mine could produce is not read into memory.
-constexpr std::uintmax_t kMaxSaveBytes = 256u * 1024u * 1024u;
+// A save larger than six mines at every limit take is not read into memory: each cell and piece takes 39
+// bytes as saves are written (its reference, its record, its kind's), and a megabyte covers the rest.
+// Reading a file goes through its records before any count in it is judged, so this bounds what a
+// hostile file can make the reader allocate.
+constexpr std::uintmax_t kPieceBytes = 39;
+constexpr std::uintmax_t kMaxSaveBytes =
+    SaveObject::kMineCount * (CellLimits::kMaxCells + PieceLimits::kMaxLoose + PieceLimits::kMaxStacked) *
+        kPieceBytes +
+    1024u * 1024u;
 
 // Why this session does not write the save. A save that is there but could not be read, or an unreadable one
 // that could not be set aside, must not be overwritten by a later save; another copy of the game holds the
@@ -222,7 +231,7 @@ std::optional<SaveObject> SaveManager::Load() {
                 error = result.error;
                 break;
             }
-            MendCrewCounts(*result.save);
+            MendSave(*result.save);
             if (IsUsableSave(*result.save, &error)) return std::move(result.save);
             break;
         }
@@ -255,18 +264,28 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
 }
 
 namespace {
-// Farther out than any mine reaches; beyond it floats lose the precision the physics world needs.
-constexpr float kMaxCoordinate = 1e6f;
+// How far the values of a save may lie. Across (x, z) a mine stays within a few units of its shaft.
+// Down, play moves the depth a floor at a time, by 2.42 at most, and that step no longer moves a float
+// beyond 2^26 (6.7e7): no game takes its depth past that, however long it plays (the fastest crew measured
+// digs 250 floors, 607 units, an hour: 5.3e6 in a year of play day and night). Every other height and
+// position play writes lies within 11,000 of the depth (the cells below the floor, at most 110,000 of them
+// at 2.42 a layer of 25). So a depth within kMaxDepth and the rest within kMaxHeight is what play can
+// produce from any save that loads: no save the game loads is refused at its next start.
+constexpr float kMaxAcross = 1e6f;
+constexpr float kMaxDepth = 1e8f;
+constexpr float kMaxHeight = kMaxDepth + 1e5f;
 constexpr std::int32_t kTopMinerLevel = 5;
 
-bool IsPlace(float v) {
-    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+bool Within(float v, float limit) {
+    return std::isfinite(v) && std::fabs(v) <= limit;
 }
 
 template <class Record>
 bool IsPlace(const Record& r) {
-    return IsPlace(r.x) && IsPlace(r.y) && IsPlace(r.z);
+    return Within(r.x, kMaxAcross) && Within(r.y, kMaxHeight) && Within(r.z, kMaxAcross);
 }
+
+constexpr const char* kNoPlace = " lies at no finite position within +-1e6 across and +-1.001e8 up and down";
 
 bool IsPieceKind(PoolTag tag) {
     return tag == PoolTag::Resource || tag == PoolTag::Resource2 || tag == PoolTag::Resource3;
@@ -288,6 +307,10 @@ std::string PieceCountProblem(const LevelData& r) {
 // Why one record cannot be built into a mine, or empty when it can.
 std::string RecordProblem(const LevelData& r) {
     const std::size_t cellCount = r.cells.size();
+    if (cellCount > CellLimits::kMaxCells) {
+        return std::to_string(cellCount) + " cells, more than the " + std::to_string(CellLimits::kMaxCells) +
+               " a mine keeps";
+    }
     if (r.remainingCellsOnFloor < 0) {
         return "remainingCellsOnFloor " + std::to_string(r.remainingCellsOnFloor) + " is negative";
     }
@@ -299,8 +322,9 @@ std::string RecordProblem(const LevelData& r) {
     if (r.remainingCellsOnFloor == 0 && cellCount > 0 && cellCount < 25) {
         return "no floor and only " + std::to_string(cellCount) + " cells, less than one layer";
     }
-    const float heights[] = {r.currentY,
-                             r.currentBackgroundY,
+    if (!Within(r.currentY, kMaxDepth))
+        return "a height is not a finite number within +-1e8 (the depth currentY)";
+    const float heights[] = {r.currentBackgroundY,
                              r.foregroundY,
                              r.backgroundY,
                              r.conveyorRailsPosition,
@@ -308,11 +332,11 @@ std::string RecordProblem(const LevelData& r) {
                              r.conveyorCheckPositionsY,
                              r.cameraPositionY};
     for (float h : heights) {
-        if (!IsPlace(h)) return "a height is not a finite number within +-1e6";
+        if (!Within(h, kMaxHeight)) return "a height is not a finite number within +-1.001e8";
     }
     for (std::size_t i = 0; i < cellCount; ++i) {
         if (!IsPlace(r.cells[i])) {
-            return "cell " + std::to_string(i) + " lies at no finite position within +-1e6";
+            return "cell " + std::to_string(i) + kNoPlace;
         }
     }
     // A miner's level picks its pickaxe and models and its pieces per hit: merges make 0 to 5 only.
@@ -329,8 +353,7 @@ std::string RecordProblem(const LevelData& r) {
         for (std::size_t i = 0; i < pieces->size(); ++i) {
             const MineResourceData& piece = (*pieces)[i];
             if (!IsPlace(piece)) {
-                return std::string(name) + " " + std::to_string(i) +
-                       " lies at no finite position within +-1e6";
+                return std::string(name) + " " + std::to_string(i) + kNoPlace;
             }
             if (!IsPieceKind(piece.PoolTag)) {
                 return std::string(name) + " " + std::to_string(i) + " is of kind " +
@@ -342,6 +365,25 @@ std::string RecordProblem(const LevelData& r) {
     return UpgradeLimits::Current().Problem(r);
 }
 }  // namespace
+
+void SaveManager::MendMineIndices(SaveObject& save) {
+    const std::size_t records =
+        std::min(save.levels.size(), static_cast<std::size_t>(SaveObject::kMineCount));
+    for (std::size_t i = 0; i < records; ++i) {
+        LevelData& record = save.levels[i];
+        const auto place = static_cast<std::int32_t>(i + 1);
+        if (record.mineIndex == place) continue;
+        engine::Log::Warning("The save's mine record " + std::to_string(place) + " called itself mine " +
+                             std::to_string(record.mineIndex) + "; it is mine " + std::to_string(place) +
+                             ", its place in the save.");
+        record.mineIndex = place;
+    }
+}
+
+void SaveManager::MendSave(SaveObject& save) {
+    MendMineIndices(save);
+    MendCrewCounts(save);
+}
 
 void SaveManager::MendCrewCounts(SaveObject& save) {
     // Only the current record plays; the others are carried as they are.
@@ -367,10 +409,15 @@ bool SaveManager::IsUsableSave(const SaveObject& save, std::string* why) {
     }
     if (!isMine(save.Level))
         return refuse("the current mine " + std::to_string(save.Level) + " is not 1 to 6");
-    // The current record's index becomes the next file's Level, so it must name a mine too.
-    const std::int32_t index = save.levels[static_cast<std::size_t>(save.Level - 1)].mineIndex;
-    if (!isMine(index))
-        return refuse("the current record's mineIndex " + std::to_string(index) + " is not 1 to 6");
+    // The current record's index becomes the next file's Level: another mine's number there would play
+    // one mine and save another (Load mends every index to its place first).
+    for (int i = 0; i < SaveObject::kMineCount; ++i) {
+        const std::int32_t index = save.levels[static_cast<std::size_t>(i)].mineIndex;
+        if (index != i + 1) {
+            return refuse("mine record " + std::to_string(i + 1) + " has mineIndex " + std::to_string(index) +
+                          ", not its place " + std::to_string(i + 1));
+        }
+    }
     // Every kept record is written back and would be built into a mine when played.
     for (int i = 0; i < SaveObject::kMineCount; ++i) {
         std::string problem = RecordProblem(save.levels[static_cast<std::size_t>(i)]);

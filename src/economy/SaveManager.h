@@ -32,11 +32,17 @@ class SaveManager {
     static std::optional<SaveObject> Load();
     static bool DeleteSave();
     // Six records at least, a current mine among them, and records that can be built into a mine: floor
-    // counts within the cell lists, a whole layer to dig when there is no floor, finite positions and
-    // heights within +-1e6, loose and stacked pieces of the three piece kinds, upgrade levels and a crew a
-    // game can reach, and a miner count that matches the crew. Anything else cannot be played; `why`, when
-    // given, is set to the first reason found.
+    // counts within the cell lists, a whole layer to dig when there is no floor, finite positions (within
+    // +-1e6 across) and heights (the depth within +-1e8, the rest within 1e5 more: what play can produce),
+    // loose and stacked pieces of the three piece kinds, upgrade levels and a crew a game can reach, and a
+    // miner count that matches the crew, each record's mineIndex its place. Anything else cannot be played;
+    // `why`, when given, is set to the first reason found.
     static bool IsUsableSave(const SaveObject& save, std::string* why = nullptr);
+    // A record's place in the save says which mine it is: an index that says otherwise (record 1 calling
+    // itself mine 2) is set to the place, with a warning in the log.
+    static void MendMineIndices(SaveObject& save);
+    // The mends Load makes before it judges a save: the indices, then the crew counts.
+    static void MendSave(SaveObject& save);
     // The miner count is what the hire price checks, the miners are what plays: a count that does not match
     // a crew that can be is set to the crew's size (Load does this before its check).
     static void MendCrewCounts(SaveObject& save);

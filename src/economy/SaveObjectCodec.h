@@ -25,7 +25,10 @@ DecodeResult Decode(std::span<const std::uint8_t> bytes);
 // Decode's two ways in. The fast one: the save, when the stream is byte for byte what Encode writes for it,
 // nothing otherwise (no message: the general one then reads the stream). The general one goes through the
 // object graph and takes any valid encoding; both agree on every stream the fast one accepts.
-std::optional<SaveObject> DecodeAsWritten(std::span<const std::uint8_t> bytes);
+// `refusal`, when given, is set when the stream as written holds more cells or pieces than a mine keeps: the
+// general reader would refuse it too, after building all of its records.
+std::optional<SaveObject> DecodeAsWritten(std::span<const std::uint8_t> bytes,
+                                          std::string* refusal = nullptr);
 DecodeResult DecodeGraph(std::span<const std::uint8_t> bytes);
 
 }  // namespace save_codec

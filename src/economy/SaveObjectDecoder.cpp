@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "economy/CellLimits.h"
+#include "economy/PieceLimits.h"
 #include "economy/SaveClasses.h"
 #include "nrbf/Graph.h"
 #include "nrbf/StreamReader.h"
@@ -396,6 +398,14 @@ class Decoder {
                         " items in a backing array of " + std::to_string(items->lengths[0]));
         }
         const Kind pieceKind = listKind == Kind::CellList ? Kind::Cell : Kind::Resource;
+        // Before anything is allocated for them.
+        const bool cells = listKind == Kind::CellList;
+        const std::size_t most = cells ? CellLimits::kMaxCells : PieceLimits::kMaxLoose;
+        if (static_cast<std::size_t>(size) > most) {
+            return Fail(std::string("a mine record holds ") + std::to_string(size) +
+                        (cells ? " cells" : " pieces") + ", more than the " + std::to_string(most) +
+                        " a mine keeps");
+        }
         out.reserve(std::min(static_cast<std::size_t>(size), items->elements.size()));
         return ForEachRecord(*items, size, KindName(pieceKind), [&](const nrbf::Value& element) {
             const nrbf::ClassObject* piece = RequireClass(element, pieceKind, KindName(pieceKind));
@@ -423,7 +433,9 @@ class Decoder {
 }  // namespace
 
 DecodeResult Decode(std::span<const std::uint8_t> bytes) {
-    if (std::optional<SaveObject> save = DecodeAsWritten(bytes)) return {std::move(save), {}};
+    std::string refusal;
+    if (std::optional<SaveObject> save = DecodeAsWritten(bytes, &refusal)) return {std::move(save), {}};
+    if (!refusal.empty()) return {std::nullopt, std::move(refusal)};
     return DecodeGraph(bytes);
 }
 

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "economy/CellLimits.h"
+#include "economy/PieceLimits.h"
 #include "economy/SaveClasses.h"
 #include "economy/SaveObjectCodec.h"
 #include "nrbf/ByteReader.h"
@@ -39,6 +41,9 @@ class DirectDecoder {
         : in_(bytes),
           cellListName_(ListName("MineCellData")),
           resourceListName_(ListName("MineResourceData")) {}
+
+    // Set when the stream, as written so far, holds more than a mine keeps.
+    std::string refusal;
 
     std::optional<SaveObject> Run() {
         SaveObject save;
@@ -296,6 +301,14 @@ class DirectDecoder {
             !in_.I32(count) || !ExpectI32(count)) {  // _version: one per Add
             return false;
         }
+        // A count beyond a record's limits is refused here, before the general reader would build the
+        // whole file's records only to refuse it too.
+        const std::size_t most = cells ? CellLimits::kMaxCells : PieceLimits::kMaxLoose;
+        if (count > 0 && static_cast<std::size_t>(count) > most) {
+            refusal = "a mine record holds " + std::to_string(count) + (cells ? " cells" : " pieces") +
+                      ", more than the " + std::to_string(most) + " a mine keeps";
+            return false;
+        }
         if (count < 0 || !Fits(pendingPieces_ + static_cast<std::size_t>(count), kPieceBytes)) return false;
         const Work array = cells ? Work::CellArray : Work::ResourceArray;
         std::int32_t expected = 0;
@@ -361,9 +374,12 @@ class DirectDecoder {
 
 }  // namespace
 
-std::optional<SaveObject> DecodeAsWritten(std::span<const std::uint8_t> bytes) {
+std::optional<SaveObject> DecodeAsWritten(std::span<const std::uint8_t> bytes, std::string* refusal) {
     try {
-        return DirectDecoder(bytes).Run();
+        DirectDecoder decoder(bytes);
+        std::optional<SaveObject> save = decoder.Run();
+        if (refusal != nullptr) *refusal = std::move(decoder.refusal);
+        return save;
     } catch (const std::exception&) {
         return std::nullopt;  // out of memory, say: the general reader decides and says why
     }

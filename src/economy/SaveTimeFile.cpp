@@ -47,7 +47,8 @@ std::optional<double> SaveTimeFile::Parse(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(number.c_str(), &end);
-    if (errno == ERANGE || end != number.c_str() + number.size() || !std::isfinite(value))
+    if (errno == ERANGE || end != number.c_str() + number.size() || !std::isfinite(value) ||
+        value < kEarliest || value > kLatest)
         return std::nullopt;
     return value;
 }
@@ -59,7 +60,7 @@ std::optional<double> SaveTimeFile::Read(const std::string& path, std::string& w
         return std::nullopt;
     }
     const std::optional<double> value = Parse(std::string(read.bytes.begin(), read.bytes.end()));
-    if (!value) why = "not a time";
+    if (!value) why = "not a time from 1970 to the year 5000";
     return value;
 }
 

@@ -18,7 +18,12 @@ class SaveTimeFile {
     // Replaces the file atomically (the folder made when missing).
     static bool Write(const std::string& path, double unixSeconds, std::string& error);
 
-    // The text of the file, and back (null for anything but one finite time line).
+    // The times a record may hold: from 1970 to past the year 5000. Anything outside is no time a clock
+    // gave, and subtracting it from now would leave no number a report or a grant can use.
+    static constexpr double kEarliest = 0;
+    static constexpr double kLatest = 1e11;
+
+    // The text of the file, and back (null for anything but one time line within the range above).
     static std::string ToText(double unixSeconds);
     static std::optional<double> Parse(const std::string& text);
 

@@ -14,6 +14,7 @@ class MineCell;
 // with a foreground and a background piece; and rebuilds a saved mine. A deep saved mine is rebuilt only
 // near its floor: the layers below wait as a count and are built, exactly where they would have stood, as
 // the floor comes down to them (a hundred thousand waiting cells would otherwise all be scene objects).
+// The development key's batches wait the same way.
 class Generator : public engine::Component {
   public:
     static constexpr int kBatchLayers = 20;
@@ -46,9 +47,9 @@ class Generator : public engine::Component {
     const std::vector<MineCell*>& SpawnCells(int layersCount);
     // Builds up to `layersCount` of the unbuilt layers, the topmost first; the list holds only the new cells.
     const std::vector<MineCell*>& BuildUnbuiltLayers(int layersCount);
-    // Layers below the built ones that a restore counted but has not built yet.
+    // Layers below the built ones, counted by a restore or added by the key, not built yet.
     int unbuiltLayers() const { return unbuiltLayers_; }
-    // One more batch of 20 layers, below the unbuilt ones, unbuilt too.
+    // One more batch of 20 layers, unbuilt, below every layer built or waiting.
     void AddUnbuiltBatch() { unbuiltLayers_ += kBatchLayers; }
     // The unbuilt layers' cells as the built ones would be saved: positions local to the cell parent.
     void AppendUnbuiltRecords(std::vector<MineCellData>& records) const;

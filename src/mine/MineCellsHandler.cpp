@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
 #include "economy/CurrentMine.h"
+#include "engine/Log.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
 
@@ -143,15 +145,24 @@ std::vector<MineCellData> MineCellsHandler::GetSellsToSave() const {
     return saved;
 }
 
+void MineCellsHandler::AddBatchByKey() {
+    const std::size_t batch = static_cast<std::size_t>(Generator::kBatchLayers) * kFloorCells;
+    if (WaitingCount() + batch > kKeyMostWaitingCells) {
+        if (!keyStopped_) {
+            engine::Log::Warning("G adds no more layers: " + std::to_string(WaitingCount()) +
+                                 " cells wait below the floor (the key stops at " +
+                                 std::to_string(kKeyMostWaitingCells) + "); dig some first.");
+        }
+        keyStopped_ = true;
+        return;
+    }
+    keyStopped_ = false;
+    // The batch waits unbuilt, below whatever waits already, as plain numbers: a press costs no scene
+    // object and no collider, and the layers are built a batch at a time as the floor comes down to them.
+    generatr->AddUnbuiltBatch();
+}
+
 void MineCellsHandler::Update() {
     // Development shortcut: one more batch.
-    if (input().GetKeyDown(engine::Key::G)) {
-        // Below layers still unbuilt, the batch waits unbuilt too.
-        if (generatr->unbuiltLayers() > 0) {
-            generatr->AddUnbuiltBatch();
-            return;
-        }
-        const std::vector<MineCell*>& spawned = generatr->SpawnCells(Generator::kBatchLayers);
-        cells.insert(cells.end(), spawned.begin(), spawned.end());
-    }
+    if (input().GetKeyDown(engine::Key::G)) AddBatchByKey();
 }

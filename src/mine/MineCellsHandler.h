@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "economy/CellLimits.h"
 #include "economy/MineCellData.h"
 #include "engine/Event.h"
 #include "engine/math/Vector3.h"
@@ -18,6 +19,14 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
   public:
     static constexpr int kFloorCells = 25;
     static constexpr std::size_t kTopUpBelow = 750;  // fewer waiting cells than this: generate a batch
+    // The development key adds layers only while a mine's waiting cells stay at or below this: far beyond
+    // the game's own reserve (under kTopUpBelow plus a batch), and well within what a save may hold even
+    // with every mine filled to it.
+    static constexpr int kKeyMostWaitingLayers = 1000;
+    static constexpr std::size_t kKeyMostWaitingCells =
+        static_cast<std::size_t>(kKeyMostWaitingLayers) * kFloorCells;
+    static_assert(kKeyMostWaitingCells + kFloorCells <= CellLimits::kMaxCells,
+                  "a mine the key filled must load again");
 
     // Raised whenever a new floor is taken.
     static inline engine::Event<> OnFloorChange;
@@ -59,6 +68,8 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
     void TakeFirstFloor();
     void MakeFloorOfNextLayer();
     void TopUp();
+    void AddBatchByKey();
 
     bool floorTaken_ = false;  // once a floor was taken, an empty floor is a dug-out one
+    bool keyStopped_ = false;  // the key's last press was refused (and logged)
 };

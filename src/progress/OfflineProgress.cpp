@@ -25,8 +25,15 @@ OfflineProgress::Claim OfflineProgress::ClaimFromTimeFile(const std::string& pat
     claim.now = now;
     std::string why;
     claim.recorded = SaveTimeFile::Read(path, why);
-    if (!claim.recorded)
+    if (!claim.recorded) {
         engine::Log::Info("No time of the last save (" + path + ": " + why + "): no time away.");
+    } else if (*claim.recorded - now > AwayTime::kFarAhead) {
+        // No clock set back lands there: the record is unreadable, and the next save writes a fresh one.
+        engine::Log::Warning("The time of the last save (" + path +
+                             ") is more than a century ahead of the clock: it is taken as no time, and "
+                             "replaced.");
+        claim.recorded.reset();
+    }
     return claim;
 }
 

@@ -46,6 +46,22 @@ std::string TimeAwayText(double seconds) {
     return std::to_string(hours) + " h " + (rest < 10 ? "0" : "") + std::to_string(rest) + " min";
 }
 
+std::string TimeLine(const OfflineGrant& grant) {
+    const std::string away = TimeAwayText(grant.awaySeconds);
+    const std::string granted = TimeAwayText(grant.grantedSeconds);
+    // A few seconds past the cap (the time a start takes) read as the cap itself: "capped" only when the
+    // player can see time that was not granted.
+    if (!grant.capped || away == granted) return "Away for " + away;
+    return "Away for " + away + " (capped at " + granted + ")";
+}
+
+std::string MoneyLine(const OfflineGrant& grant) {
+    std::string line = "+" + NumberFormatter::ToKMB(static_cast<double>(grant.moneyEarned)) + " money";
+    // The mine earned more than reached the wallet: the wallet is full.
+    if (grant.run.income > grant.moneyEarned) line += " (the wallet is full)";
+    return line;
+}
+
 Objects Build(engine::Scene& scene) {
     Objects objects;
     auto& root = scene.CreateGameObject("AwayPanel");
@@ -74,10 +90,8 @@ Objects Build(engine::Scene& scene) {
 }
 
 void Objects::Show(const OfflineGrant& grant) {
-    std::string time = "Away for " + TimeAwayText(grant.awaySeconds);
-    if (grant.capped) time += " (capped at " + TimeAwayText(grant.grantedSeconds) + ")";
-    timeLine->SetText(time);
-    moneyLine->SetText("+" + NumberFormatter::ToKMB(static_cast<double>(grant.moneyEarned)) + " money");
+    timeLine->SetText(TimeLine(grant));
+    moneyLine->SetText(MoneyLine(grant));
     floorsLine->SetText(std::to_string(grant.floorsDug) +
                         (grant.floorsDug == 1 ? " floor dug" : " floors dug"));
     root->SetActive(true);

@@ -35,5 +35,9 @@ Objects Build(engine::Scene& scene);
 
 // "1 h 05 min", "42 min", "3 min"; the cap as "8 h".
 std::string TimeAwayText(double seconds);
+// The panel's time line, "Away for 9 h (capped at 8 h)": capped only when more than the cap shows.
+std::string TimeLine(const OfflineGrant& grant);
+// The panel's money line; it says so when a full wallet took less than the mine earned.
+std::string MoneyLine(const OfflineGrant& grant);
 
 }  // namespace away_panel_scene

@@ -41,6 +41,10 @@ rm -rf "$work/d"; cp -r "$work/fresh" "$work/d"
 printf 'sound=on\noffline=off\n' >"$work/d/SaveData/Settings.txt"
 "$1" --headless --report --seconds 0 --away 3600 --data-dir "$work/d" >"$work/out" 2>/dev/null || fail "off: the run failed"
 [ "$(value money "$work/out")" = 0 ] || fail "offline progress off, yet money was granted"
+case "$(value away "$work/out")" in
+    "3600 s, nothing granted (offline progress is off)") ;;
+    *) fail "offline progress off, yet the report tells of a grant" ;;
+esac
 
 # A granted world is a valid game: every check holds for a further minute, and the grant was saved.
 rm -rf "$work/d"; cp -r "$work/fresh" "$work/d"
