@@ -60,6 +60,10 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
                      error.c_str());
         return false;
     }
+    // A window another program made larger than the drawable cap is sized back just before the driver
+    // makes the frame's buffers.
+    render::Window* window = display.window.get();
+    display.renderer->BeforeDrawing([window] { window->KeepDrawableWithinCap(); });
     return true;
 }
 
