@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the page around the compiled game: our HTML and manifest, the icons (drawn here), and the
-service worker with the list of files it keeps and a version taken from their contents.
+service worker with the files it keeps, each with its SHA-256, and a version taken from them.
 
 Usage: make_page.py PAGE_SOURCES OUT_DIR   (OUT_DIR already holds digdeep.js, .wasm and .data)
 """
@@ -91,12 +91,15 @@ def main():
         if not target.exists() or target.read_bytes() != drawn:
             target.write_bytes(drawn)
     kept = ["index.html", "manifest.webmanifest", "digdeep.js", "digdeep.wasm", "digdeep.data", *icons]
-    digest = hashlib.sha256()
-    for name in kept:
-        digest.update(name.encode() + b"\0" + (out / name).read_bytes())
+    # Each file's digest lets the worker refuse bytes of another build; the page's address is its HTML.
+    hashes = {name: hashlib.sha256((out / name).read_bytes()).hexdigest() for name in kept}
+    files = {"./": hashes["index.html"], **hashes}
     worker = (sources / "sw.js").read_text()
-    worker = worker.replace("@VERSION@", "digdeep-" + digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./", *kept]))
+    # The worker's own text counts too: a new worker over the same files must not share (and, installing,
+    # empty) the cache the running one serves from.
+    version = hashlib.sha256(json.dumps(files, sort_keys=True).encode() + worker.encode()).hexdigest()[:16]
+    worker = worker.replace("@VERSION@", "digdeep-" + version)
+    worker = worker.replace("@FILES@", json.dumps(files, indent=2))
     (out / "sw.js").write_text(worker)
 
 
