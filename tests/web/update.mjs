@@ -1,5 +1,6 @@
 // The page's updates: build B published over build A reaches a returning player whole (its HTML, script,
-// program and data all of B), never mid-play, with the save made on A; a build published only in part is
+// program and data all of B), never mid-play (the page running A says a new version is ready), with the
+// save made on A; a build published only in part is
 // refused and the running one keeps working, offline too. Each build is the page of --page with a mark of
 // its own in each of those four files, written around by make_page.py like a real build, and served by
 // servers whose caching headers would hand the browser the build before if it asked its HTTP cache.
@@ -39,7 +40,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function until(what, test, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
-    const value = await test().catch(() => false);  // a page that reloads itself has no context for a moment
+    // A page that reloads itself has no context for a moment, and one that hangs must not hang the test.
+    const value = await Promise.race([test(), sleep(5000).then(() => false)]).catch(() => false);
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await sleep(100);
@@ -90,7 +92,7 @@ function watchBuilds() {
   }
   const open = XMLHttpRequest.prototype.open;
   XMLHttpRequest.prototype.open = function (method, url, ...rest) {
-    if (String(url).endsWith("digdeep.data")) {
+    if (new URL(url, location.href).pathname.endsWith("/digdeep.data")) {
       this.addEventListener("load", () => {
         const tail = text(new Uint8Array(this.response).slice(-40));
         const mark = /digdeep-test-build:(\w+)$/.exec(tail);
@@ -145,13 +147,20 @@ async function story(server, index) {
   const pageErrors = [];
   let page;
   const newTab = async () => {
-    if (page) await page.close();
+    // A player comes back a while after leaving; the browser takes a moment to see the last page gone.
+    if (page) { await page.close(); await sleep(3000); }
     page = await context.newPage();
     page.on("pageerror", (error) => pageErrors.push(error.message));
+    if (process.env.DIGDEEP_UPDATE_DEBUG) {
+      page.on("console", (m) => console.log(`# ${(Date.now() / 1000).toFixed(1)} console: ${m.text()}`));
+      page.on("framenavigated", (f) => f === page.mainFrame() && console.log(`# ${(Date.now() / 1000).toFixed(1)} navigated ${f.url()}`));
+      page.on("crash", () => console.log("# crash"));
+    }
   };
   await newTab();
   for (const old of context.pages()) if (old !== page) await old.close();
-  // One visit: the page opened and the game's first frame (after the page's own reload when it switches).
+  // One visit: the page opened ("tab": a returning player's, in a new tab with the last one closed, as a
+  // phone's home-screen app starts) up to the game's first frame.
   const visit = async (how = "goto") => {
     if (how === "tab") await newTab();
     if (how === "reload") await page.reload(); else await page.goto(site.origin + "/");
@@ -202,7 +211,7 @@ async function story(server, index) {
   });
 
   publish("B");
-  await check(`${server.name}: build B reaches the same tab whole on the next visit or the one after`, () => arrives("A", "B", "goto"));
+  await check(`${server.name}: build B reaches a returning player whole on the next visit or the one after`, () => arrives("A", "B", "tab"));
   await check(`${server.name}: the save made on build A plays on in build B`, async () => {
     if (!saved) return "no save was made on A";
     const seen = await seenBuilds(page);
@@ -235,7 +244,7 @@ async function story(server, index) {
     return null;
   });
   publish("C");
-  await check(`${server.name}: once whole, build C reaches a new tab on the next visit or the one after`, () => arrives("B", "C", "tab"));
+  await check(`${server.name}: once whole, build C reaches a returning player on the next visit or the one after`, () => arrives("B", "C", "tab"));
   await check(`${server.name}: no errors on the page`, async () => (pageErrors.length ? pageErrors.join("; ") : null));
   await context.close();
   await site.stop();

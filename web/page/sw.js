@@ -24,8 +24,8 @@ function fetchBuild() {
   }));
 }
 
-// A build goes into its cache only once all of it has arrived. It then waits: the page running the old
-// build keeps it, and the next start of the page asks this one to take over before it loads anything.
+// A build goes into its cache only once all of it has arrived. It then waits until no page of the old
+// build is open (the browser's rule when the worker does not skip waiting), so no game switches mid-play.
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const files = await fetchBuild();
@@ -40,22 +40,27 @@ self.addEventListener("install", (event) => {
   })());
 });
 
-self.addEventListener("message", (event) => {
-  if (event.data === "take-over") self.skipWaiting();
-});
-
-// Only a whole build is ever activated, so the builds before it can go now.
+// Only a whole build is ever activated, so the builds before it can go now, all but the last: a page of it
+// may be loading at this moment (served its HTML just before the switch) and still asks for its files.
 self.addEventListener("activate", (event) => {
-  event.waitUntil(
-    caches.keys()
-      .then((names) => Promise.all(names.filter((name) => name.startsWith(PREFIX) && name !== VERSION)
-        .map((name) => caches.delete(name))))
-      .then(() => self.clients.claim()));
+  event.waitUntil((async () => {
+    const older = (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name !== VERSION);
+    await Promise.all(older.slice(0, -1).map((name) => caches.delete(name)));  // keys are in creation order
+    await self.clients.claim();
+  })());
 });
 
-// This build's copy first, never another build's; the network for anything else.
+// The copy of the build the page asks for (its requests say which), else this build's; the network for
+// anything not kept. A page of a build that is gone gets an error rather than another build's file (its
+// next start is of this build).
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
-  event.respondWith(caches.match(event.request, { cacheName: VERSION, ignoreSearch: true })
-    .then((kept) => kept || fetch(event.request)));
+  const build = new URL(event.request.url).searchParams.get("build");
+  const cacheName = build && build.startsWith(PREFIX) ? build : VERSION;
+  event.respondWith((async () => {
+    const kept = await caches.match(event.request, { cacheName, ignoreSearch: true });
+    if (kept) return kept;
+    if (cacheName !== VERSION && !(await caches.has(cacheName)) && (await caches.has(VERSION))) return Response.error();
+    return fetch(event.request);
+  })());
 });
