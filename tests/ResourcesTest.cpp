@@ -40,6 +40,26 @@ class Pieces : public MineWorld {
         piece.gameObject().GetComponent<engine::BoxCollider>()->SetEnabled(true);
         return piece;
     }
+    // n pieces lying at rest over the drop bounds, as a slow minecart leaves a floor: layers of 16 by 16,
+    // each piece on the one under it.
+    std::vector<Resource*> CoverTheFloor(int n) {
+        const float top = depth().currentY;
+        constexpr float kSpacing = (Resource::kDropMax - Resource::kDropMin) / 16.0f;
+        constexpr float kSide = 0.2f;  // the smallest kind's model at this scale
+        std::vector<Resource*> lying;
+        for (int i = 0; i < n; ++i) {
+            const float x = Resource::kDropMin + 0.5f * kSpacing + kSpacing * static_cast<float>(i % 16);
+            const float z = Resource::kDropMin + 0.5f * kSpacing + kSpacing * static_cast<float>(i / 16 % 16);
+            const float y = top + kSide * static_cast<float>(i / 256);
+            Resource& piece = LyingAt({x, y, z});
+            piece.transform().SetLocalScale({kSide, kSide, kSide});
+            piece.rb->SetKinematic(false);
+            piece.rb->SetUseGravity(true);
+            piece.rb->Sleep();
+            lying.push_back(&piece);
+        }
+        return lying;
+    }
     MineCell* cell = nullptr;
 };
 
@@ -319,7 +339,9 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
     }
     ASSERT_EQ(waiting, (std::vector<std::size_t>{2, 4, 8}));
     for (std::size_t i : waiting) {
-        EXPECT_EQ(placed[i]->transform().position(), cases[i].at);
+        // Where they stopped, but not above the floor: a save or a later floor change finds them there.
+        const engine::Vector3 at = cases[i].at;
+        EXPECT_EQ(placed[i]->transform().position(), (engine::Vector3{at.x, std::min(at.y, top), at.z}));
         const std::vector<Resource*> near = pieces().GetResources(cases[i].at);
         EXPECT_EQ(std::find(near.begin(), near.end(), placed[i]), near.end());
         engine::RaycastHit hit;
@@ -368,20 +390,11 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
 // minecart has taken some; all the while nothing is lost and no frame allocates.
 TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     const float top = depth().currentY;
-    std::vector<Resource*> lying;
-    for (int i = 0; i < MineResourcesHandler::kFloorCapacity; ++i) {
-        const float x = Resource::kDropMin + 0.12f + 0.237f * static_cast<float>(i % 16);
-        const float z = Resource::kDropMin + 0.12f + 0.237f * static_cast<float>(i / 16);
-        Resource& piece = LyingAt({x, top, z});
-        piece.transform().SetLocalScale({0.2f, 0.2f, 0.2f});
-        piece.rb->SetKinematic(false);
-        piece.rb->SetUseGravity(true);
-        piece.rb->Sleep();
-        lying.push_back(&piece);
-    }
+    // First in the registry: the first frame's checks reach them before the floor is counted.
     std::vector<Resource*> fallen;
     for (int i = 0; i < 5; ++i)
         fallen.push_back(&LyingAt({0.3f + 0.5f * static_cast<float>(i), top - 20, 0.3f}));
+    const std::vector<Resource*> lying = CoverTheFloor(MineResourcesHandler::kFloorCapacity);
     const auto waitingCount = [&] {
         return std::count_if(fallen.begin(), fallen.end(), [](const Resource* p) { return p->isWaiting; });
     };
@@ -401,7 +414,8 @@ TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     std::size_t allocations = 0;
     {
         AllocationCounter counter;
-        for (int i = 0; i < 6; ++i) Frame(0.1f);
+        // Two seconds: each round of checks (a thousand pieces, four frames) meets the fallen ones once.
+        for (int i = 0; i < 20; ++i) Frame(0.1f);
         allocations = counter.count();
     }
     EXPECT_EQ(waitingCount(), 0);
@@ -409,6 +423,88 @@ TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(pieces().resources.size(),
               static_cast<std::size_t>(MineResourcesHandler::kFloorCapacity) - 10 + 5);
+}
+
+// A slow minecart leaves the floor covered with pieces; pieces stranded above it (on a ledge of a floor dug
+// away, or waiting out of physics up there) still come down into the cart's reach within seconds, however
+// many lie on the floor within what play can throw there.
+struct StrandedCase {
+    const char* name;
+    float layersUp;
+    bool waiting;
+};
+
+class Stranded : public Pieces, public ::testing::WithParamInterface<StrandedCase> {};
+
+TEST_P(Stranded, PiecesAboveACoveredFloorComeDownIntoReachWithinSeconds) {
+    const StrandedCase& c = GetParam();
+    CoverTheFloor(300);
+    const float top = depth().currentY;
+    std::vector<Resource*> stranded;
+    for (int i = 0; i < 5; ++i) {
+        Resource& piece = LyingAt({-1.0f + 0.6f * static_cast<float>(i), top + c.layersUp * h(), 0.5f});
+        if (c.waiting) {
+            piece.isWaiting = true;
+            piece.gameObject().GetComponent<engine::BoxCollider>()->SetEnabled(false);
+            piece.Mesh()->SetEnabled(false);
+        }
+        stranded.push_back(&piece);
+    }
+    for (int i = 0; i < 20; ++i) Frame(0.1f);
+    for (Resource* piece : stranded) {
+        EXPECT_FALSE(piece->isWaiting) << "in physics again";
+        EXPECT_TRUE(piece->Mesh()->IsActiveAndEnabled());
+        const engine::Vector3 p = piece->transform().position();
+        EXPECT_NEAR(p.y, top, 0.5f) << "on the floor, or on the pieces lying on it";
+        const std::vector<Resource*> near = pieces().GetResources(p);
+        EXPECT_NE(std::find(near.begin(), near.end(), piece), near.end()) << "within the cart's reach";
+    }
+    EXPECT_EQ(pieces().resources.size(), 305u) << "none lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledges, Stranded,
+                         ::testing::Values(StrandedCase{"TwoLayersUp", 2.0f, false},
+                                           StrandedCase{"FortyLayersUp", 40.0f, false},
+                                           StrandedCase{"FortyLayersUpWaiting", 40.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save of such a mine: the pieces saved on the floor lie there again, the ones saved far above (at the
+// level of a floor dug long ago) come down, all within seconds.
+TEST_F(Pieces, PiecesSavedFarAboveACoveredFloorComeDownWithinSecondsOfTheStart) {
+    CoverTheFloor(300);
+    const float top = depth().currentY;
+    for (int i = 0; i < 5; ++i) LyingAt({-1.0f + 0.6f * static_cast<float>(i), top + 40 * h(), 0.5f});
+    Restart(/*start=*/false);
+    ParkMinecart();  // it would collect them
+    for (int i = 0; i < 30; ++i) Frame(0.1f);
+    ASSERT_EQ(pieces().resources.size(), 305u);
+    for (const Resource* piece : pieces().resources) {
+        EXPECT_FALSE(piece->isWaiting || piece->isRestoring) << "in physics";
+        EXPECT_LT(piece->transform().position().y, top + 1.0f);
+    }
+}
+
+// A piece waiting out of physics for its turn to go back is not left hanging above the floor, neither where
+// it stopped nor as the floor goes down under it.
+TEST_F(Pieces, AWaitingPieceFollowsTheFloorDown) {
+    std::vector<Resource*> stranded;
+    for (int i = 0; i < 5; ++i)
+        stranded.push_back(
+            &LyingAt({-1.0f + 0.6f * static_cast<float>(i), depth().currentY + 10 * h(), 0.5f}));
+    const auto expectNoneAbove = [&] {
+        int waiting = 0;
+        for (const Resource* piece : stranded) {
+            if (!piece->isWaiting) continue;
+            ++waiting;
+            EXPECT_LE(piece->transform().position().y, depth().currentY);
+        }
+        return waiting;
+    };
+    Frame(0.1f);  // one goes back, four wait their turn
+    EXPECT_EQ(expectNoneAbove(), 4);
+    TakeFloors(3);
+    Frame(0.1f);
+    EXPECT_GE(expectNoneAbove(), 3);
 }
 
 }  // namespace

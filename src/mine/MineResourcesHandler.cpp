@@ -145,6 +145,7 @@ void MineResourcesHandler::SettleRestored() {
         const engine::Vector3 p = piece->transform().position();
         if (!InMine(p) || InsideACell(*piece) || placed.Near(p)) {
             piece->isRestoring = false;  // waits, as a fallen piece, to be put back on the floor
+            KeepOffTheHeights(*piece);
             continue;
         }
         placed.Add(p);
@@ -235,8 +236,14 @@ void MineResourcesHandler::Update() {
             if (checked >= static_cast<int>(resources.size())) break;  // each piece once a frame at most
         }
         Resource& piece = *resources[nextCheck_++];
-        // Flying pieces are the flight's, reserved ones the minecart's, restoring ones wait for their turn.
-        if (piece.place() != PiecePlace::Lying || piece.isRestoring) continue;
+        // Flying pieces are the flight's, reserved ones the minecart's.
+        if (piece.place() != PiecePlace::Lying) continue;
+        if (piece.isRestoring) {
+            // Waits for its turn where it was saved, unless the floor has gone down from under it meanwhile:
+            // then it goes back on the floor as a fallen one does.
+            if (InMine(piece.transform().position())) continue;
+            piece.isRestoring = false;
+        }
         // One pushed into a cell (a heap falling into a hole) would shake there for good: it goes back too.
         if (!piece.isWaiting && InMine(piece.transform().position()) && !InsideACell(piece)) {
             ++countedInMine_;
@@ -246,11 +253,20 @@ void MineResourcesHandler::Update() {
             PutBackOnTheFloor(piece);
             returns_ -= 1.0f;
             ++returnedThisRound_;
-        } else if (!piece.isWaiting) {
-            piece.isWaiting = true;  // no further fall, no cost
-            SetBoxEnabled(piece, false);
+        } else {
+            if (!piece.isWaiting) {
+                piece.isWaiting = true;  // no further fall, no cost
+                SetBoxEnabled(piece, false);
+            }
+            KeepOffTheHeights(piece);
         }
     }
+}
+
+void MineResourcesHandler::KeepOffTheHeights(Resource& piece) {
+    engine::Transform& t = piece.transform();
+    const engine::Vector3 p = t.position();
+    if (p.y > LevelManager::CurrentY()) t.SetPosition({p.x, LevelManager::CurrentY(), p.z});
 }
 
 void MineResourcesHandler::PutBackOnTheFloor(Resource& piece) {

@@ -27,12 +27,17 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // Pieces looked at each frame, in registry order and round again: a registry of thousands is gone
     // through in about a second at a constant cost.
     static constexpr int kChecksPerFrame = 256;
+    // The registry is made this big at once: the play cap and what six miners of the top level throw past
+    // it (eight pieces a hit), so that a long game's registry never grows in a frame.
+    static constexpr std::size_t kPlayCapacity = PieceLimits::kLoosePlayCap + 64;
     // Pieces put back a second at most, so that a mine that lost thousands refills its floor at the pace
-    // of digging rather than in one heap; and none while this many lie in the mine already (the floor is
-    // covered, and more would only spill over its edges). The others wait where they are, out of physics
-    // (their box off: nothing falls, nothing lands on them), until their turn.
+    // of digging rather than in one heap; and none while as many lie in the mine as play can throw there
+    // (only a save beyond the play cap holds more, and it would heap them). The others wait out of physics
+    // (their box off: nothing falls, nothing lands on them) until their turn, where they stopped but never
+    // above the floor: a piece up there, where the minecart cannot reach, would still count against the
+    // play cap and keep the crew waiting.
     static constexpr float kReturnsPerSecond = 10.0f;
-    static constexpr int kFloorCapacity = 250;
+    static constexpr int kFloorCapacity = static_cast<int>(kPlayCapacity);
     // Restored pieces enter physics where they were saved, lowest first, as fallen ones are put back: while
     // fewer than kFloorCapacity lie in the mine, this many a frame at most and only while physics moves no
     // more than kRestoringMovers bodies (a pile saved in mid-fall lands at the pace a frame can afford).
@@ -43,9 +48,6 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // pieces lying side by side or on one another are farther apart on some axis): it waits as a fallen
     // piece does, as does one saved inside a cell. Just under the smallest piece's side.
     static constexpr float kOverlap = 0.18f;
-    // The registry is made this big at once: the play cap and what six miners of the top level throw past
-    // it (eight pieces a hit), so that a long game's registry never grows in a frame.
-    static constexpr std::size_t kPlayCapacity = PieceLimits::kLoosePlayCap + 64;
 
     std::vector<Resource*> resources;
     long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
@@ -95,6 +97,8 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void ReadCellBottoms();
     // Against cellBottoms_ as last read.
     bool InsideACell(const Resource& piece) const;
+    // A waiting piece above the floor goes down to its height, hidden as it is.
+    static void KeepOffTheHeights(Resource& piece);
     void AdmitRestored(int count);
 
     std::vector<Resource*> restoring_;  // lowest first, from nextRestore_ on
