@@ -331,7 +331,9 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
         if (c.state == State::Reserved) piece.Reserve();
         placed.push_back(&piece);
     }
-    // The first frame puts one back; the three others wait where they are, out of physics and out of reach.
+    // The first frame puts one back. The three others wait their turn out of physics, not where they
+    // stopped (out of the mine, stranded above) but on the floor, inside the drop bounds, where the minecart
+    // takes them as it takes lying ones.
     Frame(0.1f);
     std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -339,15 +341,17 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
     }
     ASSERT_EQ(waiting, (std::vector<std::size_t>{2, 4, 8}));
     for (std::size_t i : waiting) {
-        // Where they stopped, but not above the floor: a save or a later floor change finds them there.
-        const engine::Vector3 at = cases[i].at;
-        EXPECT_EQ(placed[i]->transform().position(), (engine::Vector3{at.x, std::min(at.y, top), at.z}));
-        const std::vector<Resource*> near = pieces().GetResources(cases[i].at);
-        EXPECT_EQ(std::find(near.begin(), near.end(), placed[i]), near.end());
+        SCOPED_TRACE(cases[i].name);
+        const engine::Vector3 p = placed[i]->transform().position();
+        EXPECT_EQ(p.y, top);
+        EXPECT_TRUE(p.x > Resource::kDropMin && p.x < Resource::kDropMax);
+        EXPECT_TRUE(p.z > Resource::kDropMin && p.z < Resource::kDropMax);
+        const std::vector<Resource*> near = pieces().GetResources(p);
+        EXPECT_NE(std::find(near.begin(), near.end(), placed[i]), near.end());
         engine::RaycastHit hit;
-        EXPECT_FALSE(engine::Physics::Raycast(scene(), cases[i].at + engine::Vector3{0, 1, 0},
-                                              engine::Vector3::down(), 2, engine::LayerMask::Everything(),
-                                              hit));
+        EXPECT_FALSE(
+            engine::Physics::Raycast(scene(), p + engine::Vector3{0, 1, 0}, engine::Vector3::down(), 2,
+                                     engine::LayerMask::FromLayers({placed[i]->gameObject().layer()}), hit));
     }
     // Ten a second: the next frames of a tenth put back one each.
     Frame(0.1f);
@@ -390,11 +394,20 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
 // minecart has taken some; all the while nothing is lost and no frame allocates.
 TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     const float top = depth().currentY;
-    // First in the registry: the first frame's checks reach them before the floor is counted.
+    std::vector<Resource*> lying;
+    for (int i = 0; i < MineResourcesHandler::kFloorCapacity; ++i) {
+        const float x = Resource::kDropMin + 0.12f + 0.237f * static_cast<float>(i % 16);
+        const float z = Resource::kDropMin + 0.12f + 0.237f * static_cast<float>(i / 16);
+        Resource& piece = LyingAt({x, top, z});
+        piece.transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+        piece.rb->SetKinematic(false);
+        piece.rb->SetUseGravity(true);
+        piece.rb->Sleep();
+        lying.push_back(&piece);
+    }
     std::vector<Resource*> fallen;
     for (int i = 0; i < 5; ++i)
         fallen.push_back(&LyingAt({0.3f + 0.5f * static_cast<float>(i), top - 20, 0.3f}));
-    const std::vector<Resource*> lying = CoverTheFloor(MineResourcesHandler::kFloorCapacity);
     const auto waitingCount = [&] {
         return std::count_if(fallen.begin(), fallen.end(), [](const Resource* p) { return p->isWaiting; });
     };
@@ -414,8 +427,7 @@ TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     std::size_t allocations = 0;
     {
         AllocationCounter counter;
-        // Two seconds: each round of checks (a thousand pieces, four frames) meets the fallen ones once.
-        for (int i = 0; i < 20; ++i) Frame(0.1f);
+        for (int i = 0; i < 6; ++i) Frame(0.1f);
         allocations = counter.count();
     }
     EXPECT_EQ(waitingCount(), 0);
@@ -450,16 +462,29 @@ TEST_P(Stranded, PiecesAboveACoveredFloorComeDownIntoReachWithinSeconds) {
         }
         stranded.push_back(&piece);
     }
-    for (int i = 0; i < 20; ++i) Frame(0.1f);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
     for (Resource* piece : stranded) {
-        EXPECT_FALSE(piece->isWaiting) << "in physics again";
-        EXPECT_TRUE(piece->Mesh()->IsActiveAndEnabled());
+        // Back in physics if the floor has room, otherwise waiting on it: the minecart takes it either way.
         const engine::Vector3 p = piece->transform().position();
         EXPECT_NEAR(p.y, top, 0.5f) << "on the floor, or on the pieces lying on it";
+        EXPECT_GT(p.x, Resource::kDropMin);
+        EXPECT_LT(p.x, Resource::kDropMax);
         const std::vector<Resource*> near = pieces().GetResources(p);
         EXPECT_NE(std::find(near.begin(), near.end(), piece), near.end()) << "within the cart's reach";
     }
     EXPECT_EQ(pieces().resources.size(), 305u) << "none lost";
+
+    // Taken by the minecart as a lying piece is: in view again, carried with its box off (it would shove the
+    // heap it is lifted through), and ready to fly again once back in its pool.
+    Resource& taken = *stranded.back();
+    const auto* box = taken.gameObject().GetComponent<engine::BoxCollider>();
+    taken.Reserve();
+    EXPECT_FALSE(taken.isWaiting);
+    EXPECT_TRUE(taken.Mesh()->IsActiveAndEnabled());
+    EXPECT_FALSE(box->enabled());
+    pieces().RemoveResource(&taken);
+    taken.ReturnToPool();
+    EXPECT_TRUE(box->enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ledges, Stranded,
@@ -476,12 +501,18 @@ TEST_F(Pieces, PiecesSavedFarAboveACoveredFloorComeDownWithinSecondsOfTheStart) 
     for (int i = 0; i < 5; ++i) LyingAt({-1.0f + 0.6f * static_cast<float>(i), top + 40 * h(), 0.5f});
     Restart(/*start=*/false);
     ParkMinecart();  // it would collect them
-    for (int i = 0; i < 30; ++i) Frame(0.1f);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
     ASSERT_EQ(pieces().resources.size(), 305u);
-    for (const Resource* piece : pieces().resources) {
-        EXPECT_FALSE(piece->isWaiting || piece->isRestoring) << "in physics";
-        EXPECT_LT(piece->transform().position().y, top + 1.0f);
+    int takeable = 0;
+    for (Resource* piece : pieces().resources) {
+        const engine::Vector3 p = piece->transform().position();
+        EXPECT_LT(p.y, top + 1.0f);
+        const std::vector<Resource*> near = pieces().GetResources(p);
+        if (std::find(near.begin(), near.end(), piece) != near.end()) ++takeable;
     }
+    // The floor takes a floor's worth into physics at once, the others in turn as the minecart makes room;
+    // the five saved far above are on the floor already.
+    EXPECT_GE(takeable, MineResourcesHandler::kFloorCapacity + 5);
 }
 
 // A piece waiting out of physics for its turn to go back is not left hanging above the floor, neither where

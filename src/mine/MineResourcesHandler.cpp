@@ -93,8 +93,14 @@ std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 positi
 
 void MineResourcesHandler::GetResources(engine::Vector3 position, std::vector<Resource*>& found) const {
     found.clear();
+    // The pieces in physics first: taking them first keeps the floor's heap small, and those waiting out of
+    // physics cost nothing where they are.
     for (Resource* piece : resources) {
         if (piece->place() != PiecePlace::Lying || piece->isWaiting) continue;
+        if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
+    }
+    for (Resource* piece : resources) {
+        if (piece->place() != PiecePlace::Lying || !WaitsOnTheFloor(*piece)) continue;
         if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
     }
 }
@@ -145,7 +151,7 @@ void MineResourcesHandler::SettleRestored() {
         const engine::Vector3 p = piece->transform().position();
         if (!InMine(p) || InsideACell(*piece) || placed.Near(p)) {
             piece->isRestoring = false;  // waits, as a fallen piece, to be put back on the floor
-            KeepOffTheHeights(*piece);
+            LayOnTheFloor(*piece);
             continue;
         }
         placed.Add(p);
@@ -258,15 +264,25 @@ void MineResourcesHandler::Update() {
                 piece.isWaiting = true;  // no further fall, no cost
                 SetBoxEnabled(piece, false);
             }
-            KeepOffTheHeights(piece);
+            LayOnTheFloor(piece);
         }
     }
 }
 
-void MineResourcesHandler::KeepOffTheHeights(Resource& piece) {
+void MineResourcesHandler::LayOnTheFloor(Resource& piece) {
     engine::Transform& t = piece.transform();
     const engine::Vector3 p = t.position();
-    if (p.y > LevelManager::CurrentY()) t.SetPosition({p.x, LevelManager::CurrentY(), p.z});
+    if (p.y < LevelManager::CurrentY()) return;
+    // Where the minecart rides over it; no draw of chance, so that the game's numbers are as they were.
+    const auto inside = [](float v) {
+        return std::clamp(v, Resource::kDropMin + kInside, Resource::kDropMax - kInside);
+    };
+    t.SetPosition({inside(p.x), LevelManager::CurrentY(), inside(p.z)});
+}
+
+bool MineResourcesHandler::WaitsOnTheFloor(const Resource& piece) {
+    return piece.isWaiting && !piece.isRestoring &&
+           piece.transform().position().y >= LevelManager::CurrentY();
 }
 
 void MineResourcesHandler::PutBackOnTheFloor(Resource& piece) {

@@ -31,13 +31,14 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // it (eight pieces a hit), so that a long game's registry never grows in a frame.
     static constexpr std::size_t kPlayCapacity = PieceLimits::kLoosePlayCap + 64;
     // Pieces put back a second at most, so that a mine that lost thousands refills its floor at the pace
-    // of digging rather than in one heap; and none while as many lie in the mine as play can throw there
-    // (only a save beyond the play cap holds more, and it would heap them). The others wait out of physics
-    // (their box off: nothing falls, nothing lands on them) until their turn, where they stopped but never
-    // above the floor: a piece up there, where the minecart cannot reach, would still count against the
-    // play cap and keep the crew waiting.
+    // of digging rather than in one heap; and none while this many lie in the mine already (the floor is
+    // covered, and more would only spill over its edges, and cost every frame as the floor falls away
+    // under them). The others wait out of physics (their box off: nothing falls, nothing lands on them)
+    // until their turn, where they stopped but never above the floor: once the floor has gone down from
+    // under one, it waits on the floor, where the minecart takes it as a lying one. Stranded up there it
+    // would count against the play cap, out of the cart's reach, and keep the crew waiting.
     static constexpr float kReturnsPerSecond = 10.0f;
-    static constexpr int kFloorCapacity = static_cast<int>(kPlayCapacity);
+    static constexpr int kFloorCapacity = 250;
     // Restored pieces enter physics where they were saved, lowest first, as fallen ones are put back: while
     // fewer than kFloorCapacity lie in the mine, this many a frame at most and only while physics moves no
     // more than kRestoringMovers bodies (a pile saved in mid-fall lands at the pace a frame can afford).
@@ -55,7 +56,9 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void AddResource(Resource* item);
     // Removes the first occurrence; a piece that is not registered changes nothing.
     void RemoveResource(Resource* item);
-    // A new list of the pieces that lie (landed, not reserved) in physics (not waiting) closer than kReach.
+    // A new list of the pieces that lie (landed, not reserved) closer than kReach: those in physics in
+    // registry order, then those waiting on the floor (not restoring, not below the floor: those are put
+    // back first).
     std::vector<Resource*> GetResources(engine::Vector3 position) const;
     // The same into a list of the caller's, emptied first: a query every frame allocates nothing.
     void GetResources(engine::Vector3 position, std::vector<Resource*>& found) const;
@@ -97,8 +100,9 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void ReadCellBottoms();
     // Against cellBottoms_ as last read.
     bool InsideACell(const Resource& piece) const;
-    // A waiting piece above the floor goes down to its height, hidden as it is.
-    static void KeepOffTheHeights(Resource& piece);
+    // A waiting piece that is not below the floor waits on it, inside the drop bounds, hidden as it is.
+    static void LayOnTheFloor(Resource& piece);
+    static bool WaitsOnTheFloor(const Resource& piece);
     void AdmitRestored(int count);
 
     std::vector<Resource*> restoring_;  // lowest first, from nextRestore_ on
