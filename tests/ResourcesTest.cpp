@@ -513,6 +513,14 @@ TEST_F(Pieces, PiecesSavedFarAboveACoveredFloorComeDownWithinSecondsOfTheStart) 
     // The floor takes a floor's worth into physics at once, the others in turn as the minecart makes room;
     // the five saved far above are on the floor already.
     EXPECT_GE(takeable, MineResourcesHandler::kFloorCapacity + 5);
+
+    // Two floors are dug away while some still wait for their turn to lie where they were saved: they come
+    // down too, as the ones in physics do.
+    ASSERT_GT(pieces().restoringCount(), 0u);
+    DigFloors(2);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    for (const Resource* piece : pieces().resources)
+        EXPECT_LT(piece->transform().position().y, depth().currentY + 1.0f);
 }
 
 // A piece waiting out of physics for its turn to go back is not left hanging above the floor, neither where
