@@ -27,9 +27,6 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // Pieces looked at each frame, in registry order and round again: a registry of thousands is gone
     // through in about a second at a constant cost.
     static constexpr int kChecksPerFrame = 256;
-    // The registry is made this big at once: the play cap and what six miners of the top level throw past
-    // it (eight pieces a hit), so that a long game's registry never grows in a frame.
-    static constexpr std::size_t kPlayCapacity = PieceLimits::kLoosePlayCap + 64;
     // Pieces put back a second at most, so that a mine that lost thousands refills its floor at the pace
     // of digging rather than in one heap; and none while this many lie in the mine already (the floor is
     // covered, and more would only spill over its edges, and cost every frame as the floor falls away
@@ -49,6 +46,9 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // pieces lying side by side or on one another are farther apart on some axis): it waits as a fallen
     // piece does, as does one saved inside a cell. Just under the smallest piece's side.
     static constexpr float kOverlap = 0.18f;
+    // The registry is made this big at once: the play cap and what six miners of the top level throw past
+    // it (eight pieces a hit), so that a long game's registry never grows in a frame.
+    static constexpr std::size_t kPlayCapacity = PieceLimits::kLoosePlayCap + 64;
 
     std::vector<Resource*> resources;
     long long thrownCount = 0;  // pieces added since start-up (restored ones not counted), for reports
