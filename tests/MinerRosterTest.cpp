@@ -36,6 +36,18 @@ TEST_F(MinerRoster, ANewGameStartsWithOneMinerOnACellOfTheFirstFloor) {
     EXPECT_EQ(record().minersCount, 1);
 }
 
+// The first hire takes the first floor in the roster's start step, which may run before the progress
+// keeper's: the record must follow that floor change too, not only the later ones.
+TEST_F(MinerRoster, TheFirstHiresFloorChangeReachesTheRecord) {
+    WithCrew();
+    Build();
+    ASSERT_EQ(cells().RemainingCells(), 25) << "hiring took the first floor";
+    EXPECT_NEAR(depth().currentY, LevelSettings::startCellsY - h(), 1e-5f) << "the depth went one layer down";
+    EXPECT_EQ(record().currentY, depth().currentY) << "before any save";
+    TakeFloors(1);
+    EXPECT_EQ(record().currentY, depth().currentY) << "and the next floor change";
+}
+
 // Restored miners come in their saved order, each on a cell of the floor, and nobody is hired.
 TEST_F(MinerRoster, ARestoredCrewComesBackInOrderOnCellsOfTheFloor) {
     StartWithCrew({0, 2, 2});

@@ -40,6 +40,26 @@ class Pieces : public MineWorld {
         piece.gameObject().GetComponent<engine::BoxCollider>()->SetEnabled(true);
         return piece;
     }
+    // n pieces lying at rest over the drop bounds, as a slow minecart leaves a floor: layers of 16 by 16,
+    // each piece on the one under it.
+    std::vector<Resource*> CoverTheFloor(int n) {
+        const float top = depth().currentY;
+        constexpr float kSpacing = (Resource::kDropMax - Resource::kDropMin) / 16.0f;
+        constexpr float kSide = 0.2f;  // the smallest kind's model at this scale
+        std::vector<Resource*> lying;
+        for (int i = 0; i < n; ++i) {
+            const float x = Resource::kDropMin + 0.5f * kSpacing + kSpacing * static_cast<float>(i % 16);
+            const float z = Resource::kDropMin + 0.5f * kSpacing + kSpacing * static_cast<float>(i / 16 % 16);
+            const float y = top + kSide * static_cast<float>(i / 256);
+            Resource& piece = LyingAt({x, y, z});
+            piece.transform().SetLocalScale({kSide, kSide, kSide});
+            piece.rb->SetKinematic(false);
+            piece.rb->SetUseGravity(true);
+            piece.rb->Sleep();
+            lying.push_back(&piece);
+        }
+        return lying;
+    }
     MineCell* cell = nullptr;
 };
 
@@ -311,7 +331,9 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
         if (c.state == State::Reserved) piece.Reserve();
         placed.push_back(&piece);
     }
-    // The first frame puts one back; the three others wait where they are, out of physics and out of reach.
+    // The first frame puts one back. The three others wait their turn out of physics, not where they
+    // stopped (out of the mine, stranded above) but on the floor, inside the drop bounds, where the minecart
+    // takes them as it takes lying ones.
     Frame(0.1f);
     std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -319,13 +341,17 @@ TEST_F(Pieces, PiecesOutOfTheMineArePutBackOnTheFloorAndTheOthersLeftAlone) {
     }
     ASSERT_EQ(waiting, (std::vector<std::size_t>{2, 4, 8}));
     for (std::size_t i : waiting) {
-        EXPECT_EQ(placed[i]->transform().position(), cases[i].at);
-        const std::vector<Resource*> near = pieces().GetResources(cases[i].at);
-        EXPECT_EQ(std::find(near.begin(), near.end(), placed[i]), near.end());
+        SCOPED_TRACE(cases[i].name);
+        const engine::Vector3 p = placed[i]->transform().position();
+        EXPECT_EQ(p.y, top);
+        EXPECT_TRUE(p.x > Resource::kDropMin && p.x < Resource::kDropMax);
+        EXPECT_TRUE(p.z > Resource::kDropMin && p.z < Resource::kDropMax);
+        const std::vector<Resource*> near = pieces().GetResources(p);
+        EXPECT_NE(std::find(near.begin(), near.end(), placed[i]), near.end());
         engine::RaycastHit hit;
-        EXPECT_FALSE(engine::Physics::Raycast(scene(), cases[i].at + engine::Vector3{0, 1, 0},
-                                              engine::Vector3::down(), 2, engine::LayerMask::Everything(),
-                                              hit));
+        EXPECT_FALSE(
+            engine::Physics::Raycast(scene(), p + engine::Vector3{0, 1, 0}, engine::Vector3::down(), 2,
+                                     engine::LayerMask::FromLayers({placed[i]->gameObject().layer()}), hit));
     }
     // Ten a second: the next frames of a tenth put back one each.
     Frame(0.1f);
@@ -409,6 +435,115 @@ TEST_F(Pieces, AFullFloorTakesFallenPiecesBackOnlyAsRoomIsMade) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(pieces().resources.size(),
               static_cast<std::size_t>(MineResourcesHandler::kFloorCapacity) - 10 + 5);
+}
+
+// A slow minecart leaves the floor covered with pieces; pieces stranded above it (on a ledge of a floor dug
+// away, or waiting out of physics up there) still come down into the cart's reach within seconds, however
+// many lie on the floor within what play can throw there.
+struct StrandedCase {
+    const char* name;
+    float layersUp;
+    bool waiting;
+};
+
+class Stranded : public Pieces, public ::testing::WithParamInterface<StrandedCase> {};
+
+TEST_P(Stranded, PiecesAboveACoveredFloorComeDownIntoReachWithinSeconds) {
+    const StrandedCase& c = GetParam();
+    CoverTheFloor(300);
+    const float top = depth().currentY;
+    std::vector<Resource*> stranded;
+    for (int i = 0; i < 5; ++i) {
+        Resource& piece = LyingAt({-1.0f + 0.6f * static_cast<float>(i), top + c.layersUp * h(), 0.5f});
+        if (c.waiting) {
+            piece.isWaiting = true;
+            piece.gameObject().GetComponent<engine::BoxCollider>()->SetEnabled(false);
+            piece.Mesh()->SetEnabled(false);
+        }
+        stranded.push_back(&piece);
+    }
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    for (Resource* piece : stranded) {
+        // Back in physics if the floor has room, otherwise waiting on it: the minecart takes it either way.
+        const engine::Vector3 p = piece->transform().position();
+        EXPECT_NEAR(p.y, top, 0.5f) << "on the floor, or on the pieces lying on it";
+        EXPECT_GT(p.x, Resource::kDropMin);
+        EXPECT_LT(p.x, Resource::kDropMax);
+        const std::vector<Resource*> near = pieces().GetResources(p);
+        EXPECT_NE(std::find(near.begin(), near.end(), piece), near.end()) << "within the cart's reach";
+    }
+    EXPECT_EQ(pieces().resources.size(), 305u) << "none lost";
+
+    // Taken by the minecart as a lying piece is: in view again, carried with its box off (it would shove the
+    // heap it is lifted through), and ready to fly again once back in its pool.
+    Resource& taken = *stranded.back();
+    const auto* box = taken.gameObject().GetComponent<engine::BoxCollider>();
+    taken.Reserve();
+    EXPECT_FALSE(taken.isWaiting);
+    EXPECT_TRUE(taken.Mesh()->IsActiveAndEnabled());
+    EXPECT_FALSE(box->enabled());
+    pieces().RemoveResource(&taken);
+    taken.ReturnToPool();
+    EXPECT_TRUE(box->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledges, Stranded,
+                         ::testing::Values(StrandedCase{"TwoLayersUp", 2.0f, false},
+                                           StrandedCase{"FortyLayersUp", 40.0f, false},
+                                           StrandedCase{"FortyLayersUpWaiting", 40.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save of such a mine: the pieces saved on the floor lie there again, the ones saved far above (at the
+// level of a floor dug long ago) come down, all within seconds.
+TEST_F(Pieces, PiecesSavedFarAboveACoveredFloorComeDownWithinSecondsOfTheStart) {
+    CoverTheFloor(300);
+    const float top = depth().currentY;
+    for (int i = 0; i < 5; ++i) LyingAt({-1.0f + 0.6f * static_cast<float>(i), top + 40 * h(), 0.5f});
+    Restart(/*start=*/false);
+    ParkMinecart();  // it would collect them
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    ASSERT_EQ(pieces().resources.size(), 305u);
+    int takeable = 0;
+    for (Resource* piece : pieces().resources) {
+        const engine::Vector3 p = piece->transform().position();
+        EXPECT_LT(p.y, top + 1.0f);
+        const std::vector<Resource*> near = pieces().GetResources(p);
+        if (std::find(near.begin(), near.end(), piece) != near.end()) ++takeable;
+    }
+    // The floor takes a floor's worth into physics at once, the others in turn as the minecart makes room;
+    // the five saved far above are on the floor already.
+    EXPECT_GE(takeable, MineResourcesHandler::kFloorCapacity + 5);
+
+    // Two floors are dug away while some still wait for their turn to lie where they were saved: they come
+    // down too, as the ones in physics do.
+    ASSERT_GT(pieces().restoringCount(), 0u);
+    DigFloors(2);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    for (const Resource* piece : pieces().resources)
+        EXPECT_LT(piece->transform().position().y, depth().currentY + 1.0f);
+}
+
+// A piece waiting out of physics for its turn to go back is not left hanging above the floor, neither where
+// it stopped nor as the floor goes down under it.
+TEST_F(Pieces, AWaitingPieceFollowsTheFloorDown) {
+    std::vector<Resource*> stranded;
+    for (int i = 0; i < 5; ++i)
+        stranded.push_back(
+            &LyingAt({-1.0f + 0.6f * static_cast<float>(i), depth().currentY + 10 * h(), 0.5f}));
+    const auto expectNoneAbove = [&] {
+        int waiting = 0;
+        for (const Resource* piece : stranded) {
+            if (!piece->isWaiting) continue;
+            ++waiting;
+            EXPECT_LE(piece->transform().position().y, depth().currentY);
+        }
+        return waiting;
+    };
+    Frame(0.1f);  // one goes back, four wait their turn
+    EXPECT_EQ(expectNoneAbove(), 4);
+    TakeFloors(3);
+    Frame(0.1f);
+    EXPECT_GE(expectNoneAbove(), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/PieceDriver.h"
@@ -238,6 +239,48 @@ INSTANTIATE_TEST_SUITE_P(
         StateFault{Tampered::UnloadedWhileFlyingIn,
                    "is flying into the cart but the piece its cart is unloading"},
         StateFault{Tampered::PaidButStillTheUnpaidLoad, "is in a bucket but the conveyor's unpaid load"}));
+
+// A loose piece left high above the floor, out of the minecart's reach, is a fault once it has been there
+// for a few seconds, whether it lies in physics or waits out of it; one a layer up, on a cell of the last
+// floor still standing, is not.
+struct LeftAboveCase {
+    const char* name;
+    float layersUp;
+    bool waiting;
+    bool fault;
+};
+
+class LeftAbove : public PieceRoad, public ::testing::WithParamInterface<LeftAboveCase> {};
+
+TEST_P(LeftAbove, TheAuditFailsForALoosePieceLeftAboveTheFloorForSeconds) {
+    const LeftAboveCase& c = GetParam();
+    Build();
+    ParkMinecart();
+    pieces().SetEnabled(false);  // nothing brings it down: held where it is (kinematic, as out of its pool)
+    Resource& piece = LoosePiece(PoolTag::Resource, {0.3f, depth().currentY + c.layersUp * h(), 0.3f});
+    piece.isWaiting = c.waiting;
+    PieceAudit audit(scene());
+    const auto frames = [](double seconds) { return std::lround(seconds * 60); };
+    for (long i = 0; i < frames(PieceAudit::kStrandedSeconds - 0.5); ++i) {
+        Frame();
+        ASSERT_TRUE(audit.Check()) << "a few seconds are allowed: " << audit.failure();
+    }
+    bool passed = true;
+    for (long i = 0; i < frames(1.0) && passed; ++i) {
+        Frame();
+        passed = audit.Check();
+    }
+    EXPECT_EQ(passed, !c.fault) << audit.failure();
+    if (c.fault) {
+        EXPECT_NE(audit.failure().find("above the floor"), std::string::npos) << audit.failure();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, LeftAbove,
+                         ::testing::Values(LeftAboveCase{"ALayerUp", 1.0f, false, false},
+                                           LeftAboveCase{"TwoLayersUp", 2.0f, false, true},
+                                           LeftAboveCase{"AHundredLayersUpWaiting", 100.0f, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PieceRoad, MoneyRisesThroughTenMinutesOfPlayWithoutAnUpgrade) {
     Build();

@@ -93,8 +93,14 @@ std::vector<Resource*> MineResourcesHandler::GetResources(engine::Vector3 positi
 
 void MineResourcesHandler::GetResources(engine::Vector3 position, std::vector<Resource*>& found) const {
     found.clear();
+    // The pieces in physics first: taking them first keeps the floor's heap small, and those waiting out of
+    // physics cost nothing where they are.
     for (Resource* piece : resources) {
         if (piece->place() != PiecePlace::Lying || piece->isWaiting) continue;
+        if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
+    }
+    for (Resource* piece : resources) {
+        if (piece->place() != PiecePlace::Lying || !WaitsOnTheFloor(*piece)) continue;
         if (engine::Distance(piece->transform().position(), position) < kReach) found.push_back(piece);
     }
 }
@@ -145,6 +151,7 @@ void MineResourcesHandler::SettleRestored() {
         const engine::Vector3 p = piece->transform().position();
         if (!InMine(p) || InsideACell(*piece) || placed.Near(p)) {
             piece->isRestoring = false;  // waits, as a fallen piece, to be put back on the floor
+            LayOnTheFloor(*piece);
             continue;
         }
         placed.Add(p);
@@ -235,8 +242,14 @@ void MineResourcesHandler::Update() {
             if (checked >= static_cast<int>(resources.size())) break;  // each piece once a frame at most
         }
         Resource& piece = *resources[nextCheck_++];
-        // Flying pieces are the flight's, reserved ones the minecart's, restoring ones wait for their turn.
-        if (piece.place() != PiecePlace::Lying || piece.isRestoring) continue;
+        // Flying pieces are the flight's, reserved ones the minecart's.
+        if (piece.place() != PiecePlace::Lying) continue;
+        if (piece.isRestoring) {
+            // Waits for its turn where it was saved, unless the floor has gone down from under it meanwhile:
+            // then it goes back on the floor as a fallen one does.
+            if (InMine(piece.transform().position())) continue;
+            piece.isRestoring = false;
+        }
         // One pushed into a cell (a heap falling into a hole) would shake there for good: it goes back too.
         if (!piece.isWaiting && InMine(piece.transform().position()) && !InsideACell(piece)) {
             ++countedInMine_;
@@ -246,11 +259,30 @@ void MineResourcesHandler::Update() {
             PutBackOnTheFloor(piece);
             returns_ -= 1.0f;
             ++returnedThisRound_;
-        } else if (!piece.isWaiting) {
-            piece.isWaiting = true;  // no further fall, no cost
-            SetBoxEnabled(piece, false);
+        } else {
+            if (!piece.isWaiting) {
+                piece.isWaiting = true;  // no further fall, no cost
+                SetBoxEnabled(piece, false);
+            }
+            LayOnTheFloor(piece);
         }
     }
+}
+
+void MineResourcesHandler::LayOnTheFloor(Resource& piece) {
+    engine::Transform& t = piece.transform();
+    const engine::Vector3 p = t.position();
+    if (p.y < LevelManager::CurrentY()) return;
+    // Where the minecart rides over it; no draw of chance, so that the game's numbers are as they were.
+    const auto inside = [](float v) {
+        return std::clamp(v, Resource::kDropMin + kInside, Resource::kDropMax - kInside);
+    };
+    t.SetPosition({inside(p.x), LevelManager::CurrentY(), inside(p.z)});
+}
+
+bool MineResourcesHandler::WaitsOnTheFloor(const Resource& piece) {
+    return piece.isWaiting && !piece.isRestoring &&
+           piece.transform().position().y >= LevelManager::CurrentY();
 }
 
 void MineResourcesHandler::PutBackOnTheFloor(Resource& piece) {

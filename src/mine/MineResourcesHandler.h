@@ -29,8 +29,11 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     static constexpr int kChecksPerFrame = 256;
     // Pieces put back a second at most, so that a mine that lost thousands refills its floor at the pace
     // of digging rather than in one heap; and none while this many lie in the mine already (the floor is
-    // covered, and more would only spill over its edges). The others wait where they are, out of physics
-    // (their box off: nothing falls, nothing lands on them), until their turn.
+    // covered, and more would only spill over its edges, and cost every frame as the floor falls away
+    // under them). The others wait out of physics (their box off: nothing falls, nothing lands on them)
+    // until their turn, where they stopped but never above the floor: once the floor has gone down from
+    // under one, it waits on the floor, where the minecart takes it as a lying one. Stranded up there it
+    // would count against the play cap, out of the cart's reach, and keep the crew waiting.
     static constexpr float kReturnsPerSecond = 10.0f;
     static constexpr int kFloorCapacity = 250;
     // Restored pieces enter physics where they were saved, lowest first, as fallen ones are put back: while
@@ -53,7 +56,9 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void AddResource(Resource* item);
     // Removes the first occurrence; a piece that is not registered changes nothing.
     void RemoveResource(Resource* item);
-    // A new list of the pieces that lie (landed, not reserved) in physics (not waiting) closer than kReach.
+    // A new list of the pieces that lie (landed, not reserved) closer than kReach: those in physics in
+    // registry order, then those waiting on the floor (not restoring, not below the floor: those are put
+    // back first).
     std::vector<Resource*> GetResources(engine::Vector3 position) const;
     // The same into a list of the caller's, emptied first: a query every frame allocates nothing.
     void GetResources(engine::Vector3 position, std::vector<Resource*>& found) const;
@@ -95,6 +100,9 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     void ReadCellBottoms();
     // Against cellBottoms_ as last read.
     bool InsideACell(const Resource& piece) const;
+    // A waiting piece that is not below the floor waits on it, inside the drop bounds, hidden as it is.
+    static void LayOnTheFloor(Resource& piece);
+    static bool WaitsOnTheFloor(const Resource& piece);
     void AdmitRestored(int count);
 
     std::vector<Resource*> restoring_;  // lowest first, from nextRestore_ on

@@ -40,8 +40,16 @@ bool Resource::Land() {
     return HandOff("land", PiecePlace::Lying, PiecePlace::Flying);
 }
 
+// One waiting on the floor out of physics is taken as a lying one, and comes into view. Its box stays off
+// until it is back in its pool: carried through the heap it would only shove it.
 bool Resource::Reserve() {
-    return HandOff("be reserved by the cart", PiecePlace::ToCart, PiecePlace::Lying);
+    if (!HandOff("be reserved by the cart", PiecePlace::ToCart, PiecePlace::Lying)) return false;
+    if (isWaiting) {
+        if (mesh != nullptr) mesh->SetEnabled(true);
+        isWaiting = false;
+    }
+    isRestoring = false;
+    return true;
 }
 
 bool Resource::ArriveInCart() {

@@ -66,6 +66,9 @@ void LevelBalanceManager::Awake() {
     if (CameraController::HasInstance()) {
         CameraController::Instance().LoadHeight(currentLevelData->cameraPositionY);
     }
+    // The record follows the depth from here on, not from this component's start step: a fresh mine's
+    // first hire takes the first floor in the roster's start step, which may come first.
+    heightSubscription_ = LevelManager::OnChangePosition.Subscribe([this](float y) { OnHeightChange(y); });
     // The grant and the new time of the save are written together, the time first: a game killed between
     // the two loses the grant rather than granting it twice.
     if (granted) {
@@ -153,7 +156,6 @@ void LevelBalanceManager::StartFresh() {
 void LevelBalanceManager::Start() {
     CastPricesUpgrade();
     engine::Application::SetTargetFrameRate(60);
-    heightSubscription_ = LevelManager::OnChangePosition.Subscribe([this](float y) { OnHeightChange(y); });
     moneySubscription_ =
         MoneyHandler::OnMoneyAdd.Subscribe([this](std::int32_t value) { OnAddMoney(value); });
     freeHireSubscription_ = MinersController::OnFreeHire.Subscribe([this] { OnFreeHire(); });

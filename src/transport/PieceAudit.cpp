@@ -1,9 +1,12 @@
 #include "transport/PieceAudit.h"
 
 #include <cmath>
+#include <iterator>
 
+#include "core/Utilities.h"
 #include "economy/CurrentMine.h"
 #include "economy/MoneyHandler.h"
+#include "mine/LevelManager.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
 #include "transport/Conveyor.h"
@@ -168,6 +171,7 @@ bool PieceAudit::Check() {
         ++returned_;
     }
     if (!CheckStack()) return false;
+    if (!CheckHeights()) return false;
     const long long income =
         static_cast<long long>(MoneyHandler::CurrentMoney()) - startMoney_ + spent_ + withheld();
     if (income != expectedIncome_) {
@@ -200,6 +204,35 @@ bool PieceAudit::CheckStack() {
         }
         return Fail(Describe(*stack[n]) + ", the stack's piece " + std::to_string(n) + ", lies " +
                     std::to_string((at - slot).Magnitude()) + " off its slot");
+    }
+    return true;
+}
+
+// Above the height where the mine puts a lying piece back as stranded (a piece a layer up, on a cell of the
+// last floor still standing, comes down when that cell breaks), waiting out of physics or not.
+bool PieceAudit::CheckHeights() {
+    const double now = scene_->time().time();
+    const float highest =
+        LevelManager::CurrentY() + MineResourcesHandler::kStrandedLayers * Utilities::HexOffsetY();
+    for (auto it = strandedSince_.begin(); it != strandedSince_.end();) {
+        const auto member = members_.find(it->first);
+        const bool stillLoose = member != members_.end() && it->first->place() == Place::Lying;
+        it = stillLoose ? std::next(it) : strandedSince_.erase(it);
+    }
+    for (const Resource* piece : MineResourcesHandler::Instance().resources) {
+        if (piece->place() != Place::Lying) continue;
+        const float y = piece->transform().position().y;
+        if (y <= highest) {
+            strandedSince_.erase(piece);
+            continue;
+        }
+        const double since = strandedSince_.try_emplace(piece, now).first->second;
+        if (now - since > kStrandedSeconds) {
+            return Fail(Describe(*piece) + (piece->isWaiting ? ", waiting out of physics," : "") +
+                        " has been " + std::to_string(y - LevelManager::CurrentY()) +
+                        " above the floor for " + std::to_string(now - since) +
+                        " s, out of the minecart's reach");
+        }
     }
     return true;
 }

@@ -16,12 +16,15 @@ class Resource;
 // into the cart, in the cart, flying to the stack, stacked, flying into a bucket, in a bucket, back in the
 // pool), only a loose piece waits out of physics, and the wallet's income since the audit began must
 // equal the values of the pieces paid meanwhile, each rounded down on its own, less what was spent on
-// upgrades (told with Spent) and what a full wallet withheld. The stack is a packed pile: its n-th piece
-// lies on the n-th slot, and no two pieces share one. It reads the game's registries and lists and changes
-// nothing.
+// upgrades (told with Spent) and what a full wallet withheld. No loose piece stays stranded above the
+// floor, out of the minecart's reach, for more than kStrandedSeconds. The stack is a packed pile: its n-th
+// piece lies on the n-th slot, and no two pieces share one. It reads the game's registries and lists and
+// changes nothing.
 class PieceAudit {
   public:
     using Place = PiecePlace;
+    // A loose piece may lie (or wait) stranded above the floor, out of the minecart's reach, this long.
+    static constexpr double kStrandedSeconds = 5.0;
 
     // Takes the scene as it is as the starting point (a restored game starts with pieces out of their
     // pools, and with money).
@@ -61,10 +64,13 @@ class PieceAudit {
     bool Fail(std::string message);
     bool Advance(const Resource& piece, Place from, Place to);
     bool CheckStack();
+    bool CheckHeights();
 
     engine::Scene* scene_;
     std::unordered_map<const Resource*, Membership> members_;  // rebuilt every check
     std::unordered_map<const Resource*, Place> places_;
+    // Loose pieces found stranded above the floor, with the time they were first found there.
+    std::unordered_map<const Resource*, double> strandedSince_;
     std::int64_t startMoney_ = 0;
     long long startWithheld_ = 0;
     std::int64_t spent_ = 0;
