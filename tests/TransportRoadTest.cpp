@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/PieceDriver.h"
+#include "support/PrintedName.h"
 #include "support/TransportWorld.h"
 #include "transport/PieceAudit.h"
 
@@ -59,6 +60,11 @@ TEST_F(PieceRoad, EveryThrownPieceIsInOnePlaceAtEveryFrameAndTheWalletHoldsWhatT
 }
 
 enum class Unpaid { IntoTheCart, OffTheCart };
+
+// How the test log names the case.
+void PrintTo(Unpaid c, std::ostream* os) {
+    *os << (c == Unpaid::IntoTheCart ? "IntoTheCart" : "OffTheCart");
+}
 
 class SavedInFlight : public PieceRoad, public ::testing::WithParamInterface<Unpaid> {};
 
@@ -119,6 +125,11 @@ struct StackFault {
     const char* failure;  // what the audit says
 };
 
+// How the test log names the case.
+void PrintTo(const StackFault& c, std::ostream* os) {
+    *os << (c.how == Misplaced::InTheRock ? "InTheRock" : "OnAnothersSlot");
+}
+
 class MisplacedOnTheStack : public PieceRoad, public ::testing::WithParamInterface<StackFault> {};
 
 // The stack is a packed pile: a piece left in the rock under it, or on a slot another piece holds, is a
@@ -141,9 +152,11 @@ TEST_P(MisplacedOnTheStack, TheAuditFailsWhenAStackedPieceIsOffItsOwnSlot) {
 
 INSTANTIATE_TEST_SUITE_P(Stack, MisplacedOnTheStack,
                          ::testing::Values(StackFault{Misplaced::InTheRock, "off its slot"},
-                                           StackFault{Misplaced::OnAnothersSlot, "shares a slot"}));
+                                           StackFault{Misplaced::OnAnothersSlot, "shares a slot"}),
+                         PrintedName());
 
-INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart));
+INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart),
+                         PrintedName());
 
 enum class Tampered {
     StackedButInTheRegistry,
@@ -161,6 +174,15 @@ struct StateFault {
     Tampered how;
     const char* failure;  // what the audit says
 };
+
+// How the test log names the case.
+void PrintTo(const StateFault& c, std::ostream* os) {
+    static const char* const kNames[] = {
+        "StackedButInTheRegistry", "LooseButAlsoStacked",   "ReservedButInNoCart",
+        "InACartUnreserved",       "OffTheStackIntoNoList", "StackedButWaiting",
+        "PooledAndThrownAgain",    "UnloadedWhileFlyingIn", "PaidButStillTheUnpaidLoad"};
+    *os << kNames[static_cast<int>(c.how)];
+}
 
 class ListsAndState : public PieceRoad, public ::testing::WithParamInterface<StateFault> {};
 
@@ -237,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateFault{Tampered::PooledAndThrownAgain, "went back from loose to thrown"},
         StateFault{Tampered::UnloadedWhileFlyingIn,
                    "is flying into the cart but the piece its cart is unloading"},
-        StateFault{Tampered::PaidButStillTheUnpaidLoad, "is in a bucket but the conveyor's unpaid load"}));
+        StateFault{Tampered::PaidButStillTheUnpaidLoad, "is in a bucket but the conveyor's unpaid load"}),
+    PrintedName());
 
 TEST_F(PieceRoad, MoneyRisesThroughTenMinutesOfPlayWithoutAnUpgrade) {
     Build();
