@@ -161,3 +161,18 @@ TEST(GameSettings, OfflineProgressIsOnUntilTurnedOff) {
     EXPECT_EQ(settings.Load(path.string()), GameSettings::LoadStatus::Unreadable);
     EXPECT_TRUE(settings.offlineProgressOn());
 }
+
+// Whoever arms the clock (the window, the page, a headless run that claims no time away) finds a later time
+// standing in the file and keeps it: the rule lives in the clock, not in each runner's claim.
+TEST(SaveClock, ArmingOnATimeAheadOfTheClockKeepsThatTime) {
+    TempDir dir;
+    const fs::path path = dir.path() / "SaveData" / SaveTimeFile::kFileName;
+    std::string error;
+    ASSERT_TRUE(SaveTimeFile::Write(path.string(), kSaved, error)) << error;
+    ArmedClock armed(path);
+    ASSERT_TRUE(SaveClock::Record(kSaved - 3600));
+    std::string why;
+    EXPECT_EQ(SaveTimeFile::Read(path.string(), why), kSaved);
+    ASSERT_TRUE(SaveClock::Record(kSaved + 5));
+    EXPECT_EQ(SaveTimeFile::Read(path.string(), why), kSaved + 5);
+}

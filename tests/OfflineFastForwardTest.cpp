@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
+#include "economy/SaveManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "miners/MinersController.h"
 #include "progress/FastForward.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/MineModelReader.h"
+#include "progress/OfflineGrant.h"
+#include "progress/OfflineProgress.h"
 #include "scene/GameScene.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"
@@ -20,10 +26,12 @@ namespace {
 struct Case {
     const char* name;
     std::vector<std::int32_t> crew;
-    std::int32_t cartCapacity;  // 0: the game's
+    std::int32_t cartCapacity;   // 0: the game's
+    bool freshTopLayer = false;  // the first floor, of one-hit cells, still to take
 };
 const Case kCases[] = {
     {"one fresh miner", {0}, 0},
+    {"one miner on a fresh mine's top layer", {0}, 0, true},
     {"a mixed crew", {3, 2, 1, 0}, 0},
     {"a crew the transport cannot keep up with", {4, 4, 4, 4, 4, 4, 4, 4}, 0},
     {"six miners and a small cart", {2, 2, 2, 2, 2, 2}, 30},
@@ -39,6 +47,14 @@ class OfflineFastForward : public WorldTest {
     void TearDown() override {
         engine::Log::SetPrintLevel(engine::LogLevel::Info);
         WorldTest::TearDown();
+    }
+
+    // The save the game starts from.
+    void PutSave(const char* name) {
+        const std::filesystem::path folder = data_.path() / "SaveData";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::filesystem::path(DIGDEEP_SOURCE_DIR) / "tests/data" / name,
+                                   folder / "GameSave.comp3");
     }
 
   private:
@@ -57,7 +73,8 @@ TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
         MineModel model = game;
         model.minerLevels = c.crew;
         if (c.cartCapacity > 0) model.cartCapacity = c.cartCapacity;
-        const FastForward::Mine start;
+        FastForward::Mine start;
+        start.firstFloorTaken = !c.freshTopLayer;
         const FastForward::Result settled = FastForward::Run(model, start, kEightHours);
         const FastForward::Result stepped =
             FastForward::Run(model, start, kEightHours, FastForward::Tail::Stepped);
@@ -71,6 +88,63 @@ TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
                     0.002 * static_cast<double>(stepped.piecesPaid));
         EXPECT_GT(stepped.floorsTaken, 100) << "the crew dug all the time";
     }
+}
+
+// The cart's reach is measured in the mine, not on a map: a piece in a broken cell's hole, a layer below the
+// floor the cart rides, is out of reach where one on a standing cell at that distance is taken.
+TEST_F(OfflineFastForward, APieceInABrokenCellsHoleIsFartherFromTheCart) {
+    BuildGameScene(scene());
+    scene().RunPendingStarts();
+    MineModel model = ReadMineModel(scene(), LevelData{});
+    model.minerLevels.clear();
+    const MineModel::Point cart{model.circuitCenter.x + std::cos(model.startAngle) * model.circuitRadius,
+                                model.circuitCenter.z + std::sin(model.startAngle) * model.circuitRadius};
+    // A cell whose middle spot is in reach on the level, and out of it a layer's height away.
+    const double across = std::sqrt(model.reach * model.reach - model.layerHeight * model.layerHeight);
+    int cell = -1;
+    for (int c = 0; c < MineModel::kFloorCells && cell < 0; ++c) {
+        const float d = MineModel::Distance(
+            model.spots[static_cast<std::size_t>(c * MineModel::kSpotsPerCell + 4)], cart);
+        if (d > across + 0.2 && d < model.reach - 0.2) cell = c;
+    }
+    ASSERT_GE(cell, 0);
+    const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + 4);
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "in the hole" : "on the floor");
+        FastForward::Mine start;
+        start.floorLeft.fill(true);
+        start.floorLeft[static_cast<std::size_t>(cell)] = !broken;
+        start.loose[spot][0] = 1;
+        const FastForward::Result r = FastForward::Run(model, start, model.dt);
+        EXPECT_EQ(r.mine.loose[spot][0], broken ? 1 : 0);
+    }
+}
+
+// A new game's first save holds no miners (the first is hired in the start step, after it was written):
+// eight hours away from it grant what the crew the game starts with digs, not an idle mine.
+TEST_F(OfflineFastForward, ASaveWithoutMinersIsGrantedTheCrewTheGameStartsWith) {
+    PutSave("fresh.comp3");
+    const std::optional<SaveObject> saved = SaveManager::Load();
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved->levels[static_cast<std::size_t>(saved->Level - 1)].miners.empty());
+    constexpr double kEightHours = 8 * 3600;
+    OfflineProgress::SetClaim({1e9 - kEightHours, 1e9});
+    GameSceneObjects objects = BuildGameScene(scene());
+    scene().RunPendingStarts();
+    const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant();
+    ASSERT_TRUE(grant.has_value());
+
+    // The same save with the crew the started game has, granted the same time.
+    const std::vector<MinerData> crew = objects.roster->GetMinersToSave();
+    ASSERT_EQ(crew.size(), 1u);
+    SaveObject withCrew = *saved;
+    LevelData& record = withCrew.levels[static_cast<std::size_t>(withCrew.Level - 1)];
+    record.miners = crew;
+    const OfflineGrant expected =
+        OfflineGrant::Apply(withCrew, ReadMineModel(scene(), record), ReadDepthRules(scene()), kEightHours);
+    EXPECT_GT(expected.floorsDug, 100);
+    EXPECT_EQ(grant->moneyEarned, expected.moneyEarned);
+    EXPECT_EQ(grant->floorsDug, expected.floorsDug);
 }
 
 }  // namespace

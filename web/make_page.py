@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the page around the compiled game: our HTML and manifest, the icons (drawn here), and the
-service worker with the list of files it keeps and a version taken from their contents.
+service worker with the files it keeps, each with its SHA-256, and a version taken from them.
 
 Usage: make_page.py PAGE_SOURCES OUT_DIR   (OUT_DIR already holds digdeep.js, .wasm and .data)
 """
@@ -82,8 +82,7 @@ def draw_icon(size, maskable):
 
 def main():
     sources, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    for name in ("index.html", "manifest.webmanifest"):
-        shutil.copyfile(sources / name, out / name)
+    shutil.copyfile(sources / "manifest.webmanifest", out / "manifest.webmanifest")
     icons = {"icon-192.png": (192, False), "icon-512.png": (512, False), "icon-maskable-512.png": (512, True)}
     for name, (size, maskable) in icons.items():
         target = out / name
@@ -91,12 +90,22 @@ def main():
         if not target.exists() or target.read_bytes() != drawn:
             target.write_bytes(drawn)
     kept = ["index.html", "manifest.webmanifest", "digdeep.js", "digdeep.wasm", "digdeep.data", *icons]
-    digest = hashlib.sha256()
-    for name in kept:
-        digest.update(name.encode() + b"\0" + (out / name).read_bytes())
+    # The version is a digest of the build: every file (the page as written before it holds the version) and
+    # the worker's own text, so that a new worker over the same files does not share, and while installing
+    # empty, the cache the running one serves from.
+    page = (sources / "index.html").read_text()
     worker = (sources / "sw.js").read_text()
-    worker = worker.replace("@VERSION@", "digdeep-" + digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./", *kept]))
+    digest = hashlib.sha256(page.encode() + worker.encode())
+    for name in kept[1:]:
+        digest.update(name.encode() + b"\0" + (out / name).read_bytes())
+    version = "digdeep-" + digest.hexdigest()[:16]
+    # The page asks for its own build's files by name, so that it never runs another build's.
+    (out / "index.html").write_text(page.replace("@BUILD@", version))
+    # Each file's digest lets the worker refuse bytes of another build; the page's address is its HTML.
+    hashes = {name: hashlib.sha256((out / name).read_bytes()).hexdigest() for name in kept}
+    files = {"./": hashes["index.html"], **hashes}
+    worker = worker.replace("@VERSION@", version)
+    worker = worker.replace("@FILES@", json.dumps(files, indent=2))
     (out / "sw.js").write_text(worker)
 
 

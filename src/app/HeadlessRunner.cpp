@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,7 @@ HeadlessReport RunHeadless(const Options& options) {
         if (!timeline->Open(options.timeline, report.timelineError)) return report;
     }
     report.ran = true;
+    double residentSampled = -1;  // the most of the minutes' samples
     {
         engine::Scene scene(options.seed);
         GameSceneObjects objects = BuildGameScene(scene);
@@ -139,6 +141,7 @@ HeadlessReport RunHeadless(const Options& options) {
                 const auto minute = static_cast<int>(frame / kFramesPerMinute);
                 report.lastMinute = minute;
                 report.residentLastMinute = ResidentMemory::NowMiB();
+                residentSampled = std::max(residentSampled, report.residentLastMinute);
                 if (minute == 1) report.residentMinuteOne = report.residentLastMinute;
                 if (minute == 10) report.residentMinuteTen = report.residentLastMinute;
             }
@@ -199,7 +202,9 @@ HeadlessReport RunHeadless(const Options& options) {
         report.savedStack = static_cast<long long>(record.stackResources.size());
     }
     if (timeline) timeline->Write(report.timelineError);
-    report.residentPeak = ResidentMemory::PeakMiB();
+    // The system's peak and the samples are counted apart and can disagree by a little: the peak is the
+    // most of them all, never lower than a sample it sits beside.
+    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), residentSampled});
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }

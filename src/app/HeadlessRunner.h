@@ -59,7 +59,8 @@ struct HeadlessReport {
     long long worstFrame = 0;  // its number, 1 the first frame
     int worstSimulated = 0, worstMoving = 0, worstColliders = 0;
     // Resident memory (MiB) sampled at simulated minutes 1 and 10 and at the last whole minute (with
-    // --report, where the system tells it; negative when not sampled), and the process's peak at quit.
+    // --report, where the system tells it; negative when not sampled), and the peak: the most of the
+    // process's peak at quit and every sample.
     double residentMinuteOne = -1, residentMinuteTen = -1, residentLastMinute = -1, residentPeak = -1;
     int lastMinute = 0;
 

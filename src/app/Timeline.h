@@ -24,7 +24,8 @@ class Timeline {
     };
 
     // Writes the header to the file, so that a path that cannot be written fails before the run; false
-    // with the reason.
+    // with the reason. The file is created or, when it is a regular file, replaced: a symbolic link, a
+    // folder, a device or a FIFO at the path is refused and left as it is.
     bool Open(const std::string& path, std::string& error);
     void Add(const Row& row);
     // Replaces the file with the header and every row; false with the reason.

@@ -2,9 +2,11 @@
 // page (web/pre.js) has mounted the persistent store at kDataFolder and read it in before main runs.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "miners/MinersController.h"
+#include "progress/Autosave.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
 #include "progress/UpgradeButton.h"
@@ -48,7 +51,14 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 struct FrameTimes {
     long long frames = 0;
     double stepMs = 0, drawMs = 0;
+    double worstFrameMs = 0;  // the step, the autosave and the drawing of the costliest frame
+    long long autosaves = 0;  // each with its flush to the store begun
+    double autosaveMs = 0, worstAutosaveMs = 0;
 };
+
+double WallSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
 
 struct WebGame {
     std::unique_ptr<render::Window> window;
@@ -59,6 +69,7 @@ struct WebGame {
     sound_scene::Objects sound;
     away_panel_scene::Objects awayPanel;
     std::unique_ptr<render::AudioOutput> audio;  // null: silent (no Web Audio), the speaker still kept
+    std::optional<Autosave> autosave;            // of the game built last
     TapHandler* tap = nullptr;
     render::FramePacer pacer;
     bool paused = false;
@@ -66,6 +77,7 @@ struct WebGame {
     bool stopped = false;     // an imported save waits for the page's reload: nothing may save over it
     bool firstFrameTold = false;
     bool fixedStep = false;  // measuring: every frame steps 1/60 s, as the headless runner does
+    bool autosaveOn = true;  // off only to measure the frames without it
     long long taps = 0;
     FrameTimes times;
     std::string text;  // the last answer to the page's questions, alive until the next one
@@ -78,6 +90,7 @@ WebGame* g_game = nullptr;
 // already built is let go first, saving nothing (the save it was paused with stands), and its sound with
 // it: the mixer takes its clips only before an output pulls.
 void BuildGame(WebGame& game) {
+    game.autosave.reset();
     game.audio.reset();
     game.objects = {};
     game.sound = {};
@@ -100,6 +113,9 @@ void BuildGame(WebGame& game) {
     game.audio = render::AudioOutput::Open(*game.mixer, error);
     if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
     game.tap = scene.FindObjectOfType<TapHandler>();
+    // A page may be gone without a pagehide (a crashed tab, a killed browser): the store holds the game
+    // of at most one interval ago.
+    game.autosave.emplace(*game.objects.progress, WallSeconds());
 }
 
 void Pause(bool paused) {
@@ -167,11 +183,19 @@ void Frame() {
         scene.Step(game.fixedStep ? kFixedStep : step);
     }
     const double stepped = emscripten_get_now();
+    if (game.autosaveOn && game.autosave->Tick(stepped / 1000.0)) {
+        const double saved = emscripten_get_now() - stepped;
+        game.times.autosaves++;
+        game.times.autosaveMs += saved;
+        game.times.worstAutosaveMs = std::max(game.times.worstAutosaveMs, saved);
+    }
+    const double autosaved = emscripten_get_now();
     game.renderer->Draw(scene, width, height);
     const double drawn = emscripten_get_now();
     game.times.frames++;
     game.times.stepMs += stepped - start;
-    game.times.drawMs += drawn - stepped;
+    game.times.drawMs += drawn - autosaved;
+    game.times.worstFrameMs = std::max(game.times.worstFrameMs, drawn - start);
     if (!game.firstFrameTold) {
         game.firstFrameTold = true;
         EM_ASM({
@@ -226,7 +250,7 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     WebGame& game = *g_game;
     std::string& out = game.text;
     out.clear();
-    char number[64];
+    char number[160];
     std::snprintf(number, sizeof number, "{\"frames\":%lld,\"money\":%d,\"taps\":%lld,\"miners\":%zu,",
                   game.scene->time().frameCount(), MoneyHandler::CurrentMoney(), game.taps,
                   game.objects.roster != nullptr ? game.objects.roster->miners.size() : 0);
@@ -280,8 +304,13 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     out += number;
     const FrameTimes& t = game.times;
     const double n = t.frames > 0 ? static_cast<double>(t.frames) : 1;
-    std::snprintf(number, sizeof number, "\"timed\":%lld,\"stepMs\":%.4f,\"drawMs\":%.4f}", t.frames,
+    std::snprintf(number, sizeof number, "\"timed\":%lld,\"stepMs\":%.4f,\"drawMs\":%.4f,", t.frames,
                   t.stepMs / n, t.drawMs / n);
+    out += number;
+    const double saves = t.autosaves > 0 ? static_cast<double>(t.autosaves) : 1;
+    std::snprintf(number, sizeof number,
+                  "\"worstFrameMs\":%.3f,\"autosaves\":%lld,\"autosaveMs\":%.3f,\"worstAutosaveMs\":%.3f}",
+                  t.worstFrameMs, t.autosaves, t.autosaveMs / saves, t.worstAutosaveMs);
     out += number;
     return out.c_str();
 }
@@ -293,6 +322,11 @@ EMSCRIPTEN_KEEPALIVE void digdeep_reset_frame_times() {
 // For measuring a frame against the native build's: steps of 1/60 s whatever the browser's frame rate.
 EMSCRIPTEN_KEEPALIVE void digdeep_use_fixed_step(int on) {
     g_game->fixedStep = on != 0;
+}
+
+// For measuring the frames with the autosave against those without it.
+EMSCRIPTEN_KEEPALIVE void digdeep_use_autosave(int on) {
+    g_game->autosaveOn = on != 0;
 }
 
 // Writes the save now (for an export); false when it could not be written.

@@ -12,6 +12,7 @@
 #include "app/FrameCosts.h"
 #include "app/PanelWatch.h"
 #include "app/QuitSignals.h"
+#include "economy/MoneyHandler.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "progress/Autosave.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
 #include "render/AudioOutput.h"
@@ -58,6 +60,10 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
                      error.c_str());
         return false;
     }
+    // A window another program made larger than the drawable cap is sized back just before the driver
+    // makes the frame's buffers.
+    render::Window* window = display.window.get();
+    display.renderer->BeforeDrawing([window] { window->KeepDrawableWithinCap(); });
     return true;
 }
 
@@ -66,6 +72,10 @@ double ThreadCpuSeconds() {
     timespec now{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double SecondsOn(std::chrono::steady_clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
 std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
@@ -78,6 +88,7 @@ std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 struct FrameReport {
     FrameCosts step;
     FrameCosts game;
+    FrameCosts autosave;  // the frames that saved: what one autosave costs
     long long worstFrame = 0;
     engine::PhysicsWorld::Counts worstBodies;
 
@@ -98,6 +109,8 @@ struct FrameReport {
             "99th percentile %.1f, worst %.1f\n",
             game.meanNanoseconds() / 1e3, static_cast<double>(game.PercentileNanoseconds(99)) / 1e3,
             static_cast<double>(game.worstNanoseconds()) / 1e3);
+        std::printf("autosaves: %lld, cost (us): mean %.1f, worst %.1f\n", autosave.count(),
+                    autosave.meanNanoseconds() / 1e3, static_cast<double>(autosave.worstNanoseconds()) / 1e3);
     }
 };
 
@@ -153,6 +166,9 @@ int RunWindowed(const Options& options) {
     engine::PhysicsWorld& physics = scene.physics();
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
+    // On the wall clock, minimised or not (the window's game plays on): a kill or a crash loses at most
+    // one interval.
+    Autosave autosave(*objects.progress, SecondsOn(wallStart));
 
     while (true) {
         // Input
@@ -183,6 +199,14 @@ int RunWindowed(const Options& options) {
             input.EndFrame();
         } else {
             scene.Step(deltaTime);
+        }
+        const auto saveStart = std::chrono::steady_clock::now();
+        if (autosave.Tick(SecondsOn(saveStart))) {
+            frameReport->autosave.Add(NanosecondsSince(saveStart));
+            if (options.report) {
+                std::printf("autosave: %lld, money %d\n", autosave.saves(), objects.wallet->currentMoney);
+                std::fflush(stdout);
+            }
         }
         const std::int64_t stepCost = NanosecondsSince(stepStart);
         if (frameReport->step.Add(stepCost)) {

@@ -8,6 +8,7 @@
 #include "economy/SaveTimeFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/platform/Files.h"
 #include "progress/OfflineProgress.h"
 #include "render/DataFolder.h"
 
@@ -17,6 +18,9 @@ constexpr const char* kPreviousLogFileName = "digdeep.old.log";
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past `ulimit -f` must fail as on a full disk (the old save kept, play going on), not end
+    // the game mid-save.
+    engine::files::FailWritesPastTheFileSizeLimit();
     ParseResult parsed = ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     Options options = *parsed.options;

@@ -19,7 +19,11 @@ ClockState& State() {
 }  // namespace
 
 void SaveClock::Arm(std::string path) {
-    State() = ClockState{std::move(path), true, std::nullopt};
+    // A time already in the file is the floor of every record from now on: a clock set back finds it here
+    // whether or not this run claims a time away.
+    std::string why;
+    std::optional<double> recorded = SaveTimeFile::Read(path, why);
+    State() = ClockState{std::move(path), true, recorded};
 }
 
 void SaveClock::Disarm() {

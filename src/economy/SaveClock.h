@@ -5,7 +5,7 @@
 
 // Records the wall-clock time of every save in the time file beside the save, once the platform has armed
 // it (tests that build a game in-process leave it unarmed and get no file). A record never moves back:
-// after the clock was set back, saves keep the later time that stands in the file.
+// after the clock was set back, saves keep the later time that stands in the file (read when armed).
 class SaveClock {
   public:
     static void Arm(std::string path);

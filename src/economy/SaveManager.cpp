@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "economy/CellLimits.h"
+#include "economy/GameSettings.h"
 #include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
+#include "economy/SaveTimeFile.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -76,6 +78,19 @@ void ReleaseLock() {
     g_lockPath.clear();
 }
 
+// A copy killed while it wrote leaves its temporary file behind, as large as what it wrote. Only the copy
+// that holds the lock clears them (no other copy writes the save meanwhile), and only those of processes
+// that no longer run.
+void RemoveStaleTemporaryFiles() {
+    int removed = 0;
+    for (const std::string& path :
+         {SaveManager::GetFullPath(), SaveTimeFile::DefaultPath(), GameSettings::DefaultPath()})
+        removed += files::RemoveStaleTemporaryFiles(path);
+    if (removed > 0)
+        engine::Log::Info("Removed " + std::to_string(removed) +
+                          " temporary files left by writes that were cut short.");
+}
+
 // One copy of the game saves into a folder at a time: the first to take the lock beside the save. False
 // when another copy holds it; then this one plays on and never writes. A lock that cannot be made at all
 // (a read-only folder) only costs telling a second copy apart.
@@ -87,6 +102,7 @@ bool HoldLock(const std::string& lockPath) {
         case files::LockStatus::Held:
             g_lock = lock.handle;
             g_lockPath = lockPath;
+            RemoveStaleTemporaryFiles();
             return true;
         case files::LockStatus::HeldByAnother:
             g_blocked = Blocked::OtherCopy;
@@ -139,20 +155,17 @@ bool SaveManager::SaveExists() {
 
 bool SaveManager::Save(const SaveObject& so) {
     const std::string path = GetFullPath();
+    // Why saving is blocked went to the log when it was found: each skipped save only tells the player.
     switch (g_blocked) {
         case Blocked::No:
             break;
         case Blocked::SaveKept:
-            engine::Log::Error("Save skipped: the save at " + path +
-                               " could not be read or set aside, and it is not overwritten.");
             Notify("Not saved: your old save is kept as it was.");
             return false;
         case Blocked::OtherCopy:
-            engine::Log::Error("Save skipped: another copy of the game holds " + LockPath() + ".");
             Notify(kOtherCopyNotice);
             return false;
         case Blocked::PathTooLong:
-            engine::Log::Error("Save skipped: " + LongPathText(path) + ".");
             Notify(kLongPathNotice);
             return false;
     }

@@ -38,7 +38,15 @@ void WriteToFile(LogLevel level, std::string_view message) {
     }
     std::fprintf(g_file, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
     // Line by line: the last lines before a crash are the ones that matter.
-    std::fflush(g_file);
+    if (std::fflush(g_file) != 0 || std::ferror(g_file) != 0) {
+        // A full disk or the file-size limit: the terminal still shows what matters.
+        std::fprintf(
+            stderr,
+            "[warning] The log file could not be written (%s): later messages are not written to it.\n",
+            std::strerror(errno));
+        g_fileFull = true;
+        return;
+    }
     g_fileBytes += bytes;
 }
 }  // namespace

@@ -20,6 +20,8 @@ class GameObject;
 class Miner : public engine::Component {
   public:
     static constexpr int kTopLevel = 5;
+    // A new hire's level, the template's.
+    static constexpr int kHireLevel = 0;
     // How far into a swing the pickaxe meets the cell.
     static constexpr float kHitFraction = 0.69862f;
     // Seconds of the dig animation ("Mine4", one pickaxe swing per length) played during one swing, whatever
@@ -35,7 +37,7 @@ class Miner : public engine::Component {
     engine::GameObject* glove2 = nullptr;
     int power = 0;                         // damage per hit, from the balance at the start step
     engine::Animator* animator = nullptr;  // bool "Dig", state "Mine4"
-    int level = 0;                         // 0 to 5
+    int level = kHireLevel;                // 0 to 5
     // Hears the hits, the broken cells and the end of a merge run; set by the roster that hires the miner.
     // None: nobody is told.
     MinerListener* listener = nullptr;

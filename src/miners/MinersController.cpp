@@ -58,6 +58,14 @@ void MinersController::LoadMiners(const std::vector<MinerData>& data) {
     }
 }
 
+std::vector<MinerData> MinersController::CrewAtStart(const std::vector<MinerData>& saved) const {
+    if (!minerPrefab) return {};
+    if (!saved.empty()) return saved;
+    // The start step's hire, into a crew of nobody (CanHire before anyone is restored).
+    if (BalanceInspector::Instance().maxMinersCount <= 0) return {};
+    return {MinerData(Miner::kHireLevel)};
+}
+
 bool MinersController::CanHire() const {
     // A keeper on its merge run comes back: it counts.
     const auto crew = static_cast<long long>(miners.size() + runningKeepers_.size());

@@ -38,6 +38,10 @@ class MinersController : public Singleton<MinersController>, public MinerListene
 
     // The saved crew, in order, each at a random cell of the floor; called once, before the start step.
     void LoadMiners(const std::vector<MinerData>& data);
+    // The crew a mine restored from `saved` has once its start step has run: the saved miners, or, for a
+    // record without any, the one a new game hires; nobody without a template to make them from. What
+    // the offline grant starts from.
+    std::vector<MinerData> CrewAtStart(const std::vector<MinerData>& saved) const;
     // Hires one miner at a random cell of the floor, unless the crew is already at the limit; false when
     // nobody came.
     bool AddMiner();

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 
 #include "economy/TableLookup.h"
+#include "engine/math/Mathf.h"
 
 namespace {
 using Point = MineModel::Point;
@@ -68,6 +70,7 @@ class Simulation {
         lastBreak_.resize(crew_.size());
         for (auto& window : firstBreak_) window.resize(crew_.size());
         cartPosition_ = CircuitPoint(m_.startAngle);
+        heading_ = {-std::sin(m_.startAngle), std::cos(m_.startAngle)};
         angle_ = m_.startAngle;
         bucketBelow_ = m_.bucketSpacing / 2;
     }
@@ -152,6 +155,7 @@ class Simulation {
         int hitsLeft = 0;
         bool hitDone = false;
         int cell = -1;
+        bool softCell = false;  // of a fresh mine's top layer
         std::int32_t floor = 0;
         Point position;
         std::int64_t hits = 0;
@@ -170,8 +174,9 @@ class Simulation {
         const auto i = static_cast<std::size_t>(&miner - crew_.data());
         const Break now{frame_, miner.hits, miner.cells};
         lastBreak_[i] = now;
+        // A fresh mine's top layer breaks in fewer hits: the crew's cycles are timed from its last cell.
         for (auto& window : firstBreak_) {
-            if (window[i].frame < 0) window[i] = now;
+            if (window[i].frame < 0 || miner.softCell) window[i] = now;
         }
     }
 
@@ -188,6 +193,9 @@ class Simulation {
 
     void TakeFloor(int hits) {
         ++floorsTaken_;
+        // The floor's top is now a layer lower: a cart in a hole is on it.
+        cartHeight_ += m_.layerHeight;
+        cartDown_ = false;
         mine_.floorLeft.fill(true);
         claimed_.fill(false);
         floorHits_ = hits;
@@ -222,6 +230,7 @@ class Simulation {
                 miner.cell = Claim(miner.position);
                 miner.floor = floorsTaken_;
                 miner.hitsLeft = floorHits_;
+                miner.softCell = floorHits_ != m_.hitsPerCell;
                 miner.position = StandPoint(miner.position, m_.cells[miner.cell]);
                 miner.phase = Phase::Walk;
                 miner.counter = 0;
@@ -323,6 +332,7 @@ class Simulation {
 
     void StepCart() {
         if (resetAt_ == frame_) canUnload_ = true;
+        FollowHeight();
         if (unloading_) {
             Unload();
             return;
@@ -333,7 +343,7 @@ class Simulation {
                                (unloadMode_ || registered_ == 0 || cartSize_ >= m_.cartCapacity);
         if (unloadNow) {
             unloadMode_ = true;
-            cartPosition_ = MoveTowards(cartPosition_, m_.unloadSpot, m_.cartSpeed * m_.dt);
+            Drive(m_.unloadSpot, m_.cartSpeed * m_.dt);
             unloading_ = true;
             unloadElapsed_ = m_.dt;
             unloadStep_ = m_.cartUnloadTime / static_cast<float>(cart_.size());
@@ -346,7 +356,7 @@ class Simulation {
             unloadMode_ = true;
             resetAt_ = frame_ + resetFrames_;
         }
-        cartPosition_ = MoveTowards(cartPosition_, CircuitPoint(angle_), m_.cartSpeed * m_.dt);
+        Drive(CircuitPoint(angle_), m_.cartSpeed * m_.dt);
         angle_ += m_.dt * m_.angularSpeed;
         if (angle_ >= m_.angleWrap) angle_ = 0;
         if (!unloadMode_ && static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap && lying_ > 0)
@@ -357,10 +367,12 @@ class Simulation {
     // crossed that distance: it moves a step a frame at most (a little more allowed for rounding).
     struct Reach {
         long long until = 0;  // the answer holds for frames before this
+        float limit = 0;      // for this distance
         bool inside = false;
     };
     bool InReach(Reach& reach, Point point, float limit) {
-        if (frame_ < reach.until) return reach.inside;
+        if (frame_ < reach.until && reach.limit == limit) return reach.inside;
+        reach.limit = limit;
         const float d = Distance(cartPosition_, point);
         reach.inside = d < limit;
         const float room = std::abs(d - limit) - 1e-4f;
@@ -370,7 +382,42 @@ class Simulation {
         return reach.inside;
     }
 
+    // The floor cell under a point.
+    int CellUnder(Point p) const {
+        const Point origin = m_.cells[0];
+        const auto j = std::lround((p.x - origin.x) / m_.cellSpacing);
+        const auto k = std::lround((origin.z - p.z) / m_.cellSpacing);
+        constexpr long kSide = 5;
+        return static_cast<int>(std::clamp(j, 0L, kSide - 1) * kSide + std::clamp(k, 0L, kSide - 1));
+    }
+
+    // The cart rides on what its ray ahead finds below it: over a broken cell it goes down a layer, and
+    // stays there (the ray then starts inside the standing cells) until the next floor is taken.
+    void FollowHeight() {
+        const Point ahead{cartPosition_.x + heading_.x * m_.rayAhead,
+                          cartPosition_.z + heading_.z * m_.rayAhead};
+        if (!mine_.floorLeft[static_cast<std::size_t>(CellUnder(ahead))]) cartDown_ = true;
+        cartHeight_ = engine::SmoothDamp(cartHeight_, cartDown_ ? -m_.layerHeight : 0.0f, cartClimb_,
+                                         m_.heightChangeTime, std::numeric_limits<float>::infinity(), m_.dt);
+    }
+
+    void Drive(Point target, float step) {
+        const Point from = cartPosition_;
+        cartPosition_ = MoveTowards(cartPosition_, target, step);
+        const float moved = Distance(from, cartPosition_);
+        if (moved > 0) heading_ = {(cartPosition_.x - from.x) / moved, (cartPosition_.z - from.z) / moved};
+    }
+
+    // How near a spot's pieces must be on the map to be within the cart's reach, with the height between.
+    float MapReach(float height) const {
+        const float left = m_.reach * m_.reach - height * height;
+        return left > 0 ? std::sqrt(left) : 0;
+    }
+
     void PickUp() {
+        // Pieces on a standing cell lie at the floor's height, those on a broken one in its hole.
+        const float onStanding = MapReach(cartHeight_);
+        const float inHole = MapReach(cartHeight_ + m_.layerHeight);
         for (std::uint32_t cells = lyingCells_; cells != 0; cells &= cells - 1) {
             const int cell = std::countr_zero(cells);
             if (!InReach(cellInReach_[static_cast<std::size_t>(cell)],
@@ -380,7 +427,8 @@ class Simulation {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
                 auto& bin = mine_.loose[spot];
                 if (bin[0] + bin[1] + bin[2] == 0) continue;
-                if (!InReach(spotInReach_[spot], m_.spots[spot], m_.reach)) continue;
+                const bool standing = mine_.floorLeft[static_cast<std::size_t>(cell)];
+                if (!InReach(spotInReach_[spot], m_.spots[spot], standing ? onStanding : inHole)) continue;
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
                     while (bin[static_cast<std::size_t>(kind)] > 0) {
                         if (cartSize_ >= m_.cartCapacity) {
@@ -483,6 +531,10 @@ class Simulation {
     static_assert(MineModel::kFloorCells <= 32);
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
+    float cartHeight_ = 0;  // above the floor's top
+    float cartClimb_ = 0;   // its speed
+    bool cartDown_ = false;
+    Point heading_{};
     std::array<Reach, MineModel::kFloorCells> cellInReach_{};
     std::array<Reach, MineModel::kSpots> spotInReach_{};
     std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out

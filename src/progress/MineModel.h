@@ -44,7 +44,9 @@ struct MineModel {
     // Pieces are boxes: a spot holds as many as cover it, and more roll off to the next.
     std::int64_t piecesPerSpot = 6;
     std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
-    std::array<Point, kSpots> spots{};       // spot s of cell c at c * kSpotsPerCell + s
+    float cellSpacing = 1.1f;
+    float layerHeight = 2.42f;  // a broken cell's hole is this deep: the cart's reach is measured in 3D
+    std::array<Point, kSpots> spots{};  // spot s of cell c at c * kSpotsPerCell + s
 
     // The minecart.
     Point circuitCenter;
@@ -53,6 +55,8 @@ struct MineModel {
     float startAngle = 0;
     float angleWrap = 360;
     float cartSpeed = 2;
+    float rayAhead = 0.45f;         // where the cart looks down for the ground, ahead of it
+    float heightChangeTime = 0.1f;  // of its height's smoothing
     Point unloadSpot;
     float stopDistance = 0.5f;
     float leaveDistance = 1.0f;

@@ -16,6 +16,7 @@
 #include "mine/Resource.h"
 #include "mine/ResourceParabola.h"
 #include "miners/Miner.h"
+#include "miners/MinersController.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
 
@@ -30,7 +31,11 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     const BalanceInspector& tables = BalanceInspector::Instance();
     const SpeedsHandler& speeds = SpeedsHandler::Instance();
     model.dt = 1.0f / 60.0f;
-    for (const MinerData& miner : record.miners) model.minerLevels.push_back(miner.level);
+    // The crew the restored game will have: a save without miners starts with the new game's hire.
+    if (const MinersController* roster = scene.FindObjectOfType<MinersController>()) {
+        for (const MinerData& miner : roster->CrewAtStart(record.miners))
+            model.minerLevels.push_back(miner.level);
+    }
     model.moveTime = speeds.minerMoveTime;
     model.diggingTime = speeds.minerDiggingTime;
     model.hitFraction = Miner::kHitFraction;
@@ -40,6 +45,8 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     model.piecesPerHit = tables.resourcesInMerge;
     model.pieceFlightTime = ResourceParabola::kFlightTime;
     const DepthRules rules = ReadDepthRules(scene);
+    model.cellSpacing = Generator::kCellSpacing;
+    model.layerHeight = Utilities::HexOffsetY();
     for (int i = 0; i < MineModel::kFloorCells; ++i) {
         model.cells[static_cast<std::size_t>(i)] = {
             rules.cellParent.x + Generator::kCellSpacing * static_cast<float>(i / Generator::kLayerSide),
@@ -78,6 +85,8 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         model.angularSpeed = cart->angularSpeed;
         model.cartSpeed = cart->moveSpeed;
         model.collectTime = cart->collectTime;
+        model.heightChangeTime = cart->heightChangeTime;
+        if (cart->forwardRayPosition != nullptr) model.rayAhead = cart->forwardRayPosition->localPosition().z;
         break;
     }
     model.startAngle = Minecart::kStartAngle;

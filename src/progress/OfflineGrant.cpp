@@ -109,8 +109,6 @@ OfflineGrant OfflineGrant::Apply(SaveObject& save, MineModel model, const DepthR
     grant.grantedSeconds = seconds;
     if (save.Level < 1 || static_cast<std::size_t>(save.Level) > save.levels.size()) return grant;
     LevelData& record = save.levels[static_cast<std::size_t>(save.Level - 1)];
-    model.minerLevels.clear();
-    for (const MinerData& miner : record.miners) model.minerLevels.push_back(miner.level);
     const FastForward::Mine start = MineOf(record, model, rules);
     grant.run = FastForward::Run(model, start, seconds);
     grant.floorsDug = grant.run.floorsTaken;

@@ -36,7 +36,8 @@ struct OfflineGrant {
 
     // The model's picture of a saved mine (its floor, loose pieces and stack).
     static FastForward::Mine MineOf(const LevelData& record, const MineModel& model, const DepthRules& rules);
-    // Runs the fast-forward for `seconds` from the save's current mine and writes the result into it.
+    // Runs the fast-forward for `seconds` from the save's current mine and writes the result into it. The
+    // model is read for that mine: its crew is the one the restored game will have.
     static OfflineGrant Apply(SaveObject& save, MineModel model, const DepthRules& rules, double seconds);
     // Moves a record down by `floors` taken floors, as play does (the waiting cells and rails as well).
     static void MoveDown(LevelData& record, int floors, const DepthRules& rules);

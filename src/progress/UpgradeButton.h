@@ -29,8 +29,9 @@ class UpgradeButton : public engine::Component {
     void MergeActivity(bool flag);
     void SetActivity(bool activity);
 
-    // A price that came through a float, back as an integer. Out of the int32 range (or NaN) it becomes
-    // the unavailable marker, as the hardware conversion of the original platform gives.
+    // A price that came through a float, back as an integer. A float out of the int32 range (or NaN) has
+    // no int32 to convert to: it becomes the unavailable marker, INT32_MIN, the value x86's truncating
+    // float-to-int32 conversion gives for such floats, so such a price reads as one no player can pay.
     static std::int32_t PriceFromFloat(float price);
 
   protected:

@@ -14,6 +14,7 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "render/DrawableCap.h"
 #include "render/Font.h"
 #include "render/Gl.h"
 #include "render/Meshes.h"
@@ -294,7 +295,8 @@ struct Renderer::Impl {
         return false;
     }
 
-    void Draw(engine::Scene& scene, int width, int height, FrameStats& stats) {
+    void Draw(engine::Scene& scene, int width, int height, FrameStats& stats,
+              const std::function<void()>& beforeDrawing) {
         stats = {};
         GLint target = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -348,6 +350,8 @@ struct Renderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
 
+        // The window's viewport makes the driver look at the window's size again.
+        if (beforeDrawing) beforeDrawing();
         glViewport(0, 0, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -433,7 +437,9 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::Draw(engine::Scene& scene, int width, int height) {
-    impl_->Draw(scene, width, height, stats_);
+    // No viewport beyond what drivers take, whatever size the caller was given.
+    impl_->Draw(scene, std::min(width, kMaxDrawableSide), std::min(height, kMaxDrawableSide), stats_,
+                beforeDrawing_);
 }
 
 const std::vector<UiBatcher::PlacedText>& Renderer::placedWorldTexts() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class Renderer {
 
     // Only what belongs to `scene`: another scene alive beside it (a loading screen, a test) is not drawn.
     void Draw(engine::Scene& scene, int width, int height);
+    // Runs in each Draw just before it sets the window's viewport, after which the driver looks at the
+    // window's size for the frame (the window keeps its drawable within the cap there).
+    void BeforeDrawing(std::function<void()> call) { beforeDrawing_ = std::move(call); }
     const FrameStats& lastFrame() const { return stats_; }
     // The world's texts as the last frame laid them out.
     const std::vector<UiBatcher::PlacedText>& placedWorldTexts() const;
@@ -50,6 +54,7 @@ class Renderer {
     explicit Renderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    std::function<void()> beforeDrawing_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG file; false when the file cannot be written.

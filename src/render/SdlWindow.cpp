@@ -1,11 +1,13 @@
 // The SDL2 backend of render/Window.h: the one place that handles SDL's window, events and GL context.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "render/DrawableCap.h"
 #include "render/Gl.h"
 #include "render/Window.h"
 
@@ -27,6 +29,39 @@ struct Window::Impl {
     void Size(int& ww, int& wh, int& dw, int& dh) const {
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GL_GetDrawableSize(window, &dw, &dh);
+    }
+
+#ifdef SDL_VIDEO_DRIVER_X11
+    ::Display* x11Display = nullptr;  // set when the window is an X window
+    ::Window x11Window = 0;
+#endif
+
+    // The window's size now. SDL's is the last one its events told; on X the server is asked, as the
+    // driver asks it for the frame's buffers: a resize another program made a moment ago counts already.
+    void ActualSize(int& ww, int& wh, int& dw, int& dh) const {
+        Size(ww, wh, dw, dh);
+#ifdef SDL_VIDEO_DRIVER_X11
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (x11Display != nullptr &&
+            XGetGeometry(x11Display, x11Window, &root, &x, &y, &width, &height, &border, &depth) != 0) {
+            // An X window's points are its pixels.
+            ww = dw = static_cast<int>(width);
+            wh = dh = static_cast<int>(height);
+        }
+#endif
+    }
+
+    // A window made larger than the drawable cap (by the window system or another program: a window
+    // manager keeps to the maximum size given, a bare X server does not) is sized back within it before the
+    // next frame draws, so the driver never allocates buffers for the larger one.
+    void KeepWithinDrawableCap() {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        ActualSize(ww, wh, dw, dh);
+        if (dw <= kMaxDrawableSide && dh <= kMaxDrawableSide) return;
+        const PixelSize largest = LargestWindowWithinDrawableCap({ww, wh}, {dw, dh});
+        SDL_SetWindowSize(window, std::min(ww, largest.width), std::min(wh, largest.height));
     }
 
     void SetPaused(bool value, WindowEvents& events) {
@@ -90,6 +125,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl->window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        impl->x11Display = info.info.x11.display;
+        impl->x11Window = info.info.x11.window;
+    }
+#endif
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    impl->Size(ww, wh, dw, dh);
+    const PixelSize largest = LargestWindowWithinDrawableCap({ww, wh}, {dw, dh});
+    SDL_SetWindowMaximumSize(impl->window, largest.width, largest.height);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -167,6 +214,7 @@ WindowEvents Window::PollEvents(engine::Input& input) {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         events.resized = true;
+                        impl_->KeepWithinDrawableCap();
                         impl_->Size(ww, wh, dw, dh);
                         break;
                     default:
@@ -180,16 +228,28 @@ WindowEvents Window::PollEvents(engine::Input& input) {
     return events;
 }
 
+// Within the cap even while a larger window is being sized back.
 int Window::drawableWidth() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return w;
+    return std::min(w, kMaxDrawableSide);
 }
 
 int Window::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return h;
+    return std::min(h, kMaxDrawableSide);
+}
+
+void Window::KeepDrawableWithinCap() {
+    // Elsewhere than on X, what the window system has sent since the frame's poll (the events stay queued
+    // for the next poll).
+#ifdef SDL_VIDEO_DRIVER_X11
+    if (impl_->x11Display == nullptr) SDL_PumpEvents();
+#else
+    SDL_PumpEvents();
+#endif
+    impl_->KeepWithinDrawableCap();
 }
 
 bool Window::PaceWithSwap(int framesPerSecond) {

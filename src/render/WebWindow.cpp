@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "render/DrawableCap.h"
 #include "render/Gl.h"
 #include "render/Window.h"
 
@@ -57,8 +58,14 @@ struct Window::Impl {
         double w = 0, h = 0;
         if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return false;
         ratio = emscripten_get_device_pixel_ratio();
-        const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
-        const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
+        // A canvas laid out larger than the cap draws fewer pixels, stretched over it by the browser.
+        const auto pixels = [&](double css) {
+            const double device = css * ratio;
+            return device >= 1 ? static_cast<int>(std::lround(std::min(device, 1e9))) : 1;  // NaN too
+        };
+        const PixelSize buffer = ScaleWithinDrawableCap({pixels(w), pixels(h)});
+        const int pw = buffer.width;
+        const int ph = buffer.height;
         cssWidth = w > 0 ? w : 1;
         cssHeight = h > 0 ? h : 1;
         if (pw == width && ph == height) return false;
@@ -213,6 +220,9 @@ int Window::drawableWidth() const {
 int Window::drawableHeight() const {
     return impl_->height;
 }
+
+// The canvas's drawing buffer is the game's to size, within the cap already.
+void Window::KeepDrawableWithinCap() {}
 
 // The browser calls the frame on the display's animation frames.
 bool Window::PaceWithSwap(int) {

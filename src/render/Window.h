@@ -48,8 +48,12 @@ class Window {
     // to `input`.
     WindowEvents PollEvents(engine::Input& input);
 
+    // Within kMaxDrawableSide (render/DrawableCap.h) a side.
     int drawableWidth() const;
     int drawableHeight() const;
+    // Called just before a frame's first drawing call: a window that another program made larger than the
+    // drawable cap since the last poll is sized back now, before the driver makes its buffers for it.
+    void KeepDrawableWithinCap();
     // Asks the swap to wait for the display so that frames come at `framesPerSecond`; false when it cannot
     // (no vsync, as under Xvfb, or a refresh rate that is no multiple of it): then the caller times frames.
     bool PaceWithSwap(int framesPerSecond);

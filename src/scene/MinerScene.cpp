@@ -117,7 +117,7 @@ void BuildMiner(GameObject& root, const Look& look,
     auto& miner = root.AddComponent<Miner>();
     miner.groundLayers = mine_scene::kGroundMask;
     miner.animator = &animator;
-    miner.level = 0;
+    miner.level = Miner::kHireLevel;
     for (int i = 0; i < kPickaxeCount; ++i) {
         GameObject& pickaxe = AddPickaxe(*parts.pickaxe, i, look);
         pickaxe.SetActive(i == 0);

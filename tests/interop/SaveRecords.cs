@@ -1,5 +1,6 @@
-// The save record classes as the original game declares them, for the reference serializer. Class names,
-// field names, field order and the assembly name (Assembly-CSharp) all end up in the stream.
+// The save record classes in the shape the game's save file names them, for the reference serializer.
+// Class names, field names, field order and the assembly name (Assembly-CSharp) all end up in the stream,
+// so they must match what the game reads and writes.
 using System;
 using System.Collections.Generic;
 

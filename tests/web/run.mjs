@@ -1,7 +1,7 @@
 // The browser build's tests: the page served from 127.0.0.1, Debian's Chromium headless in phone emulation
 // (390 x 844 CSS pixels, device pixel ratio 3, touch), driven through the DevTools protocol.
 //   node run.mjs --page build/web --native build/release/digdeep --node-game build/web-cmake/digdeep.js
-//                [--out DIR] [--report-seconds N] [--chromium /usr/bin/chromium]
+//                [--out DIR] [--report-seconds N] [--session-seconds N] [--chromium /usr/bin/chromium]
 // Prints "ok - NAME" or "not ok - NAME: why" per check, then "N passed, N failed"; exits 1 on a failure.
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, readdirSync } from "node:fs";
@@ -10,6 +10,7 @@ import path from "node:path";
 import { chromium } from "playwright-core";
 import { decodePng, regionIs } from "./png.mjs";
 import { staticServer } from "./server.mjs";
+import { launcher, leavingWays, session } from "./session.mjs";
 
 const options = { out: "build/web-tests", reportSeconds: "45", chromium: "/usr/bin/chromium" };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -79,7 +80,7 @@ const sameLevels = (a, b) => Object.keys(b).every((kind) => a[kind] === b[kind])
 await serve();
 const origin = site.origin;
 const profile = path.join(work, "profile");
-const context = await chromium.launchPersistentContext(profile, {
+const launchOptions = {
   executablePath: options.chromium,
   headless: true,
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
@@ -88,7 +89,8 @@ const context = await chromium.launchPersistentContext(profile, {
   isMobile: true,
   hasTouch: true,
   acceptDownloads: true,
-});
+};
+const context = await chromium.launchPersistentContext(profile, launchOptions);
 const page = context.pages()[0] || (await context.newPage());
 const pageErrors = [];
 page.on("pageerror", (error) => pageErrors.push(error.message));
@@ -545,6 +547,27 @@ await check("no errors on the page", async () => (pageErrors.length ? pageErrors
 
 const firstFrame = fresh ? Math.round(await page.evaluate(() => window.digdeepFirstFrameMs)) : undefined;
 await context.close();
+
+// ---- sessions that end without the page being hidden first ------------------------------------------
+// Back (the back-forward cache on and off), the tab closed, the renderer crashed: each after a minute of
+// touch play from the native save, in browsers of their own at once.
+const sessionSeconds = Number(options.sessionSeconds || 65);
+// And the save written as the page is left reaches the store by itself (the autosave off), where the page
+// sends one.
+const leftSaves = ["back, cache off", "tab closed"];
+const sessions = await Promise.all([
+  ...leavingWays.map((way) => ({ way, seconds: sessionSeconds })),
+  ...leftSaves.map((way) => ({ way, seconds: 20, pagehideOnly: true })),
+].map((run) => session({ ...run, launch: launcher(chromium, work, launchOptions), origin, save: nativeSave,
+  log: console.log }).catch((error) => error.message)));
+for (const [i, way] of leavingWays.entries()) {
+  await check(`after ${sessionSeconds} s of touch play, ${way}: the game comes back from its last autosave, with no time away`,
+    async () => sessions[i]);
+}
+for (const [i, way] of leftSaves.entries()) {
+  await check(`${way}, the autosave off: the save written in pagehide is in the store at the next start`,
+    async () => sessions[leavingWays.length + i]);
+}
 await stopServing();
 
 // ---- the same game on both platforms ----------------------------------------------------------------

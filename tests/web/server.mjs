@@ -1,13 +1,16 @@
 // The page's server for the browser tests and the budget: the static files of one folder on 127.0.0.1, and
 // nothing else. `stop` and `start` again keep the port, so that a page can be reloaded without a network.
-import { readFileSync } from "node:fs";
+// By default it sends no caching headers at all; `cacheControl` sends that Cache-Control with every file, and
+// `lastModified` sends the file's time and answers If-Modified-Since as python's http.server does (no
+// Cache-Control: the browser then keeps a file fresh for a tenth of its age).
+import { readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".png": "image/png", ".webmanifest": "application/manifest+json", ".data": "application/octet-stream" };
 
-export function staticServer(folder) {
+export function staticServer(folder, { cacheControl = null, lastModified = false } = {}) {
   let server = null;
   let port = 0;
   return {
@@ -18,7 +21,19 @@ export function staticServer(folder) {
         const file = path.join(folder, path.normalize(name).replace(/^(\.\.[/\\])+/, ""));
         try {
           const body = readFileSync(file);
-          response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+          const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream" };
+          if (cacheControl) headers["Cache-Control"] = cacheControl;
+          if (lastModified) {
+            const seconds = Math.floor(statSync(file).mtimeMs / 1000);
+            headers["Last-Modified"] = new Date(seconds * 1000).toUTCString();
+            const since = Date.parse(request.headers["if-modified-since"] || "");
+            if (since >= seconds * 1000) {
+              response.writeHead(304, headers);
+              response.end();
+              return;
+            }
+          }
+          response.writeHead(200, headers);
           response.end(body);
         } catch {
           response.writeHead(404);

@@ -1,6 +1,8 @@
 #include "engine/platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -77,6 +79,27 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::string& error
     return true;
 }
 
+std::string TemporaryName(const std::string& path, pid_t process) {
+    return path + ".tmp-" + std::to_string(process);
+}
+
+// A process id in a temporary file's name ("12345"), or 0 when the text is not one.
+pid_t ProcessOf(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
+    pid_t process = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        process = process * 10 + (c - '0');
+    }
+    return process;
+}
+
+// EPERM: it runs, under another user. Any other doubt counts as running: its file is kept.
+bool IsRunning(pid_t process) {
+    if (process == ::getpid()) return false;  // this process writes no file while it looks
+    return ::kill(process, 0) == 0 || errno != ESRCH;
+}
+
 // Closes on every path out.
 struct FileDescriptor {
     int fd;
@@ -143,9 +166,12 @@ std::optional<bool> Exists(const std::string& path, std::string& error) {
 bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        Failure* failure) {
     Tell(failure, 0);
-    // Two processes writing the same file must not share one half-written temporary file.
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Two processes writing the same file must not share one half-written temporary file. A file of this
+    // name is one this process left, or a stale one of an earlier process with the same id: it goes, and
+    // the new one is created afresh, so that nothing put there (a link, a FIFO) is followed or written into.
+    const std::string temp = TemporaryName(path, ::getpid());
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         Tell(failure, errno);
         error = "cannot create " + temp + ": " + ErrorText(errno);
@@ -171,6 +197,50 @@ bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>&
     }
     SyncFolder(FolderOf(path));
     return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = fs::path(path).filename().string() + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const pid_t process = ProcessOf(name.substr(prefix.size()));
+        if (process > 0 && !IsRunning(process)) stale.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& file : stale) {
+        struct stat info {};
+        // Only what a write leaves: a regular file, never a folder or a link of the same name.
+        if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void FailWritesPastTheFileSizeLimit() {
+#ifdef SIGXFSZ
+    ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+std::optional<EntryKind> KindAt(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return EntryKind::Nothing;
+        error = ErrorText(errno);
+        return std::nullopt;
+    }
+    if (S_ISREG(info.st_mode)) return EntryKind::RegularFile;
+    if (S_ISLNK(info.st_mode)) return EntryKind::SymbolicLink;
+    if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
+    if (S_ISFIFO(info.st_mode)) return EntryKind::Fifo;
+    if (S_ISSOCK(info.st_mode)) return EntryKind::Socket;
+    return EntryKind::Device;
 }
 
 std::optional<std::string> RenameAside(const std::string& path, const std::string& base, std::string& error,

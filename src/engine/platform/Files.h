@@ -43,6 +43,20 @@ enum class Failure {
 bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        Failure* failure = nullptr);
 
+// Removes the temporary files ReplaceAtomically left beside `path` when a process was killed mid-write: those
+// of processes that are no longer running (and this one's, which writes none while this runs). A running
+// process's file is never touched. How many were removed.
+int RemoveStaleTemporaryFiles(const std::string& path);
+
+// A write beyond the process's file-size limit (`ulimit -f`) fails with an error, as on a full disk,
+// instead of ending the program with SIGXFSZ. Called once at start.
+void FailWritesPastTheFileSizeLimit();
+
+// What stands at a path, without following a symbolic link.
+enum class EntryKind { Nothing, RegularFile, SymbolicLink, Folder, Fifo, Device, Socket };
+// Null with the reason when that cannot be told.
+std::optional<EntryKind> KindAt(const std::string& path, std::string& error);
+
 // The name an unreadable file is kept aside under: `path.unreadable-20261225T143000Z` (UTC, so that two kept
 // files sort by when they were found).
 std::string UnreadableAsideName(const std::string& path);
