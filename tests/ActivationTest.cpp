@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "support/PrintedName.h"
 #include "support/StepJournal.h"
 #include "support/WorldTest.h"
 
@@ -41,6 +42,11 @@ struct ActivityCase {
     std::function<void(engine::Scene&, GameObject& parent, GameObject& child, StepJournal& steps)> change;
     Journal expected;
 };
+
+// How the test log names the case.
+void PrintTo(const ActivityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ActivityChanges : public Activation, public ::testing::WithParamInterface<ActivityCase> {};
 
@@ -235,6 +241,11 @@ struct ReparentCase {
     Vector3 finalPosition;
 };
 
+// How the test log names the case.
+void PrintTo(const ReparentCase& c, std::ostream* os) {
+    *os << (c.worldPositionStays ? "WorldPositionStays" : "LocalPositionStays");
+}
+
 class ReparentingWakes : public WorldTest, public ::testing::WithParamInterface<ReparentCase> {};
 
 TEST_P(ReparentingWakes, AfterThePoseIsFinal) {
@@ -254,7 +265,8 @@ TEST_P(ReparentingWakes, AfterThePoseIsFinal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, ReparentingWakes,
-                         ::testing::Values(ReparentCase{true, {100, 0, 0}}, ReparentCase{false, {0, 50, 0}}));
+                         ::testing::Values(ReparentCase{true, {100, 0, 0}}, ReparentCase{false, {0, 50, 0}}),
+                         PrintedName());
 
 // Takes a piece from its pool in its creation step.
 class PieceTaker : public engine::Component {

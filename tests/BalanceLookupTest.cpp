@@ -6,6 +6,7 @@
 #include "economy/UnavailablePrice.h"
 #include "economy/UpgradeLimits.h"
 #include "support/EconomyWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -130,6 +131,13 @@ struct MergeCase {
     bool possible;
 };
 
+// How the test log names the case.
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << "levels";
+    for (int level : c.levels) *os << " " << level;
+    if (c.levels.empty()) *os << " none";
+}
+
 class MergePossible : public EconomyWorld, public ::testing::WithParamInterface<MergeCase> {};
 
 TEST_P(MergePossible, TwoMinersOfOneLevelBelowTheTop) {
@@ -148,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Rosters, MergePossible,
                                            MergeCase{{1, 2, 3}, false}, MergeCase{{1, 1}, true},
                                            MergeCase{{0, 2, 2}, true}, MergeCase{{5, 5}, false},
                                            MergeCase{{5, 5, 5}, false}, MergeCase{{5, 5, 1, 1}, true},
-                                           MergeCase{{0, 1, 0, 1}, true}));
+                                           MergeCase{{0, 1, 0, 1}, true}),
+                         PrintedName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ TEST_P(BotTapOnScreen, LandsOnNoButton) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, BotTapOnScreen,
                          ::testing::Values(std::pair{720, 1280}, std::pair{540, 960}, std::pair{1080, 2400},
-                                           std::pair{1280, 720}));
+                                           std::pair{1280, 720}),
+                         PrintedName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/VectorExtension.h"
+#include "support/PrintedName.h"
 #include "support/TransportWorld.h"
 
 namespace {
@@ -14,6 +15,11 @@ struct PerimeterCase {
     int buckets;
     float raise;  // of the top corner
 };
+
+// How the test log names the case.
+void PrintTo(const PerimeterCase& c, std::ostream* os) {
+    *os << "height " << c.height << ", " << c.buckets << " buckets, top raised " << c.raise;
+}
 
 class LoopPerimeter : public TransportWorld, public ::testing::WithParamInterface<PerimeterCase> {};
 
@@ -51,7 +57,8 @@ TEST_P(LoopPerimeter, OneBucketPerSpacingRoundedUpAndTheFractionRaisesTheTop) {
 
 INSTANTIATE_TEST_SUITE_P(Perimeters, LoopPerimeter,
                          ::testing::Values(PerimeterCase{4.1f, 11, 0.2f}, PerimeterCase{4, 10, 0},
-                                           PerimeterCase{13, 28, 0}));
+                                           PerimeterCase{13, 28, 0}),
+                         PrintedName());
 
 class BucketLoop : public TransportWorld {
   protected:

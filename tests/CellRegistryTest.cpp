@@ -105,6 +105,11 @@ struct NearestCase {
     int expected;
 };
 
+// How the test log names the case.
+void PrintTo(const NearestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Nearest : public CellRegistry, public ::testing::WithParamInterface<NearestCase> {};
 
 TEST_P(Nearest, TheNearestFreeCellWinsAndTiesKeepTheEarlierOne) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/EventManager.h"
+#include "support/PrintedName.h"
 #include "support/TransportWorld.h"
 #include "transport/ModelTiers.h"
 
@@ -51,6 +52,11 @@ struct RailCase {
     int segments;
 };
 
+// How the test log names the case.
+void PrintTo(const RailCase& c, std::ostream* os) {
+    *os << c.count << " layers";
+}
+
 class RailCount : public TransportWorld, public ::testing::WithParamInterface<RailCase> {};
 
 TEST_P(RailCount, OneSegmentPerThreeLayersAndNoRemainderCarried) {
@@ -79,7 +85,8 @@ TEST_P(RailCount, OneSegmentPerThreeLayersAndNoRemainderCarried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, RailCount,
-                         ::testing::Values(RailCase{2, 0}, RailCase{3, 1}, RailCase{7, 2}, RailCase{20, 6}));
+                         ::testing::Values(RailCase{2, 0}, RailCase{3, 1}, RailCase{7, 2}, RailCase{20, 6}),
+                         PrintedName());
 
 TEST_F(ConveyorLine, AFreshMinesRailsEndAtTheFreshRecordsHeightAndARestoredMineLaysThemAnew) {
     Build();
@@ -268,6 +275,12 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsKindsAndHeightAndPacksAPieceOffItsSlo
 
 enum class SavedFrom { Stack, Cart, Bucket };
 
+// How the test log names the case.
+void PrintTo(SavedFrom c, std::ostream* os) {
+    static const char* const kNames[] = {"Stack", "Cart", "Bucket"};
+    *os << kNames[static_cast<int>(c)];
+}
+
 class RestoredSize : public TransportWorld, public ::testing::WithParamInterface<SavedFrom> {};
 
 // Stacked, carried or flying into a bucket unpaid, a piece comes back on the stack, as small as a thrown
@@ -292,6 +305,7 @@ TEST_P(RestoredSize, APieceRestoredOntoTheStackHasAThrownPiecesSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, RestoredSize,
-                         ::testing::Values(SavedFrom::Stack, SavedFrom::Cart, SavedFrom::Bucket));
+                         ::testing::Values(SavedFrom::Stack, SavedFrom::Cart, SavedFrom::Bucket),
+                         PrintedName());
 
 }  // namespace

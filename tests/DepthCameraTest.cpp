@@ -6,6 +6,7 @@
 #include "mine/CameraConstantWidth.h"
 #include "mine/CameraFitsDesignView.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_P(FloorChanges, DepthAndCameraStepDownOneLayerPerFloor) {
     EXPECT_EQ(end.z, start.z);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, FloorChanges, ::testing::Values(1, 2, 5));
+INSTANTIATE_TEST_SUITE_P(Counts, FloorChanges, ::testing::Values(1, 2, 5), PrintedName());
 
 TEST_F(DepthAndCamera, TwoQuickFloorChangesMakeOneContinuousGlide) {
     Build();
@@ -91,6 +92,11 @@ struct ScreenCase {
     float widthOrHeight;
     float expected;  // field of view or orthographic size
 };
+
+// How the test log names the case.
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScreenShape : public MineWorld, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -150,6 +156,7 @@ TEST_P(ScreenFit, TheDesignWidthAndMostOfItsHeightStayInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenFit,
-                         ::testing::Values(9.0f / 21, 9.0f / 19.5f, 0.5625f, 0.75f, 16.0f / 9, 21.0f / 9));
+                         ::testing::Values(9.0f / 21, 9.0f / 19.5f, 0.5625f, 0.75f, 16.0f / 9, 21.0f / 9),
+                         PrintedName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/FrameCosts.h"
 #include "support/AllocationCounter.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ struct CostRun {
     double mean;
     std::int64_t p50, p99, p100;
 };
+
+// How the test log names the case.
+void PrintTo(const CostRun& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Costs below 128 ns have buckets of their own, so these percentiles are exact: they check the rank.
 const CostRun kRuns[] = {
@@ -51,7 +57,7 @@ TEST_P(FrameCostRuns, GiveTheMeanThePercentilesAndTheWorst) {
     EXPECT_EQ(costs.worstNanoseconds(), run.p100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FrameCostRuns, testing::ValuesIn(kRuns));
+INSTANTIATE_TEST_SUITE_P(Runs, FrameCostRuns, testing::ValuesIn(kRuns), PrintedName());
 
 // Every cost falls in a bucket whose top is at or above it and less than 1/64 above it, and the buckets
 // follow one another without a gap: a percentile never reads below the frame it names, nor far above it.

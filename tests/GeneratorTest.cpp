@@ -5,6 +5,7 @@
 #include "core/Background.h"
 #include "core/PoolObject.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 #include "transport/ConeyorRail.h"
 #include "transport/Conveyor.h"
 
@@ -96,7 +97,7 @@ TEST_P(BatchSize, EveryBatchIsTwentyLayersWhateverIsAsked) {
     EXPECT_NEAR(generator().foregrounds[20]->transform().position().y, -0.85f - 20 * 0.33f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(AnyArgument, BatchSize, ::testing::Values(0, 1, 20, 37, -5));
+INSTANTIATE_TEST_SUITE_P(AnyArgument, BatchSize, ::testing::Values(0, 1, 20, 37, -5), PrintedName());
 
 TEST_F(Generation, ConsecutiveBatchesComeInTheSameListWithNewContents) {
     Build();
@@ -171,6 +172,11 @@ struct RestoreCase {
     int others;
     int expectedLayers;
 };
+
+// How the test log names the case.
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Restore : public MineWorld, public ::testing::WithParamInterface<RestoreCase> {};
 

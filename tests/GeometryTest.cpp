@@ -5,6 +5,7 @@
 #include "core/MathParabola.h"
 #include "core/Utilities.h"
 #include "core/VectorExtension.h"
+#include "support/PrintedName.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -27,6 +28,12 @@ struct StackCase {
     Vector3 expected;
 };
 
+// How the test log names the case.
+void PrintTo(const StackCase& c, std::ostream* os) {
+    *os << "slot " << c.n << " of " << c.x << " by " << c.z << ", steps " << c.mx << " " << c.my << " "
+        << c.mz;
+}
+
 class StackSlots : public ::testing::TestWithParam<StackCase> {};
 
 TEST_P(StackSlots, RowsThenColumnsThenLayers) {
@@ -47,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StackCase{7, 4, 2, 0.2f, 0.2f, 0.2f, {0.6f, 0, 0.2f}},  // bucket
                       // A negative x step always moves on to the next row.
                       StackCase{1, 3, 5, -0.2f, 0.2f, 0.2f, {0, 0, 0.2f}},
-                      StackCase{5, 0, 5, 0.2f, 0.2f, 0.2f, {0, 0, 0}}));  // no pile shape: the base
+                      StackCase{5, 0, 5, 0.2f, 0.2f, 0.2f, {0, 0, 0}}),
+    PrintedName());  // no pile shape: the base
 
 TEST(Parabola, HopsAboveTheLineAndSinksPastTheEnd) {
     const Vector3 start{0, 1, 0}, end{4, 3, -2};

@@ -37,6 +37,11 @@ struct CrackCase {
     std::vector<int> shown;
 };
 
+// How the test log names the case.
+void PrintTo(const CrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Cracks : public Cells, public ::testing::WithParamInterface<CrackCase> {};
 
 TEST_P(Cracks, TheModelForTheHitPointsLeftIsShownWithinTheModelsThereAre) {
@@ -70,6 +75,11 @@ struct DropCase {
     const char* name;
     float x, z;
 };
+
+// How the test log names the case.
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DropBounds : public Cells, public ::testing::WithParamInterface<DropCase> {};
 

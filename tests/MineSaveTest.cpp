@@ -114,6 +114,11 @@ struct FloorMomentCase {
     int cellsLeft;
 };
 
+// How the test log names the case.
+void PrintTo(const FloorMomentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RestoreAtFloorMoment : public MineWorld, public ::testing::WithParamInterface<FloorMomentCase> {
   protected:
     MineMoment Now() {
@@ -208,6 +213,11 @@ struct BadSaveCase {
     void (*spoil)(LevelData&);
     const char* why;
 };
+
+// How the test log names the case.
+void PrintTo(const BadSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "mine/DestroyedCell.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_P(CameraView, TheWholeFloorIsInViewInPortraitAtEveryDepth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PortraitScreens, CameraView, ::testing::Values(0.5625f, 0.45f, 0.75f));
+INSTANTIATE_TEST_SUITE_P(PortraitScreens, CameraView, ::testing::Values(0.5625f, 0.45f, 0.75f),
+                         PrintedName());
 
 }  // namespace

@@ -83,6 +83,11 @@ struct MergeCase {
     int keeper, consumed;  // roster positions, counted from 0
 };
 
+// How the test log names the case.
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MergeChoice : public CrewWorld, public ::testing::WithParamInterface<MergeCase> {};
 
 TEST_P(MergeChoice, TakesTheFirstTwoOfTheLowestMergeableLevel) {

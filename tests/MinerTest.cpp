@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "miners/MinerListener.h"
 #include "support/CrewWorld.h"
 
 namespace {
@@ -148,6 +149,41 @@ TEST_F(MinerBehaviour, FourHitPointsTakeFourSwingsWithTheHitsAt0_69862PlusK) {
     EXPECT_EQ(miner.currentState, MinerState::SEARCH);
     EXPECT_FALSE(miner.animator->GetBool("Dig"));
     EXPECT_EQ(FloorCell(0.3f, 0.3f), nullptr) << "off the floor";
+}
+
+// What a miner told its listener.
+struct MinerReports : MinerListener {
+    int hits = 0;
+    int cellsBroken = 0;
+    std::vector<Miner*> backFromMerge;
+    void OnMinerHit() override { ++hits; }
+    void OnMinerBrokeCell() override { ++cellsBroken; }
+    void OnMergeRunEnded(Miner& keeper) override { backFromMerge.push_back(&keeper); }
+};
+
+// A miner tells its hits, its broken cells and the end of its merge run to its own listener, and to no
+// roster it was not given: the roster hears only the miners it hired.
+TEST_F(MinerBehaviour, AMinerReportsToItsListenerAlone) {
+    BuildWithFloor();
+    MineCell* cell = FloorCell(0.3f, 0.3f);
+    Miner& miner = Place(cell->transform().position());
+    MinerReports reports;
+    miner.listener = &reports;
+    Frame();
+    ASSERT_EQ(miner.currentCell, cell);
+    cell->HP = 2;
+    ASSERT_TRUE(FramesUntil([&] { return cell->isDestroyed; }));
+    EXPECT_EQ(reports.hits, 2);
+    EXPECT_EQ(reports.cellsBroken, 1);
+
+    miner.StartMerge({0, 0, 0}, /*upgraded=*/true);
+    ASSERT_TRUE(FramesUntil([&] { return !reports.backFromMerge.empty(); }));
+    EXPECT_EQ(reports.backFromMerge, std::vector<Miner*>{&miner});
+    EXPECT_EQ(miner.level, 1) << "one level up when it reports";
+    EXPECT_EQ(roster().hits, 0);
+    EXPECT_EQ(roster().cellsBroken, 0);
+    EXPECT_TRUE(roster().miners.empty()) << "the keeper joined nobody's crew";
+    miner.listener = nullptr;
 }
 
 // One long frame lands the hit and ends the swing; a cell whose hit points run out breaks in that frame.

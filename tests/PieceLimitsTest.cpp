@@ -30,6 +30,11 @@ struct LimitCase {
     bool refused;
 };
 
+// How the test log names the case.
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LimitCase kCases[] = {
     {"LooseAtTheLimitPacked", PieceLimits::kMaxLoose, 0, Pack::Mixed, false},
     {"LooseAtTheLimitOnAGrid", PieceLimits::kMaxLoose, 0, Pack::Grid, false},

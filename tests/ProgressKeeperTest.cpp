@@ -5,6 +5,7 @@
 #include "economy/SaveManager.h"
 #include "economy/UnavailablePrice.h"
 #include "support/EconomyWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 using engine::LogLevel;
@@ -82,6 +83,17 @@ struct UpgradeCase {
     int merge, income, addMiner, trolley, conveyor, miners;
 };
 
+// How the test log names the case.
+void PrintTo(const UpgradeCase& c, std::ostream* os) {
+    static const char* const kNames[] = {"ADDMINER", "MINECART", "CONVEYOR", "MERGE", "INCOME"};
+    const int type = static_cast<int>(c.type);
+    if (type >= 0 && type < 5) {
+        *os << kNames[type];
+    } else {
+        *os << "UnknownType" << type;
+    }
+}
+
 class UpgradeLevels : public EconomyWorld, public ::testing::WithParamInterface<UpgradeCase> {};
 
 TEST_P(UpgradeLevels, RaiseOnlyTheirOwnLevelThenAnnounceThenTellListeners) {
@@ -117,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, UpgradeLevels,
                                            UpgradeCase{UpgradeButtonType::CONVEYOR, 1, 1, 1, 1, 2, 1},
                                            UpgradeCase{UpgradeButtonType::MERGE, 2, 1, 1, 1, 1, 0},
                                            UpgradeCase{UpgradeButtonType::INCOME, 1, 2, 1, 1, 1, 1},
-                                           UpgradeCase{static_cast<UpgradeButtonType>(9), 1, 1, 1, 1, 1, 1}));
+                                           UpgradeCase{static_cast<UpgradeButtonType>(9), 1, 1, 1, 1, 1, 1}),
+                         PrintedName());
 
 TEST_F(ProgressKeeper, DepthChangesReachTheCurrentRecordAtOnce) {
     BuildScene();
@@ -238,7 +251,12 @@ TEST_P(UnusableSave, StartsFreshAndKeepsTheFileAside) {
     EXPECT_EQ(SaveManager::Load()->Level, 1) << "and the fresh start saved beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(FewRecordsOrBadMine, UnusableSave, ::testing::Values(0, 1, 2));
+// Cases 0, 1 and 2 above.
+std::string UnusableSaveName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const kNames[] = {"FiveRecords", "CurrentMineSeven", "CurrentMineZero"};
+    return kNames[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(FewRecordsOrBadMine, UnusableSave, ::testing::Values(0, 1, 2), UnusableSaveName);
 
 // A record's index is its place: one naming no mine (it would be the next file's Level) or another mine
 // is mended, said in the log, and the mine plays and saves as the one it is.

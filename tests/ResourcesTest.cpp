@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "support/AllocationCounter.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -204,6 +205,11 @@ struct ReachCase {
     bool found;
 };
 
+// How the test log names the case.
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << "distance " << c.distance;
+}
+
 class Reach : public Pieces, public ::testing::WithParamInterface<ReachCase> {};
 
 TEST_P(Reach, OnlyPiecesCloserThanThreeAreFound) {
@@ -218,7 +224,8 @@ TEST_P(Reach, OnlyPiecesCloserThanThreeAreFound) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, Reach,
                          ::testing::Values(ReachCase{0, true}, ReachCase{2.999f, true},
-                                           ReachCase{3.0f, false}, ReachCase{3.001f, false}));
+                                           ReachCase{3.0f, false}, ReachCase{3.001f, false}),
+                         PrintedName());
 
 TEST_F(Pieces, FlyingAndReservedPiecesAreCountedButNotHandedOut) {
     EXPECT_FALSE(MineResourcesHandler::HaveResources());

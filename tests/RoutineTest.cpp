@@ -138,6 +138,11 @@ struct RoutineFate {
     bool keepsRunning;
 };
 
+// How the test log names the case.
+void PrintTo(const RoutineFate& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RoutineFates : public WorldTest, public ::testing::WithParamInterface<RoutineFate> {};
 
 // Counts its resumes outside itself, so that the count outlives a destroyed worker.
@@ -235,6 +240,11 @@ struct EndOfFrameCase {
     std::function<void(engine::Scene&, FrameEnd&)> start;  // runs between frame 1 and frame 2
     long long framesLater;                                 // resumedIn - startedIn
 };
+
+// How the test log names the case.
+void PrintTo(const EndOfFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EndOfFrameWaits : public WorldTest, public ::testing::WithParamInterface<EndOfFrameCase> {};
 

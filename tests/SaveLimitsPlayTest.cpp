@@ -72,6 +72,11 @@ struct LimitCase {
     const char* refusal;  // part of the logged reason; null when the save plays
 };
 
+// How the test log names the case.
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LimitCase kCases[] = {
     // Crew and miner count.
     {"CrewOfForty", [](SaveObject& s) { Crew(s, std::vector<int>(40, 0), 6); },

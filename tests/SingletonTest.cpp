@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Singleton.h"
+#include "support/PrintedName.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -54,6 +55,11 @@ struct DuplicateCase {
     bool objectSurvives;
 };
 
+// How the test log names the case.
+void PrintTo(const DuplicateCase& c, std::ostream* os) {
+    *os << (c.destroyCloneObject ? "DestroyCloneObject" : "KeepCloneObject");
+}
+
 class DuplicateSingletons : public WorldTest, public ::testing::WithParamInterface<DuplicateCase> {};
 
 TEST_P(DuplicateSingletons, OnlyTheFirstRegisteredRemains) {
@@ -78,7 +84,8 @@ TEST_P(DuplicateSingletons, OnlyTheFirstRegisteredRemains) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlagValues, DuplicateSingletons,
-                         ::testing::Values(DuplicateCase{true, false}, DuplicateCase{false, true}));
+                         ::testing::Values(DuplicateCase{true, false}, DuplicateCase{false, true}),
+                         PrintedName());
 
 TEST_F(Singletons, RegistrationDetachesFromTheParentKeepingTheWorldPosition) {
     auto& parent = scene().CreateGameObject("parent");

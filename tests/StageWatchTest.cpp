@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "progress/StageWatch.h"
+#include "support/PrintedName.h"
 #include "support/TransportWorld.h"
 
 namespace {
@@ -15,6 +16,11 @@ struct JudgeCase {
     std::size_t stack;
     Stage expected;
 };
+
+// How the test log names the case.
+void PrintTo(const JudgeCase& c, std::ostream* os) {
+    *os << StageWatch::Name(c.before) << " loose " << c.loose << " stack " << c.stack;
+}
 
 class StageJudge : public ::testing::TestWithParam<JudgeCase> {};
 
@@ -43,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Both backlogged: the bigger wins, the stack on a tie.
                       JudgeCase{Stage::Crew, kFrom + 5, kFrom, Stage::Minecart},
                       JudgeCase{Stage::Crew, kFrom, kFrom, Stage::Conveyor},
-                      JudgeCase{Stage::Minecart, kUntil, kFrom, Stage::Conveyor}));
+                      JudgeCase{Stage::Minecart, kUntil, kFrom, Stage::Conveyor}),
+    PrintedName());
 
 TEST(StageNames, AsTheTimelineWritesThem) {
     EXPECT_STREQ(StageWatch::Name(Stage::Crew), "crew");

@@ -7,6 +7,7 @@
 #include "scene/DepthScenery.h"
 #include "scene/ShaftRails.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_P(SurroundingsView, TheShaftsWallsAndRailsReachFromAboveTheViewToBelowItAtE
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SurroundingsView, ::testing::Values(0.5625f, 0.45f, 1.78f));
+INSTANTIATE_TEST_SUITE_P(Screens, SurroundingsView, ::testing::Values(0.5625f, 0.45f, 1.78f), PrintedName());
 
 // A layer keeps its rock, its stones and their places whichever band of the set stands beside it: the walls
 // do not change as the set follows the camera down. The rock changes every few floors and alternates light

@@ -128,6 +128,11 @@ struct ChangeCase {
     bool siblingChanges;
 };
 
+// How the test log names the case.
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WorldChangeCount : public WorldTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(WorldChangeCount, MovesExactlyWhenTheWorldPoseMayHaveChanged) {

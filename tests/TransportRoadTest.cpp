@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/PieceDriver.h"
+#include "support/PrintedName.h"
 #include "support/TransportWorld.h"
 #include "transport/PieceAudit.h"
 
@@ -60,6 +61,11 @@ TEST_F(PieceRoad, EveryThrownPieceIsInOnePlaceAtEveryFrameAndTheWalletHoldsWhatT
 }
 
 enum class Unpaid { IntoTheCart, OffTheCart };
+
+// How the test log names the case.
+void PrintTo(Unpaid c, std::ostream* os) {
+    *os << (c == Unpaid::IntoTheCart ? "IntoTheCart" : "OffTheCart");
+}
 
 class SavedInFlight : public PieceRoad, public ::testing::WithParamInterface<Unpaid> {};
 
@@ -120,6 +126,11 @@ struct StackFault {
     const char* failure;  // what the audit says
 };
 
+// How the test log names the case.
+void PrintTo(const StackFault& c, std::ostream* os) {
+    *os << (c.how == Misplaced::InTheRock ? "InTheRock" : "OnAnothersSlot");
+}
+
 class MisplacedOnTheStack : public PieceRoad, public ::testing::WithParamInterface<StackFault> {};
 
 // The stack is a packed pile: a piece left in the rock under it, or on a slot another piece holds, is a
@@ -142,9 +153,11 @@ TEST_P(MisplacedOnTheStack, TheAuditFailsWhenAStackedPieceIsOffItsOwnSlot) {
 
 INSTANTIATE_TEST_SUITE_P(Stack, MisplacedOnTheStack,
                          ::testing::Values(StackFault{Misplaced::InTheRock, "off its slot"},
-                                           StackFault{Misplaced::OnAnothersSlot, "shares a slot"}));
+                                           StackFault{Misplaced::OnAnothersSlot, "shares a slot"}),
+                         PrintedName());
 
-INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart));
+INSTANTIATE_TEST_SUITE_P(Pieces, SavedInFlight, ::testing::Values(Unpaid::IntoTheCart, Unpaid::OffTheCart),
+                         PrintedName());
 
 enum class Tampered {
     StackedButInTheRegistry,
@@ -162,6 +175,15 @@ struct StateFault {
     Tampered how;
     const char* failure;  // what the audit says
 };
+
+// How the test log names the case.
+void PrintTo(const StateFault& c, std::ostream* os) {
+    static const char* const kNames[] = {
+        "StackedButInTheRegistry", "LooseButAlsoStacked",   "ReservedButInNoCart",
+        "InACartUnreserved",       "OffTheStackIntoNoList", "StackedButWaiting",
+        "PooledAndThrownAgain",    "UnloadedWhileFlyingIn", "PaidButStillTheUnpaidLoad"};
+    *os << kNames[static_cast<int>(c.how)];
+}
 
 class ListsAndState : public PieceRoad, public ::testing::WithParamInterface<StateFault> {};
 
@@ -238,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateFault{Tampered::PooledAndThrownAgain, "went back from loose to thrown"},
         StateFault{Tampered::UnloadedWhileFlyingIn,
                    "is flying into the cart but the piece its cart is unloading"},
-        StateFault{Tampered::PaidButStillTheUnpaidLoad, "is in a bucket but the conveyor's unpaid load"}));
+        StateFault{Tampered::PaidButStillTheUnpaidLoad, "is in a bucket but the conveyor's unpaid load"}),
+    PrintedName());
 
 // A loose piece left high above the floor, out of the minecart's reach, is a fault once it has been there
 // for a few seconds, whether it lies in physics or waits out of it; one a layer up, on a cell of the last

@@ -15,6 +15,7 @@
 #include "progress/UpgradeButton.h"
 #include "support/EconomyWorld.h"
 #include "support/MineWorld.h"
+#include "support/PrintedName.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ struct StarCase {
     int lit;
 };
 
+// How the test log names the case.
+void PrintTo(const StarCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
+
 class StarLevels : public StarRows, public ::testing::WithParamInterface<StarCase> {};
 
 TEST_P(StarLevels, ShowOneRowWithTheLevelsStarsLit) {
@@ -79,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StarLevels,
                                            StarCase{3, 3, 3}, StarCase{4, 4, 1}, StarCase{7, 4, 4},
                                            StarCase{8, 5, 1}, StarCase{12, 5, 5}, StarCase{13, 6, 1},
                                            StarCase{18, 6, 6}, StarCase{19, 0, 0},
-                                           StarCase{std::numeric_limits<int>::max(), 0, 0}));
+                                           StarCase{std::numeric_limits<int>::max(), 0, 0}),
+                         PrintedName());
 
 TEST_F(StarRows, LitStarsStayLitWhenALowerLevelOfTheRowIsShown) {
     stars->UpgradeStars(6);

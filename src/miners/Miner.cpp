@@ -16,7 +16,7 @@
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
-#include "miners/MinersController.h"
+#include "miners/MinerListener.h"
 
 namespace {
 using engine::Vector3;
@@ -157,7 +157,7 @@ void Miner::Dig() {
         isAttackCell = false;
         currentCell->TakeDamage(power);
         currentCell->SpawnResource(level + 1);
-        ++MinersController::Instance().hits;
+        if (listener != nullptr) listener->OnMinerHit();
     }
     if (elapsedTime >= diggingTime) {
         isAttackCell = true;
@@ -167,7 +167,7 @@ void Miner::Dig() {
         } else {
             currentCell->Destruct();
             currentCell = nullptr;
-            ++MinersController::Instance().cellsBroken;
+            if (listener != nullptr) listener->OnMinerBrokeCell();
             currentState = MinerState::SEARCH;
             SetDig(false);
         }
@@ -183,7 +183,7 @@ void Miner::StartMerge(Vector3 position, bool upgraded) {
         } else {
             // Its last hit has landed: the cell breaks now rather than waiting for the swing's end.
             currentCell->Destruct();
-            ++MinersController::Instance().cellsBroken;
+            if (listener != nullptr) listener->OnMinerBrokeCell();
         }
         currentCell = nullptr;
     }
@@ -210,7 +210,7 @@ void Miner::RunToMergePosition() {
     currentState = MinerState::SEARCH;
     ShowPickaxe(level, false);
     level += 1;
-    MinersController::Instance().AddMiner(this);
+    if (listener != nullptr) listener->OnMergeRunEnded(*this);
     ShowPickaxe(level, true);
     // Models of the levels passed on the way stay on.
     if (level < static_cast<int>(models.size())) {

@@ -9,6 +9,7 @@
 #include "miners/MinerState.h"
 
 class MineCell;
+class MinerListener;
 namespace engine {
 class Animator;
 class GameObject;
@@ -37,6 +38,9 @@ class Miner : public engine::Component {
     int power = 0;                         // damage per hit, from the balance at the start step
     engine::Animator* animator = nullptr;  // bool "Dig", state "Mine4"
     int level = kHireLevel;                // 0 to 5
+    // Hears the hits, the broken cells and the end of a merge run; set by the roster that hires the miner.
+    // None: nobody is told.
+    MinerListener* listener = nullptr;
 
     // State of the current walk, run or swing.
     float diggingTime = 0.0f;

@@ -28,8 +28,18 @@ Miner* MinersController::Create(engine::Vector3 position) {
     if (miner == nullptr) {
         engine::Log::Error("The miner template '" + minerPrefab.name + "' has no Miner.");
         scene().Destroy(object);
+        return nullptr;
     }
+    miner->listener = this;
     return miner;
+}
+
+void MinersController::DestroySingleton() {
+    // The crew may outlive its roster by a frame: nobody is told any more.
+    for (const engine::ObjectRef<Miner>& miner : miners)
+        if (miner) miner->listener = nullptr;
+    for (const engine::ObjectRef<Miner>& keeper : runningKeepers_)
+        if (keeper) keeper->listener = nullptr;
 }
 
 void MinersController::LoadMiners(const std::vector<MinerData>& data) {
@@ -70,9 +80,9 @@ bool MinersController::AddMiner() {
     return true;
 }
 
-void MinersController::AddMiner(Miner* item) {
-    std::erase(runningKeepers_, engine::ObjectRef<Miner>(item));
-    miners.emplace_back(item);
+void MinersController::OnMergeRunEnded(Miner& keeper) {
+    std::erase(runningKeepers_, engine::ObjectRef<Miner>(keeper));
+    miners.emplace_back(keeper);
     CheckBrushesMerge();
 }
 

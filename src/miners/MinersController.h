@@ -9,14 +9,15 @@
 #include "engine/ObjectRef.h"
 #include "engine/ObjectTemplate.h"
 #include "miners/Miner.h"
+#include "miners/MinerListener.h"
 
 namespace engine {
 class Transform;
 }
 
 // The crew of the mine being played: hires miners, merges two of one level into one of the next, and
-// restores and saves them as a list of levels.
-class MinersController : public Singleton<MinersController> {
+// restores and saves them as a list of levels. Each miner it creates reports to it.
+class MinersController : public Singleton<MinersController>, public MinerListener {
   public:
     // Whether a merge is possible now.
     static inline engine::Event<bool> MergeActivity;
@@ -46,8 +47,6 @@ class MinersController : public Singleton<MinersController> {
     bool AddMiner();
     // The crew (with any keeper on its merge run) is below the limit, and there is a template to hire from.
     bool CanHire() const;
-    // A miner back from its merge run, one level up.
-    void AddMiner(Miner* item);
     // Sends the first two miners of the lowest mergeable level to the meeting point; the first one stays.
     void MergeMiners();
     // Two miners share a level, and that level is not the top one alone.
@@ -59,6 +58,13 @@ class MinersController : public Singleton<MinersController> {
     std::vector<MinerData> GetMinersToSave() const;
     // How many miners the crew has, counting those on a merge run as the save does.
     int CrewSize() const;
+
+    // What the miners tell: counted for reports; a keeper back from its merge run, one level up, rejoins.
+    void OnMinerHit() override { ++hits; }
+    void OnMinerBrokeCell() override { ++cellsBroken; }
+    void OnMergeRunEnded(Miner& keeper) override;
+
+    void DestroySingleton() override;
 
   protected:
     void Start() override;

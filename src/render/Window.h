@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Input.h"
-#include "engine/math/Vector2.h"
+#include "render/WindowPoints.h"
 
 namespace render {
 
@@ -33,11 +33,6 @@ struct WindowEvents {
     std::optional<bool> pause;  // minimised or sent to the background (true), or back (false)
     bool resized = false;
 };
-
-// A pointer position in window points (top-left origin, y down, as the window system reports it) in screen
-// pixels of the drawable (bottom-left origin, y up), which is what engine::Input takes.
-engine::Vector2 WindowPointToScreen(float x, float y, int windowWidth, int windowHeight, int drawableWidth,
-                                    int drawableHeight);
 
 // The platform's window with an OpenGL 3.3 core context, and its input. This header is the whole interface
 // of the backend (SDL2 on the desktop); another platform supplies its own implementation.

@@ -6,8 +6,7 @@
 # Usage: bot_play.sh DIGDEEP SAVEDUMP MINUTES   (DIGDEEP_BOT_MINUTES in the environment overrides MINUTES)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
-value() { sed -n "s/^$1: //p" "$2"; }
+. "$(dirname "$0")/common.sh"
 minutes=${DIGDEEP_BOT_MINUTES:-$3}
 save="$work/data/SaveData/GameSave.comp3"
 

@@ -5,7 +5,7 @@
 # Usage: first_start.sh DIGDEEP SAVEDUMP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
+. "$(dirname "$0")/common.sh"
 save="$work/data/SaveData/GameSave.comp3"
 mkdir "$work/data"
 

@@ -4,7 +4,7 @@
 # Usage: headless_crew.sh DIGDEEP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-value() { sed -n "s/^$1: //p" "$2"; }
+. "$(dirname "$0")/common.sh"
 
 "$1" --headless --report --seconds 60 --data-dir "$work" >"$work/first" 2>/dev/null || { echo "first run failed"; exit 1; }
 [ "$(value 'miner levels' "$work/first")" = "0" ] || { echo "expected one miner of level 0:"; cat "$work/first"; exit 1; }

@@ -5,7 +5,7 @@
 # Usage: headless_options.sh DIGDEEP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 for option in --bot "--timeline $work/t.csv"; do
     # shellcheck disable=SC2086

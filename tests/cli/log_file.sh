@@ -4,7 +4,7 @@
 # Usage: log_file.sh DIGDEEP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
+. "$(dirname "$0")/common.sh"
 data="$work/data"
 log="$data/digdeep.log"
 

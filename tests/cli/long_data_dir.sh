@@ -5,7 +5,7 @@
 # Usage: long_data_dir.sh DIGDEEP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 # A folder path of exactly $1 characters under $work.
 deep_path() {

@@ -5,8 +5,8 @@
 bot_save=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-value() { sed -n "s/^$1: //p" "$2"; }
-fail() { echo "$1"; [ -f "$work/out" ] && cat "$work/out"; exit 1; }
+. "$(dirname "$0")/common.sh"
+fail_context() { if [ -f "$work/out" ]; then cat "$work/out"; fi; }
 
 "$1" --headless --seconds 0 --data-dir "$work/fresh" >/dev/null 2>&1 || fail "no fresh save"
 grep -q '^saved_at=[0-9]' "$work/fresh/SaveData/LastSave.txt" || fail "no time of the save beside it"

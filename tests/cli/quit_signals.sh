@@ -6,8 +6,7 @@
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
-value() { sed -n "s/^$1: //p" "$2"; }
+. "$(dirname "$0")/common.sh"
 # Start-up has saved a fresh game: the run is in its frames soon after.
 wait_for_start() {
     for _ in $(seq 300); do

@@ -4,8 +4,7 @@
 # Usage: unreadable_save.sh DIGDEEP SAVEDUMP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
-value() { sed -n "s/^$1: //p" "$2"; }
+. "$(dirname "$0")/common.sh"
 
 # A valid save of a game with progress in it, to cut short.
 "$1" --headless --seconds 90 --data-dir "$work/valid" >/dev/null 2>"$work/valid.log" || fail "making a save failed" "$work/valid.log"

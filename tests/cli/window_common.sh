@@ -17,13 +17,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/out" ] && { echo "--- the window's report:"; cat "$work/out"; }
-    [ -f "$work/err" ] && { echo "--- the window's log (end):"; tail -n 15 "$work/err"; }
-    exit 1
+. "$(dirname "$0")/common.sh"
+# What a failure shows besides its message: the window's report and the end of its log.
+fail_context() {
+    if [ -f "$work/out" ]; then echo "--- the window's report:"; cat "$work/out"; fi
+    if [ -f "$work/err" ]; then echo "--- the window's log (end):"; tail -n 15 "$work/err"; fi
 }
-value() { sed -n "s/^$1: //p" "$2"; }
 # Polls (every 0.1 s, up to $2 seconds) until the shell command $1 succeeds.
 wait_until() {
     tries=0

@@ -10,7 +10,8 @@ fi
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 15 "$f"; done; exit 1; }
+. "$(dirname "$0")/common.sh"
+fail_tail=15
 
 for signal in TERM INT HUP; do
     data="$work/$signal"

@@ -35,11 +35,14 @@ class CrewWorld : public MineWorld {
         StartOver(/*start=*/false);
     }
 
-    // A miner from the scene's template, standing at `position`, not in the roster.
+    // A miner from the scene's template, standing at `position`, not in the roster but reporting to it as the
+    // roster's own hires do.
     Miner& Place(engine::Vector3 position) {
         engine::GameObject& object =
             scene().Instantiate(roster().minerPrefab, position, engine::Quaternion::identity());
-        return *object.GetComponent<Miner>();
+        Miner& miner = *object.GetComponent<Miner>();
+        miner.listener = &roster();
+        return miner;
     }
     // The same, joining the roster as a hire does.
     Miner& Hire(engine::Vector3 position) {

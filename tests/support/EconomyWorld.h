@@ -64,6 +64,7 @@ class EconomyWorld : public WorldTest {
     void AddMinerOfLevel(int level) {
         auto& miner = scene().CreateGameObject("miner").AddComponent<Miner>();
         miner.level = level;
+        miner.listener = roster;
         roster->miners.push_back(&miner);
     }
 
