@@ -453,6 +453,10 @@ struct StrandedCase {
     bool waiting;
 };
 
+void PrintTo(const StrandedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Stranded : public Pieces, public ::testing::WithParamInterface<StrandedCase> {};
 
 TEST_P(Stranded, PiecesAboveACoveredFloorComeDownIntoReachWithinSeconds) {

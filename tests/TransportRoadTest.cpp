@@ -273,6 +273,10 @@ struct LeftAboveCase {
     bool fault;
 };
 
+void PrintTo(const LeftAboveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LeftAbove : public PieceRoad, public ::testing::WithParamInterface<LeftAboveCase> {};
 
 TEST_P(LeftAbove, TheAuditFailsForALoosePieceLeftAboveTheFloorForSeconds) {

@@ -4,7 +4,8 @@
 # Usage: clock_set_back.sh DIGDEEP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1"; [ -f "$work/err" ] && tail -n 15 "$work/err"; exit 1; }
+fail_context() { [ -f "$work/err" ] && tail -n 15 "$work/err"; }
+. "$(dirname "$0")/common.sh"
 recorded() { sed -n 's/^saved_at=\([0-9]*\).*/\1/p' "$1/SaveData/LastSave.txt"; }
 
 "$1" --headless --seconds 0 --data-dir "$work/fresh" >/dev/null 2>&1 || fail "no fresh save"

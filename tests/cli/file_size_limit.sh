@@ -6,7 +6,7 @@
 # Usage: file_size_limit.sh DIGDEEP
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
+. "$(dirname "$0")/common.sh"
 data="$work/data"
 "$1" --headless --bot --seconds 600 --data-dir "$data" >/dev/null 2>"$work/first.log" ||
     fail "the first run did not save" "$work/first.log"
