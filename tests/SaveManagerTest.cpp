@@ -109,6 +109,24 @@ TEST_F(SaveFile, AWriteThatFailsHalfWayLeavesThePreviousSave) {
     EXPECT_EQ(*loaded, played);
 }
 
+// The game saves every few seconds: a disk that stays full is told once, not at every save, and told
+// again when it fails anew after a save that worked.
+TEST_F(SaveFile, AFailureThatRepeatsIsLoggedOnceUntilASaveWorks) {
+    const SaveObject played = PlayedSave();
+    engine::LogCapture log;
+    SaveManager::FailWritesAfterBytesForTesting(100);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveManager::Save(played));
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(SaveManager::NoticeCount(), 3u) << "the player's line still follows every failed save";
+    SaveManager::FailWritesAfterBytesForTesting(std::nullopt);
+    ASSERT_TRUE(SaveManager::Save(played));
+    EXPECT_EQ(log.Messages(LogLevel::Info).size(), 1u);
+    SaveManager::FailWritesAfterBytesForTesting(100);
+    EXPECT_FALSE(SaveManager::Save(played));
+    SaveManager::FailWritesAfterBytesForTesting(std::nullopt);
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 2u);
+}
+
 TEST_F(SaveFile, EveryTruncationOfARealSaveIsUnreadableAndKept) {
     const auto bytes = ReadBytes(TestData("played.comp3"));
     ASSERT_GT(bytes.size(), 1000u);

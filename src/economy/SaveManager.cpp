@@ -41,6 +41,15 @@ std::string g_lockPath;
 
 std::string g_notice;
 std::uint64_t g_noticeCount = 0;
+// The last failed save's error as logged: an autosave every few seconds on a full disk tells it once, and
+// again only when it changes or after saving has worked in between.
+std::string g_lastSaveError;
+
+void LogSaveError(std::string message) {
+    if (message == g_lastSaveError) return;
+    engine::Log::Error(message);
+    g_lastSaveError = std::move(message);
+}
 
 void Notify(std::string line) {
     g_notice = std::move(line);
@@ -177,8 +186,8 @@ bool SaveManager::Save(const SaveObject& so) {
             return false;
         }
         // No folder, so no save in it.
-        engine::Log::Error("Could not create the save folder " + GetDirectoryPath() + ": " + error +
-                           KeptText(false));
+        LogSaveError("Could not create the save folder " + GetDirectoryPath() + ": " + error +
+                     KeptText(false));
         Notify(FailedNotice(false));
         return false;
     }
@@ -189,7 +198,7 @@ bool SaveManager::Save(const SaveObject& so) {
     try {
         bytes = save_codec::Encode(so);
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Could not encode the save: ") + e.what() + KeptText(saveThere));
+        LogSaveError(std::string("Could not encode the save: ") + e.what() + KeptText(saveThere));
         Notify(FailedNotice(saveThere));
         return false;
     }
@@ -198,9 +207,13 @@ bool SaveManager::Save(const SaveObject& so) {
             BlockForLongPath(path);
             return false;
         }
-        engine::Log::Error("Could not write the save file " + path + ": " + error + KeptText(saveThere));
+        LogSaveError("Could not write the save file " + path + ": " + error + KeptText(saveThere));
         Notify(FailedNotice(saveThere));
         return false;
+    }
+    if (!g_lastSaveError.empty()) {
+        engine::Log::Info("The save file " + path + " is written again.");
+        g_lastSaveError.clear();
     }
     return true;
 }
@@ -462,4 +475,5 @@ void SaveManager::ResetForTesting() {
     ReleaseLock();
     g_notice.clear();
     g_noticeCount = 0;
+    g_lastSaveError.clear();
 }
