@@ -153,6 +153,42 @@ TEST_F(OfflineFastForward, ALoadFromMixedHeapsTakesTheKindsInTurn) {
         << "full";
 }
 
+// A saved piece is counted on the lying spot nearest to it, on the floor and off it, ties to the first spot:
+// the same as measuring it against every spot of the floor.
+TEST_F(OfflineFastForward, ASavedPieceLiesOnTheNearestSpot) {
+    BuildGameScene(scene());
+    scene().RunPendingStarts();
+    const MineModel model = ReadMineModel(scene(), LevelData{});
+    const DepthRules rules = ReadDepthRules(scene());
+    LevelData record;
+    FastForward::Bins expected{};
+    for (float x = -5.0f; x < 6.0f; x += 0.07f) {
+        for (float z = -5.0f; z < 6.0f; z += 0.07f) {
+            record.dropedResources.push_back({x, record.currentY, z, PoolTag::Resource});
+            std::size_t best = 0;
+            for (std::size_t s = 1; s < model.spots.size(); ++s) {
+                if (MineModel::Distance(model.spots[s], {x, z}) <
+                    MineModel::Distance(model.spots[best], {x, z}))
+                    best = s;
+            }
+            ++expected[best][0];
+        }
+    }
+    // On a spot exactly, and between two spots of neighbouring cells.
+    for (const MineModel::Point p :
+         {model.spots[40],
+          MineModel::Point{0.5f * (model.spots[2].x + model.spots[11].x), model.spots[2].z}}) {
+        record.dropedResources.push_back({p.x, record.currentY, p.z, PoolTag::Resource});
+        std::size_t best = 0;
+        for (std::size_t s = 1; s < model.spots.size(); ++s)
+            if (MineModel::Distance(model.spots[s], p) < MineModel::Distance(model.spots[best], p)) best = s;
+        ++expected[best][0];
+    }
+    const FastForward::Mine mine = OfflineGrant::MineOf(record, model, rules);
+    for (std::size_t s = 0; s < model.spots.size(); ++s)
+        EXPECT_EQ(mine.loose[s][0], expected[s][0]) << "spot " << s;
+}
+
 // A new game's first save holds no miners (the first is hired in the start step, after it was written):
 // eight hours away from it grant what the crew the game starts with digs, not an idle mine.
 TEST_F(OfflineFastForward, ASaveWithoutMinersIsGrantedTheCrewTheGameStartsWith) {
