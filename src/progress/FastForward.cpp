@@ -576,13 +576,20 @@ class Simulation {
     void CountStartLying() {
         byDistance_.resize(MineModel::kSpots * MineModel::kSpots);
         inReach_.reserve(MineModel::kSpots);
-        // The restored pieces lie again as landed ones would: a full spot's roll on.
+        // The restored pieces lie again as landed ones would: a full spot's roll on. Once every spot is
+        // full (no spot takes more than it holds before then) the rest stay where they are, at once.
         const FastForward::Bins restored = mine_.loose;
         mine_.loose = {};
+        const std::int64_t covered = m_.piecesPerSpot * static_cast<std::int64_t>(MineModel::kSpots);
         for (std::size_t spot = 0; spot < restored.size(); ++spot) {
             for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
-                for (std::int64_t n = restored[spot][static_cast<std::size_t>(kind)]; n > 0; --n)
+                for (std::int64_t n = restored[spot][static_cast<std::size_t>(kind)]; n > 0; --n) {
+                    if (lying_ >= covered) {
+                        Lay(static_cast<int>(spot), kind, n);
+                        break;
+                    }
                     Lay(Spill(static_cast<int>(spot)), kind, 1);
+                }
             }
         }
         // A spot lies this far from its cell at most: cells farther than reach and this are out of reach.
