@@ -1,9 +1,11 @@
 // The grant of a time away: the fast-forward of the unattended mine and the save it leaves, for a fresh
-// game's save and the bot's 10-minute one, 1 and 8 hours away. Goal: 8 hours within 5 ms.
+// game's save, the bot's 10-minute one and a save of 20,000 packed loose pieces, 1 and 8 hours away (and 2
+// and 10 minutes for the packed heap, whose clearing is stepped). Goal: 8 hours within 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "PackedSave.h"
 #include "economy/SaveManager.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -16,15 +18,23 @@
 
 namespace {
 
+enum class SaveKind { Fresh, Bot10, Packed };
+
 void BM_OfflineGrant(benchmark::State& state) {
-    const bool bot = state.range(0) == 1;
+    const auto kind = static_cast<SaveKind>(state.range(0));
     const double seconds = static_cast<double>(state.range(1));
     const auto dir = std::filesystem::temp_directory_path() / "digdeep-bench-offline";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "SaveData");
-    if (bot) {
+    if (kind == SaveKind::Bot10) {
         std::filesystem::copy_file(std::filesystem::path(DIGDEEP_SOURCE_DIR) / "tests/data/bot10.comp3",
                                    dir / "SaveData/GameSave.comp3");
+    }
+    if (kind == SaveKind::Packed) {
+        const SaveObject packed =
+            PackedSave(20000, std::filesystem::temp_directory_path() / "digdeep-bench-offline-scratch");
+        engine::Application::SetPersistentDataPath(dir.string());
+        SaveManager::Save(packed);
     }
     engine::Application::SetPersistentDataPath(dir.string());
     engine::LogCapture quiet;
@@ -33,7 +43,8 @@ void BM_OfflineGrant(benchmark::State& state) {
         engine::Scene scene(1);
         GameSceneObjects objects = BuildGameScene(scene);
         scene.RunPendingStarts();
-        objects.progress->Save();  // a fresh game's save with its miner, as at a quit
+        if (kind != SaveKind::Packed)
+            objects.progress->Save();  // a fresh game's save with its miner, as at a quit
         std::optional<SaveObject> save = SaveManager::Load();
         if (!save) {
             state.SkipWithError("no save");
@@ -58,11 +69,15 @@ void BM_OfflineGrant(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_OfflineGrant)
-    ->ArgNames({"bot", "seconds"})
+    ->ArgNames({"save", "seconds"})
     ->Args({0, 3600})
     ->Args({0, 28800})
     ->Args({1, 3600})
     ->Args({1, 28800})
+    ->Args({2, 120})
+    ->Args({2, 600})
+    ->Args({2, 3600})
+    ->Args({2, 28800})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

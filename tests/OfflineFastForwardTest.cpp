@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -118,6 +119,74 @@ TEST_F(OfflineFastForward, APieceInABrokenCellsHoleIsFartherFromTheCart) {
         const FastForward::Result r = FastForward::Run(model, start, model.dt);
         EXPECT_EQ(r.mine.loose[spot][0], broken ? 1 : 0);
     }
+}
+
+// The cart takes what lies in reach in the registry's order, where the kinds come interleaved (as a crew
+// throws them, as a save holds them): a load from two heaps in reach, one of the smallest kind and one of
+// the largest, carries a piece of each in turn, not the small kind until the cart is full.
+TEST_F(OfflineFastForward, ALoadFromMixedHeapsTakesTheKindsInTurn) {
+    BuildGameScene(scene());
+    scene().RunPendingStarts();
+    MineModel model = ReadMineModel(scene(), LevelData{});
+    model.minerLevels.clear();
+    model.cartCapacity = 40;
+    const std::int64_t heap = 4 * model.cartCapacity;
+    model.piecesPerSpot = heap;  // each heap lies on its spot
+    const MineModel::Point cart{model.circuitCenter.x + std::cos(model.startAngle) * model.circuitRadius,
+                                model.circuitCenter.z + std::sin(model.startAngle) * model.circuitRadius};
+    std::vector<std::size_t> near;
+    for (std::size_t s = 0; s < model.spots.size() && near.size() < 2; ++s)
+        if (MineModel::Distance(model.spots[s], cart) < model.reach - 0.5f) near.push_back(s);
+    ASSERT_EQ(near.size(), 2u);
+    FastForward::Mine start;
+    start.floorLeft.fill(true);
+    start.loose[near[0]][0] = heap;
+    start.loose[near[1]][2] = heap;
+    // What the cart took is on top of the stack.
+    const FastForward::Result r = FastForward::Run(model, start, model.dt);
+    const auto small = std::count(r.mine.stack.begin(), r.mine.stack.end(), 0);
+    const auto large = std::count(r.mine.stack.begin(), r.mine.stack.end(), 2);
+    EXPECT_GT(small, 0);
+    EXPECT_NEAR(small, large, 1) << "a load of " << small << " small and " << large << " large pieces";
+    EXPECT_GT(model.pieceSizes[0] * small + model.pieceSizes[2] * large,
+              model.cartCapacity - model.pieceSizes[2])
+        << "full";
+}
+
+// A saved piece is counted on the lying spot nearest to it, on the floor and off it, ties to the first spot:
+// the same as measuring it against every spot of the floor.
+TEST_F(OfflineFastForward, ASavedPieceLiesOnTheNearestSpot) {
+    BuildGameScene(scene());
+    scene().RunPendingStarts();
+    const MineModel model = ReadMineModel(scene(), LevelData{});
+    const DepthRules rules = ReadDepthRules(scene());
+    LevelData record;
+    FastForward::Bins expected{};
+    for (float x = -5.0f; x < 6.0f; x += 0.07f) {
+        for (float z = -5.0f; z < 6.0f; z += 0.07f) {
+            record.dropedResources.push_back({x, record.currentY, z, PoolTag::Resource});
+            std::size_t best = 0;
+            for (std::size_t s = 1; s < model.spots.size(); ++s) {
+                if (MineModel::Distance(model.spots[s], {x, z}) <
+                    MineModel::Distance(model.spots[best], {x, z}))
+                    best = s;
+            }
+            ++expected[best][0];
+        }
+    }
+    // On a spot exactly, and between two spots of neighbouring cells.
+    for (const MineModel::Point p :
+         {model.spots[40],
+          MineModel::Point{0.5f * (model.spots[2].x + model.spots[11].x), model.spots[2].z}}) {
+        record.dropedResources.push_back({p.x, record.currentY, p.z, PoolTag::Resource});
+        std::size_t best = 0;
+        for (std::size_t s = 1; s < model.spots.size(); ++s)
+            if (MineModel::Distance(model.spots[s], p) < MineModel::Distance(model.spots[best], p)) best = s;
+        ++expected[best][0];
+    }
+    const FastForward::Mine mine = OfflineGrant::MineOf(record, model, rules);
+    for (std::size_t s = 0; s < model.spots.size(); ++s)
+        EXPECT_EQ(mine.loose[s][0], expected[s][0]) << "spot " << s;
 }
 
 // A new game's first save holds no miners (the first is hired in the start step, after it was written):

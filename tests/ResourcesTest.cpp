@@ -252,10 +252,13 @@ TEST_F(Pieces, SavedPiecesComeBackWhereTheyWereAsPhysicalBodies) {
     Drop(PoolTag::Resource3);
     LandPieces();
     Resource& flying = Drop(PoolTag::Resource);
-    Frame(0.3f);  // saved in mid-flight
+    // Saved in mid-flight, over the floor (earlier in its hop it is inside its cell, and would wait to be
+    // put back on the floor).
+    Frame(0.6f);
     const std::vector<MineResourceData> saved = pieces().GetResourcesToSave();
     ASSERT_EQ(saved.size(), 3u);
     const engine::Vector3 air = flying.transform().position();
+    ASSERT_GT(air.y, depth().currentY + 0.1f);
     EXPECT_EQ(saved[2], (MineResourceData{air.x, air.y, air.z, PoolTag::Resource}));
     EXPECT_EQ(saved[0].PoolTag, PoolTag::Resource2);
 
@@ -299,6 +302,32 @@ TEST_F(Pieces, RestoredPiecesLieAtRestWhereSomethingHoldsThemUpAndAtADroppedPiec
     EXPECT_TRUE(hanging.rb->IsSleeping());
     EXPECT_NEAR(hanging.transform().position().y, floorTop, 0.01f) << "fell onto the floor";
     EXPECT_NEAR(hanging.transform().position().x, inAir.x, 0.01f);
+}
+
+// A piece saved inside a standing cell (the floor's or the layer's under it) cannot lie there: from the
+// start it waits on the floor, as a fallen one does, rather than entering physics inside the cell.
+TEST_F(Pieces, PiecesSavedInsideStandingCellsWaitOnTheFloorFromTheStart) {
+    std::vector<engine::Vector3> inside;
+    for (const MineCell* standing : cells().currentFloorCells)
+        inside.push_back(standing->transform().position() + engine::Vector3{0.1f, 1.0f, -0.1f});
+    for (std::size_t i = 0; i < MineCellsHandler::kFloorCells; ++i)
+        inside.push_back(cells().cells[i]->transform().position() + engine::Vector3{-0.1f, 1.5f, 0.1f});
+    for (const engine::Vector3& p : inside) LyingAt(p);
+    Restart(/*start=*/false);
+    ParkMinecart();  // it would collect them
+    ASSERT_EQ(pieces().resources.size(), inside.size());
+    for (const Resource* piece : pieces().resources) {
+        const engine::Vector3 p = piece->transform().position();
+        EXPECT_TRUE(piece->isWaiting && !piece->isRestoring)
+            << "the piece saved at " << p.x << " " << p.y << " " << p.z << " enters physics inside its cell";
+    }
+    // Put back at the pace fallen pieces are: all of them within a few seconds.
+    for (int i = 0; i < 60; ++i) Frame(0.1f);
+    for (Resource* piece : pieces().resources) {
+        const engine::Vector3 p = piece->transform().position();
+        EXPECT_FALSE(piece->isWaiting);
+        EXPECT_NEAR(p.y, depth().currentY, 0.5f) << "on the floor";
+    }
 }
 
 // Fallen out of the mine: put back on the floor over one of its cells, with no speed, so that the minecart

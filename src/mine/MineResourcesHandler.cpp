@@ -146,7 +146,9 @@ void MineResourcesHandler::SettleRestored() {
     for (const auto& [height, index] : order) restoring_.push_back(resources[index]);
     PlacedSpots placed(restoring_.size());
     std::size_t kept = 0;
-    ReadCellBottoms();
+    // The cells are back, but their handler's own start-up step, which registers it, may not have run yet.
+    ReadCellBottoms(MineCellsHandler::HasInstance() ? &MineCellsHandler::Instance()
+                                                    : scene().FindObjectOfType<MineCellsHandler>());
     for (Resource* piece : restoring_) {
         const engine::Vector3 p = piece->transform().position();
         if (!InMine(p) || InsideACell(*piece) || placed.Near(p)) {
@@ -190,10 +192,10 @@ bool MineResourcesHandler::InMine(engine::Vector3 p) const {
 }
 
 // Checked against the floor's standing cells and the layer under them: deeper pieces are out of the mine.
-void MineResourcesHandler::ReadCellBottoms() {
+void MineResourcesHandler::ReadCellBottoms(const MineCellsHandler* cells) {
     cellBottoms_.clear();
-    if (!MineCellsHandler::HasInstance()) return;
-    const MineCellsHandler& handler = MineCellsHandler::Instance();
+    if (cells == nullptr) return;
+    const MineCellsHandler& handler = *cells;
     for (const MineCell* cell : handler.currentFloorCells)
         cellBottoms_.push_back(cell->transform().position());
     const std::size_t below = std::min<std::size_t>(handler.cells.size(), MineCellsHandler::kFloorCells);
@@ -232,7 +234,7 @@ void MineResourcesHandler::Update() {
     // At most one frame's worth is kept when none are due.
     returns_ = std::min(returns_ + time().deltaTime() * kReturnsPerSecond,
                         std::max(1.0f, time().deltaTime() * kReturnsPerSecond));
-    ReadCellBottoms();
+    ReadCellBottoms(MineCellsHandler::HasInstance() ? &MineCellsHandler::Instance() : nullptr);
     for (int checked = 0; checked < kChecksPerFrame; ++checked) {
         if (nextCheck_ >= resources.size()) {
             nextCheck_ = 0;

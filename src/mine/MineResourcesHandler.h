@@ -7,6 +7,7 @@
 #include "economy/PieceLimits.h"
 #include "engine/math/Vector3.h"
 
+class MineCellsHandler;
 class Resource;
 
 // The loose resource pieces of the mine, in the order they were registered: flying, lying and reserved
@@ -96,8 +97,8 @@ class MineResourcesHandler : public Singleton<MineResourcesHandler> {
     // Inside the bounds within which a lying piece counts as in the mine.
     bool InMine(engine::Vector3 position) const;
     // Into cellBottoms_: the bottom faces of the floor's standing cells and of the layer under them, read
-    // once for all the pieces checked after (nothing moves a cell meanwhile).
-    void ReadCellBottoms();
+    // once for all the pieces checked after (nothing moves a cell meanwhile); none without a cells handler.
+    void ReadCellBottoms(const MineCellsHandler* cells);
     // Against cellBottoms_ as last read.
     bool InsideACell(const Resource& piece) const;
     // A waiting piece that is not below the floor waits on it, inside the drop bounds, hidden as it is.

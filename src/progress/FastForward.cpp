@@ -414,39 +414,54 @@ class Simulation {
         return left > 0 ? std::sqrt(left) : 0;
     }
 
+    // The cart takes what lies in its reach in the order the game's registry hands it out, the oldest
+    // first: kinds come interleaved as the crew threw them (or as a save holds them), not one kind after
+    // another, so a load from mixed heaps carries each kind in turn. Modelled as rounds, a piece of each
+    // kind from each spot in reach a round, until the cart is full or nothing more fits.
     void PickUp() {
         // Pieces on a standing cell lie at the floor's height, those on a broken one in its hole.
         const float onStanding = MapReach(cartHeight_);
         const float inHole = MapReach(cartHeight_ + m_.layerHeight);
+        inReach_.clear();
         for (std::uint32_t cells = lyingCells_; cells != 0; cells &= cells - 1) {
             const int cell = std::countr_zero(cells);
             if (!InReach(cellInReach_[static_cast<std::size_t>(cell)],
                          m_.cells[static_cast<std::size_t>(cell)], m_.reach + spotReach_))
                 continue;
+            const bool standing = mine_.floorLeft[static_cast<std::size_t>(cell)];
             for (int s = 0; s < MineModel::kSpotsPerCell; ++s) {
                 const auto spot = static_cast<std::size_t>(cell * MineModel::kSpotsPerCell + s);
-                auto& bin = mine_.loose[spot];
-                if (bin[0] + bin[1] + bin[2] == 0) continue;
-                const bool standing = mine_.floorLeft[static_cast<std::size_t>(cell)];
-                if (!InReach(spotInReach_[spot], m_.spots[spot], standing ? onStanding : inHole)) continue;
+                if (Held(spot) == 0) continue;
+                if (InReach(spotInReach_[spot], m_.spots[spot], standing ? onStanding : inHole))
+                    inReach_.push_back(static_cast<std::int16_t>(spot));
+            }
+        }
+        for (bool took = true; took && !inReach_.empty();) {
+            took = false;
+            for (const std::int16_t spot : inReach_) {
+                auto& bin = mine_.loose[static_cast<std::size_t>(spot)];
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
-                    while (bin[static_cast<std::size_t>(kind)] > 0) {
-                        if (cartSize_ >= m_.cartCapacity) {
-                            unloadMode_ = true;
-                            return;
-                        }
-                        if (cartSize_ + SizeOf(kind) > m_.cartCapacity) break;
-                        --bin[static_cast<std::size_t>(kind)];
-                        --lying_;
-                        if (--cellLying_[static_cast<std::size_t>(cell)] == 0)
-                            lyingCells_ &= ~(std::uint32_t{1} << cell);
-                        cartSize_ += SizeOf(kind);
-                        cart_.push_back(static_cast<std::int8_t>(kind));
-                        cartFlights_.push_back(frame_ + collectFrames_);
+                    if (bin[static_cast<std::size_t>(kind)] == 0) continue;
+                    if (cartSize_ >= m_.cartCapacity) {
+                        unloadMode_ = true;
+                        return;
                     }
+                    if (cartSize_ + SizeOf(kind) > m_.cartCapacity) continue;
+                    Take(spot, kind);
+                    took = true;
                 }
             }
         }
+    }
+
+    void Take(int spot, int kind) {
+        --mine_.loose[static_cast<std::size_t>(spot)][static_cast<std::size_t>(kind)];
+        --lying_;
+        const int cell = spot / MineModel::kSpotsPerCell;
+        if (--cellLying_[static_cast<std::size_t>(cell)] == 0) lyingCells_ &= ~(std::uint32_t{1} << cell);
+        cartSize_ += SizeOf(kind);
+        cart_.push_back(static_cast<std::int8_t>(kind));
+        cartFlights_.push_back(frame_ + collectFrames_);
     }
 
     void Unload() {
@@ -537,6 +552,7 @@ class Simulation {
     Point heading_{};
     std::array<Reach, MineModel::kFloorCells> cellInReach_{};
     std::array<Reach, MineModel::kSpots> spotInReach_{};
+    std::vector<std::int16_t> inReach_;     // the spots the cart reaches this frame, reused
     std::vector<std::int16_t> byDistance_;  // a row of MineModel::kSpots for each spot, once worked out
     std::array<bool, MineModel::kSpots> rowReady_{};
     std::int64_t income_ = 0, cellsBroken_ = 0, hits_ = 0, paid_ = 0;
@@ -559,13 +575,21 @@ class Simulation {
   public:
     void CountStartLying() {
         byDistance_.resize(MineModel::kSpots * MineModel::kSpots);
-        // The restored pieces lie again as landed ones would: a full spot's roll on.
+        inReach_.reserve(MineModel::kSpots);
+        // The restored pieces lie again as landed ones would: a full spot's roll on. Once every spot is
+        // full (no spot takes more than it holds before then) the rest stay where they are, at once.
         const FastForward::Bins restored = mine_.loose;
         mine_.loose = {};
+        const std::int64_t covered = m_.piecesPerSpot * static_cast<std::int64_t>(MineModel::kSpots);
         for (std::size_t spot = 0; spot < restored.size(); ++spot) {
             for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
-                for (std::int64_t n = restored[spot][static_cast<std::size_t>(kind)]; n > 0; --n)
+                for (std::int64_t n = restored[spot][static_cast<std::size_t>(kind)]; n > 0; --n) {
+                    if (lying_ >= covered) {
+                        Lay(static_cast<int>(spot), kind, n);
+                        break;
+                    }
                     Lay(Spill(static_cast<int>(spot)), kind, 1);
+                }
             }
         }
         // A spot lies this far from its cell at most: cells farther than reach and this are out of reach.

@@ -1,5 +1,6 @@
 #include "progress/OfflineGrant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,15 +27,29 @@ int CellIndexOfLocal(float x, float z, const DepthRules& rules) {
     return static_cast<int>(j * kSide + k);
 }
 
-// The lying spot nearest to a world position: where a loose piece lies.
+// The lying spot nearest to a world position: where a loose piece lies. A cell's spots lie within its
+// square, so the nearest is a spot of the cell under the position (the nearest edge cell for one off the
+// floor) or of a neighbour: nine cells are looked at, not the whole floor (a save holds up to tens of
+// thousands of pieces). Ties go to the first spot, in the floor's order.
 std::size_t NearestSpot(float x, float z, const MineModel& model) {
+    const MineModel::Point origin = model.cells[0];
+    const auto across = [&](float offset) {
+        return std::clamp(std::lround(offset / model.cellSpacing), 0L, static_cast<long>(kSide - 1));
+    };
+    const long j = across(x - origin.x);
+    const long k = across(origin.z - z);
     std::size_t best = 0;
     float bestDistance = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < model.spots.size(); ++i) {
-        const float d = MineModel::Distance(model.spots[i], {x, z});
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
+    for (long row = std::max(0L, j - 1); row <= std::min<long>(kSide - 1, j + 1); ++row) {
+        for (long column = std::max(0L, k - 1); column <= std::min<long>(kSide - 1, k + 1); ++column) {
+            const auto first = static_cast<std::size_t>(row * kSide + column) * MineModel::kSpotsPerCell;
+            for (std::size_t i = first; i < first + MineModel::kSpotsPerCell; ++i) {
+                const float d = MineModel::Distance(model.spots[i], {x, z});
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
         }
     }
     return best;
