@@ -7,7 +7,7 @@ target_link_options(digdeep PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYN
 file(GLOB web_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/Web*.cpp)
 add_executable(digdeep_web ${web_app_sources})
 set_target_properties(digdeep_web PROPERTIES OUTPUT_NAME digdeep RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
-target_link_libraries(digdeep_web PRIVATE digdeep_app_headers digdeep_scene digdeep_render)
+target_link_libraries(digdeep_web PRIVATE digdeep_app)
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 if(NOT EXISTS ${font})
   message(FATAL_ERROR "${font} is missing (scripts/install-deps web installs fonts-dejavu-core)")

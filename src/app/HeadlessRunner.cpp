@@ -29,6 +29,7 @@
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
 #include "progress/StageWatch.h"
+#include "scene/AwayGate.h"
 #include "scene/GameScene.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
@@ -83,11 +84,17 @@ HeadlessReport RunHeadless(const Options& options) {
     {
         engine::Scene scene(options.seed);
         GameSceneObjects objects = BuildGameScene(scene);
+        AwayGate awayGate(away_panel_scene::Build(scene));
         // Start-up ends with the start steps (the first miner, the first prices), also for a run of no
         // frames.
         scene.RunPendingStarts();
         report.away = OfflineProgress::LastAway();
         report.grant = OfflineProgress::LastGrant();
+        // No one here to press the panel's button: a grant is taken before the first frame.
+        if (report.grant) {
+            awayGate.Show(*report.grant);
+            awayGate.Take();
+        }
         report.moneyAtStart = objects.wallet->currentMoney;
         const long long withheldAtStart = objects.wallet->withheldAtCap;
 
@@ -126,7 +133,7 @@ HeadlessReport RunHeadless(const Options& options) {
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
             const auto stepStart = std::chrono::steady_clock::now();
-            scene.Step(kFixedStep);
+            awayGate.Frame(scene, kFixedStep);
             const auto stepCost = std::chrono::steady_clock::now() - stepStart;
             if (costs.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(stepCost).count())) {
                 const engine::PhysicsWorld::Counts bodies = physics.counts();

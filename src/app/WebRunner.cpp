@@ -36,6 +36,7 @@
 #include "render/Renderer.h"
 #include "render/WebWindow.h"
 #include "render/Window.h"
+#include "scene/AwayGate.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
@@ -67,7 +68,7 @@ struct WebGame {
     std::unique_ptr<engine::Scene> scene;
     GameSceneObjects objects;
     sound_scene::Objects sound;
-    away_panel_scene::Objects awayPanel;
+    AwayGate awayGate;                           // and the panel it shows
     std::unique_ptr<render::AudioOutput> audio;  // null: silent (no Web Audio), the speaker still kept
     std::optional<Autosave> autosave;            // of the game built last
     TapHandler* tap = nullptr;
@@ -94,7 +95,7 @@ void BuildGame(WebGame& game) {
     game.audio.reset();
     game.objects = {};
     game.sound = {};
-    game.awayPanel = {};
+    game.awayGate = {};
     game.tap = nullptr;
     game.scene.reset();  // before the next: a single instance must not find the old one's
     game.mixer.reset();
@@ -106,9 +107,9 @@ void BuildGame(WebGame& game) {
     game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
     game.sound = sound_scene::Build(scene, game.mixer.get());  // its clips are made before a pull
     feedback_scene::Build(scene, game.objects);
-    game.awayPanel = away_panel_scene::Build(scene);  // over everything else
+    game.awayGate = AwayGate(away_panel_scene::Build(scene));  // the panel over everything else
     scene.RunPendingStarts();
-    if (const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant()) game.awayPanel.Show(*grant);
+    if (const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant()) game.awayGate.Show(*grant);
     std::string error;
     game.audio = render::AudioOutput::Open(*game.mixer, error);
     if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
@@ -171,17 +172,8 @@ void Frame() {
     const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
     const double start = emscripten_get_now();
     const float step = game.pacer.BeginFrame(fps);
-    // While the grant of a time away shows, the world stands still: nothing is stepped, so no tap or
-    // purchase reaches it; only the panel's button counts.
-    if (game.awayPanel.Showing()) {
-        engine::Input& input = scene.input();
-        if (input.GetPointerUp() &&
-            game.awayPanel.takeButton->HitTest(input.pointerPosition(), engine::ui::Canvas::Current()))
-            game.awayPanel.Hide();
-        input.EndFrame();
-    } else {
-        scene.Step(game.fixedStep ? kFixedStep : step);
-    }
+    // The frame's updates and physics, none while the grant of a time away shows.
+    game.awayGate.Frame(scene, game.fixedStep ? kFixedStep : step);
     const double stepped = emscripten_get_now();
     if (game.autosaveOn && game.autosave->Tick(stepped / 1000.0)) {
         const double saved = emscripten_get_now() - stepped;
@@ -293,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
         out += "null";
     }
     out += ",\"away\":";
-    AppendAwayPanel(out, game.awayPanel, canvas);
+    AppendAwayPanel(out, game.awayGate.panel(), canvas);
     std::snprintf(number, sizeof number, ",\"muted\":%s,\"sound\":%s",
                   game.sound.player != nullptr && game.sound.player->muted() ? "true" : "false",
                   game.audio != nullptr ? "true" : "false");

@@ -19,8 +19,6 @@
 #include "engine/Screen.h"
 #include "engine/audio/Mixer.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "progress/Autosave.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
@@ -28,6 +26,7 @@
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "scene/AwayGate.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
@@ -139,11 +138,11 @@ int RunWindowed(const Options& options) {
     GameSceneObjects objects = BuildGameScene(scene);
     sound_scene::Build(scene, &mixer);  // its clips are made before the output pulls
     feedback_scene::Build(scene, objects);
-    away_panel_scene::Objects awayPanel = away_panel_scene::Build(scene);  // over everything else
+    AwayGate awayGate(away_panel_scene::Build(scene));  // the panel over everything else
     // Start-up before the first frame: a return with a grant shows it, and the world waits for it.
     scene.RunPendingStarts();
     if (const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant()) {
-        awayPanel.Show(*grant);
+        awayGate.Show(*grant);
         if (options.report) {
             std::printf("away panel: shown, away %lld s, money %lld, floors %d\n",
                         static_cast<long long>(grant->awaySeconds),
@@ -181,24 +180,13 @@ int RunWindowed(const Options& options) {
         engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
         if (panelWatch) panelWatch->CountTap(scene.input().GetPointerUp());
 
-        // Frame: updates, late updates, routines, physics. While the grant of a time away shows, the world
-        // stands still: nothing is stepped, so no tap or purchase reaches it; only the panel's button counts.
+        // Frame: updates, late updates, routines, physics; none while the grant of a time away shows.
         const int fps = FramesPerSecond();
         const float deltaTime = pacer.BeginFrame(fps);
         const auto stepStart = std::chrono::steady_clock::now();
-        if (awayPanel.Showing()) {
-            engine::Input& input = scene.input();
-            if (input.GetPointerUp() &&
-                awayPanel.takeButton->HitTest(input.pointerPosition(), engine::ui::Canvas::Current())) {
-                awayPanel.Hide();
-                if (options.report) {
-                    std::printf("away panel: taken\n");
-                    std::fflush(stdout);
-                }
-            }
-            input.EndFrame();
-        } else {
-            scene.Step(deltaTime);
+        if (awayGate.Frame(scene, deltaTime) == AwayGate::Outcome::Taken && options.report) {
+            std::printf("away panel: taken\n");
+            std::fflush(stdout);
         }
         const auto saveStart = std::chrono::steady_clock::now();
         if (autosave.Tick(SecondsOn(saveStart))) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/SaveTimeFile.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 
 namespace {
@@ -16,6 +17,9 @@ ClockState& State() {
     static ClockState state;
     return state;
 }
+
+// An armed clock writes the time of every save beside it: one test's must not write beside the next's.
+const bool kResetRegistered = (engine::RegisterClassStateReset(&SaveClock::Disarm), true);
 }  // namespace
 
 void SaveClock::Arm(std::string path) {

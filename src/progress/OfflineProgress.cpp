@@ -1,6 +1,7 @@
 #include "progress/OfflineProgress.h"
 
 #include "economy/SaveTimeFile.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 
 namespace {
@@ -14,6 +15,12 @@ ProgressState& State() {
     static ProgressState state;
     return state;
 }
+
+// A claim, grant or time away of one test's start-up must not reach the next test's game.
+void ResetState() {
+    State() = ProgressState{};
+}
+const bool kResetRegistered = (engine::RegisterClassStateReset(&ResetState), true);
 }  // namespace
 
 void OfflineProgress::SetClaim(Claim claim) {
