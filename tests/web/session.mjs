@@ -77,8 +77,10 @@ export async function session({ way, launch, origin, save, seconds, log, pagehid
     let purchases = 0;
     while (Date.now() < end) {
       const s = await state(page);
-      history.push({ at: Date.now(), money: s.money });
-      const affordable = Object.entries(s.buttons).filter(([, b]) => b.enabled);
+      history.push({ at: Date.now(), money: s.money, levels: s.levels });
+      // Not a merge: its two miners walk to each other for seconds of game time (far longer on a slow
+      // machine's frames), and a page left meanwhile counts a crew that the save does not hold yet.
+      const affordable = Object.entries(s.buttons).filter(([kind, b]) => b.enabled && kind !== "merge");
       if (Date.now() < lastPurchase && affordable.length) {
         const [, b] = affordable[0];
         await page.touchscreen.tap(box.x + ((b.x + b.w / 2) / s.width) * box.width,
@@ -91,7 +93,7 @@ export async function session({ way, launch, origin, save, seconds, log, pagehid
     }
     const left = await state(page);
     const leftAt = Date.now();
-    history.push({ at: leftAt, money: left.money });
+    history.push({ at: leftAt, money: left.money, levels: left.levels });
     const back = await leaving[way](context, page);
     if (back.notCached) return "the page did not come back from the back-forward cache";
     if (back.page !== page) watch(back.page);
@@ -100,7 +102,10 @@ export async function session({ way, launch, origin, save, seconds, log, pagehid
     const s = await state(page);
 
     // At most one interval (and the time the last save takes to store) before the page was left.
-    const floor = history.filter((h) => h.at <= leftAt - (autosaveSeconds + 2) * 1000).pop();
+    // A tap's purchase lands when the game next steps, which on a slow machine can be seconds after the
+    // tap: the money to compare with is taken once the last purchase shows.
+    const bought = history.filter((h) => sameLevels(h.levels, left.levels));
+    const floor = bought.filter((h) => h.at <= leftAt - (autosaveSeconds + 2) * 1000).pop() || bought[0];
     log(`# ${way}${pagehideOnly ? " (the autosave off)" : ""}: ${seconds} s of play, ${left.autosaves} autosaves (${left.autosaveMs} ms each, worst ` +
       `${left.worstAutosaveMs} ms); imported money ${imported.money}, left with ${left.money}, back with ${s.money}`);
     if (s.away) return `the next start shows a time away: "${s.away.time}"`;
