@@ -1,6 +1,6 @@
 #include "scene/StateHash.h"
 
-#include <bit>
+#include <cstring>
 
 #include "economy/LevelData.h"
 #include "economy/MoneyHandler.h"
@@ -25,12 +25,17 @@ void StateHash::Add(std::uint64_t value) {
     }
 }
 
+// The exact bits, by copy (the browser build's library has no std::bit_cast).
 void StateHash::Add(float value) {
-    Add(std::uint64_t{std::bit_cast<std::uint32_t>(value)});
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(std::uint64_t{bits});
 }
 
 void StateHash::Add(double value) {
-    Add(std::bit_cast<std::uint64_t>(value));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(bits);
 }
 
 void StateHash::Add(engine::Vector3 value) {
