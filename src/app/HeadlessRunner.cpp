@@ -31,6 +31,7 @@
 #include "progress/StageWatch.h"
 #include "scene/AwayGate.h"
 #include "scene/GameScene.h"
+#include "scene/StateHash.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
 #include "transport/PieceAudit.h"
@@ -159,6 +160,7 @@ HeadlessReport RunHeadless(const Options& options) {
                 incomeBefore = income;
             }
         }
+        report.stateHash = StateHash::Of(scene, objects);  // before the quit's save gathers the pieces
         scene.SendApplicationQuit();
         report.frameMeanMicros = costs.meanNanoseconds() / 1000.0;
         report.frameP99Micros = static_cast<double>(costs.PercentileNanoseconds(99)) / 1000.0;
@@ -281,6 +283,8 @@ std::string HeadlessReport::ToText() const {
     if (checked) out << "check: " << (checkFailure.empty() ? "passed" : checkFailure) << "\n";
     if (!stoppedBy.empty()) out << "stopped by: " << stoppedBy << "\n";
     char line[256];
+    std::snprintf(line, sizeof line, "state hash: 0x%016llx\n", static_cast<unsigned long long>(stateHash));
+    out << line;
     std::snprintf(line, sizeof line, "frame cost (us): mean %.1f, 99th percentile %.1f, worst %.1f\n",
                   frameMeanMicros, frameP99Micros, frameWorstMicros);
     out << line;

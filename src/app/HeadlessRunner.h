@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "economy/AwayTime.h"
@@ -17,6 +18,7 @@ struct HeadlessReport {
     std::optional<OfflineGrant> grant;  // what it granted
     bool ran = false;  // false when the run could not begin (a timeline that cannot be written)
     long long frames = 0;
+    std::uint64_t stateHash = 0;  // the game as it was after the last frame (scene/StateHash.h)
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     int money = 0;

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/math/PortableMath.h"
 #include "miners/Miner.h"
 
 using engine::Transform;
@@ -75,7 +76,8 @@ void CrewSpacing::LateUpdate() {
                 // Two on one spot part along a turn of their own, the same every frame.
                 const float turn = 2.39996f * static_cast<float>(i * kMaxMiners + j);
                 const Vector3 away =
-                    distance > 1e-4f ? apart / distance : Vector3{std::cos(turn), 0, std::sin(turn)};
+                    distance > 1e-4f ? apart / distance
+                                     : Vector3{engine::portable::Cos(turn), 0, engine::portable::Sin(turn)};
                 const Vector3 push = away * ((bodyWidth - distance) / 2);
                 crew[i].target = Clamp(crew[i].target + push, maxPush);
                 crew[j].target = Clamp(crew[j].target - push, maxPush);

@@ -7,6 +7,7 @@
 #include "economy/PieceLimits.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
+#include "engine/math/PortableMath.h"
 #include "engine/ui/TextLabel.h"
 #include "transport/ConeyorRail.h"
 #include "transport/Conveyor.h"
@@ -225,9 +226,9 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     const float topOfFirstLayer = mine_scene::kCellParentPosition.y + mine_scene::kLayerHeight;
     GameObject& cartObject = scene.CreateGameObject("Minecart");
     cartObject.transform().SetPositionAndRotation(
-        {kCircuitCenter.x + std::cos(a) * kCircuitRadius, topOfFirstLayer,
-         kCircuitCenter.z + std::sin(a) * kCircuitRadius},
-        engine::Quaternion::LookRotation({-std::sin(a), 0, std::cos(a)}));
+        {kCircuitCenter.x + engine::portable::Cos(a) * kCircuitRadius, topOfFirstLayer,
+         kCircuitCenter.z + engine::portable::Sin(a) * kCircuitRadius},
+        engine::Quaternion::LookRotation({-engine::portable::Sin(a), 0, engine::portable::Cos(a)}));
     auto& cart = cartObject.AddComponent<Minecart>();
     objects.minecart = &cart;
     cart.heightChangeTime = kCartHeightChangeTime;

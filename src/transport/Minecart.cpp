@@ -14,6 +14,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/math/PortableMath.h"
 #include "engine/physics/Physics.h"
 #include "mine/LevelManager.h"
 #include "mine/MineResourcesHandler.h"
@@ -82,7 +83,7 @@ void Minecart::UpdateModel(int zeroBasedLevel) {
 float Minecart::DistanceToUnload() const {
     const engine::Vector3 p = transform().position();
     const engine::Vector3 spot = Conveyor::CartMovePosition();
-    return std::hypot(p.x - spot.x, p.z - spot.z);
+    return engine::portable::Hypot(p.x - spot.x, p.z - spot.z);
 }
 
 void Minecart::ResetLoad() {
@@ -146,8 +147,8 @@ void Minecart::DriveCircuit(float dt) {
         Invoke("ResetLoad", kResetLoadDelay, [this] { ResetLoad(); });
     }
     const engine::Vector3 center = rotationCenter->position();
-    posX = center.x + std::cos(angle) * rotationRaduis;
-    posZ = center.z + std::sin(angle) * rotationRaduis;
+    posX = center.x + engine::portable::Cos(angle) * rotationRaduis;
+    posZ = center.z + engine::portable::Sin(angle) * rotationRaduis;
 
     engine::Transform& t = transform();
     const engine::Vector3 p = t.position();

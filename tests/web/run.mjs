@@ -571,11 +571,12 @@ for (const [i, way] of leftSaves.entries()) {
 await stopServing();
 
 // ---- the same game on both platforms ----------------------------------------------------------------
-// The two builds' libm differ in the last bit of sinf, cosf, asinf, acosf and atan2f (glibc against
-// emscripten's musl) for 1 to 9 in 100 arguments, and Bullet's rotations use them: the first pose that
-// differs is a piece rolling on the floor at frame 290 (x 0x1.ea0594p+0 in WebAssembly, 0x1.ea0598p+0
-// natively), and from 60 s of the bot's play on the report's counts differ too (loose pieces, 16 against
-// 14). Below that the report is the same.
+// The two builds' C libraries differ in the last bit of sinf, cosf and atan2f (glibc against emscripten's
+// musl) for a few arguments in a hundred. The game's own code turns and circles with engine/math/
+// PortableMath, the same bits on both; Bullet's own steps still call the C library (a piece it spins on the
+// floor), and the first state that differs is such a piece's rotation at frame 2831 (47 s of the bot's
+// play; before PortableMath the minecart's circuit, at frame 652). Below that the report and the state hash
+// are the same.
 await check(`the game under Node gives the native --report (bot, ${options.reportSeconds} s)`, async () => {
   const args = ["--headless", "--bot", "--check", "--report", "--seconds", options.reportSeconds];
   const wasm = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, "node-run")]);
@@ -589,6 +590,19 @@ await check(`the game under Node gives the native --report (bot, ${options.repor
   }
   return null;
 });
+
+// The state hash after the bot's play, to the last bit of every float, as tests/data/state_hashes.txt gives
+// it for the native builds, on the lines that say it holds for this build too.
+const hashTable = readFileSync(new URL("../data/state_hashes.txt", import.meta.url), "utf8");
+for (const [seconds, expected] of hashTable.split("\n").filter((l) => /^\d/.test(l))
+  .map((l) => l.trim().split(/\s+/)).filter((f) => f[2].split(",").includes("web"))) {
+  await check(`the game under Node ends the bot's ${seconds} s in the native builds' state hash`, async () => {
+    const args = ["--headless", "--bot", "--report", "--seconds", seconds];
+    const report = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, `hash-${seconds}`)]);
+    const hash = reportValue(report, "state hash");
+    return hash === expected ? null : `state hash ${hash}, expected ${expected}`;
+  });
+}
 
 rmSync(work, { recursive: true, force: true });
 if (firstFrame !== undefined) console.log(`# first frame ${firstFrame} ms after navigation; screenshots in ${options.out}`);

@@ -1,4 +1,5 @@
 #include "engine/math/Quaternion.h"
+#include "engine/math/PortableMath.h"
 
 #include <cmath>
 
@@ -54,9 +55,9 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
     const float hx = x * kDeg2Rad * 0.5f;
     const float hy = y * kDeg2Rad * 0.5f;
     const float hz = z * kDeg2Rad * 0.5f;
-    const Quaternion qx{std::sin(hx), 0.0f, 0.0f, std::cos(hx)};
-    const Quaternion qy{0.0f, std::sin(hy), 0.0f, std::cos(hy)};
-    const Quaternion qz{0.0f, 0.0f, std::sin(hz), std::cos(hz)};
+    const Quaternion qx{portable::Sin(hx), 0.0f, 0.0f, portable::Cos(hx)};
+    const Quaternion qy{0.0f, portable::Sin(hy), 0.0f, portable::Cos(hy)};
+    const Quaternion qz{0.0f, 0.0f, portable::Sin(hz), portable::Cos(hz)};
     return qy * qx * qz;
 }
 
@@ -64,8 +65,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.Normalized();
     if (n == Vector3::zero()) return identity();
     const float half = degrees * kDeg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = portable::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, portable::Cos(half)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -86,17 +87,17 @@ Vector3 Quaternion::EulerAngles() const {
     const float m12 = 2.0f * (q.y * q.z - q.x * q.w);
     const float m20 = 2.0f * (q.x * q.z - q.y * q.w);
     const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    const float cosX = std::hypot(m10, m11);
+    const float cosX = portable::Hypot(m10, m11);
     float ex, ey, ez;
     if (cosX > 1e-4f) {
         // atan2 rather than asin keeps the pitch accurate near straight up or down.
-        ex = std::atan2(-m12, cosX);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
+        ex = portable::Atan2(-m12, cosX);
+        ey = portable::Atan2(m02, m22);
+        ez = portable::Atan2(m10, m11);
     } else {
         // Gimbal lock: only y - z (or y + z) is defined, so put it all in y.
         ex = m12 < 0.0f ? kPi * 0.5f : -kPi * 0.5f;
-        ey = std::atan2(-m20, m00);
+        ey = portable::Atan2(-m20, m00);
         ez = 0.0f;
     }
     return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
@@ -112,7 +113,7 @@ float Angle(Quaternion a, Quaternion b) {
     // Half the angle of the relative rotation; atan2 stays accurate for tiny angles where acos does not.
     const Quaternion r = Inverse(a) * b;
     const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-    return 2.0f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
+    return 2.0f * portable::Atan2(s, std::fabs(r.w)) * kRad2Deg;
 }
 
 Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
@@ -127,8 +128,8 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     const Quaternion perp = Add(b, Scaled(a, -d));
     const float s = std::sqrt(Dot(perp, perp));
     if (s < 1e-6f) return Normalize(Add(a, Scaled(Add(b, Scaled(a, -1.0f)), t)));
-    const float theta = std::atan2(s, d) * t;
-    return Normalize(Add(Scaled(a, std::cos(theta)), Scaled(perp, std::sin(theta) / s)));
+    const float theta = portable::Atan2(s, d) * t;
+    return Normalize(Add(Scaled(a, portable::Cos(theta)), Scaled(perp, portable::Sin(theta) / s)));
 }
 
 Quaternion Slerp(Quaternion a, Quaternion b, float t) {

@@ -3,6 +3,7 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include "engine/Transform.h"
+#include "engine/math/PortableMath.h"
 #include "engine/physics/BoxMath.h"
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/RecordTable.h"
@@ -10,6 +11,32 @@
 #include "engine/physics/WorldSettings.h"
 
 namespace engine::physics_detail {
+
+namespace {
+
+// Bullet's step of a free body's pose (btTransformUtil::integrateTransform, the exponential map), with
+// the sine and cosine that give the same bits on every platform.
+btTransform Integrated(const btTransform& from, const btVector3& velocity, const btVector3& spin, float dt) {
+    btTransform to;
+    to.setOrigin(from.getOrigin() + velocity * dt);
+    const float angle2 = spin.length2();
+    float angle = angle2 > SIMD_EPSILON ? btSqrt(angle2) : 0.0f;
+    if (angle * dt > ANGULAR_MOTION_THRESHOLD) angle = ANGULAR_MOTION_THRESHOLD / dt;
+    const btVector3 axis = angle < 0.001f
+                               ? spin * (0.5f * dt - (dt * dt * dt) * 0.020833333333f * angle * angle)
+                               : spin * (portable::Sin(0.5f * angle * dt) / angle);
+    const btQuaternion turn(axis.x(), axis.y(), axis.z(), portable::Cos(angle * dt * 0.5f));
+    btQuaternion rotation = turn * from.getRotation();
+    rotation.safeNormalize();
+    if (rotation.length2() > SIMD_EPSILON) {
+        to.setRotation(rotation);
+    } else {
+        to.setBasis(from.getBasis());
+    }
+    return to;
+}
+
+}  // namespace
 
 FreeFlight::FreeFlight(RecordTable& records, const WorldSettings& settings)
     : records_(records), settings_(settings) {}
@@ -61,8 +88,7 @@ void FreeFlight::MoveFlyers() {
             e.center += e.velocity * kFixedStep;
         } else {
             const btTransform from = PoseOf(e);
-            btTransform to;
-            btTransformUtil::integrateTransform(from, Bt(e.velocity), Bt(e.spin), kFixedStep, to);
+            const btTransform to = Integrated(from, Bt(e.velocity), Bt(e.spin), kFixedStep);
             e.center = FromBt(to.getOrigin());
             e.rotation = FromBt(to.getRotation());
         }

@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/math/PortableMath.h"
 #include "engine/physics/BoxRecord.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/FreeFlight.h"
@@ -145,7 +146,7 @@ void WakeRules::RestSleepers() {
     std::vector<int>& scratch = records_.scratch;
     scratch.clear();
     const std::uint32_t step = records_.step;
-    const float stillCos = std::cos(0.5f * kStillTurn);
+    const float stillCos = portable::Cos(0.5f * kStillTurn);
     for (int id : bullet_.simulated()) {
         Entry& e = records_.entries[id];
         if (e.kind != Kind::Dynamic || !e.awake) continue;

@@ -1,0 +1,17 @@
+#pragma once
+
+// Sine, cosine, arc tangent and hypotenuse that give the same bits on every platform the game runs on.
+// The C libraries differ in the last bit of sinf, cosf and atan2f (glibc on the desktop, musl in the
+// browser build) for a few arguments in a hundred, and the game's state follows them: the minecart's
+// circuit, every rotation. These evaluate in double with nothing but +, -, *, / and sqrt, which IEEE 754
+// rounds the same way everywhere (the build keeps the compiler from fusing a multiply and an add), and
+// round once to float. Within half a unit in the last place of the exact value, nearly always the nearest
+// float.
+namespace engine::portable {
+
+float Sin(float radians);
+float Cos(float radians);
+float Atan2(float y, float x);
+float Hypot(float x, float y);
+
+}  // namespace engine::portable
