@@ -77,5 +77,19 @@ kept() {
 }
 kept "$work/first.dump" >"$work/first.kept"
 kept "$work/second.dump" >"$work/second.kept"
-diff "$work/first.kept" "$work/second.kept" >"$work/dump.diff" || fail "the restored game saved something else:" "$work/dump.diff"
+# A loose piece the restore finds outside the mine, or on another's place, is put back on its floor as a
+# fallen one is (at the floor's height): the only pieces that may have moved, and few of them.
+[ "$(wc -l <"$work/first.kept")" = "$(wc -l <"$work/second.kept")" ] ||
+    fail "the restored game saved another number of records:" "$work/first.kept" "$work/second.kept"
+paste -d '|' "$work/first.kept" "$work/second.kept" | awk -F'|' '
+    { split($2, after, " ") }
+    after[1] == "currentY" { floor = after[2] }
+    $1 != $2 {
+        split($1, before, " ")
+        if (before[1] != "MineResourceData" || after[1] != "MineResourceData" || before[5] != after[5] ||
+            after[3] != floor) { print "< " $1; print "> " $2; bad = 1; next }
+        moved++
+    }
+    END { if (moved > 3) print moved " pieces moved"; exit bad || moved > 3 }' >"$work/dump.diff" ||
+    fail "the restored game saved something else:" "$work/dump.diff"
 exit 0
