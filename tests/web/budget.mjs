@@ -11,6 +11,7 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { phoneOptions } from "./harness.mjs";
 import { staticServer } from "./server.mjs";
 
 const options = { loads: "5", frames: "600", chromium: "/usr/bin/chromium" };
@@ -25,15 +26,7 @@ await site.start();
 
 let profiles = 0;
 async function phone() {
-  return chromium.launchPersistentContext(path.join(work, `profile-${++profiles}`), {
-    executablePath: options.chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3,
-    isMobile: true,
-    hasTouch: true,
-  });
+  return chromium.launchPersistentContext(path.join(work, `profile-${++profiles}`), phoneOptions(options.chromium));
 }
 const firstFrame = (page) =>
   page.waitForFunction(() => window.digdeepFirstFrameMs !== undefined, null, { timeout: 60000 });

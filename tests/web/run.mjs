@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { decodePng, regionIs } from "./png.mjs";
+import { checks, phoneOptions, sleep } from "./harness.mjs";
 import { staticServer } from "./server.mjs";
 import { launcher, leavingWays, session } from "./session.mjs";
 
@@ -33,19 +34,7 @@ const serve = () => site.start();
 const stopServing = () => site.stop();
 
 // ---- checks --------------------------------------------------------------------------------------
-let passed = 0, failed = 0;
-async function check(name, body) {
-  try {
-    const why = await body();
-    if (why) throw new Error(why);
-    passed++;
-    console.log(`ok - ${name}`);
-  } catch (error) {
-    failed++;
-    console.log(`not ok - ${name}: ${error.message.split("\n")[0]}`);
-  }
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { check, finish } = checks();
 async function until(what, test, ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
@@ -80,16 +69,7 @@ const sameLevels = (a, b) => Object.keys(b).every((kind) => a[kind] === b[kind])
 await serve();
 const origin = site.origin;
 const profile = path.join(work, "profile");
-const launchOptions = {
-  executablePath: options.chromium,
-  headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-  viewport: { width: 390, height: 844 },
-  deviceScaleFactor: 3,
-  isMobile: true,
-  hasTouch: true,
-  acceptDownloads: true,
-};
+const launchOptions = { ...phoneOptions(options.chromium), acceptDownloads: true };
 const context = await chromium.launchPersistentContext(profile, launchOptions);
 const page = context.pages()[0] || (await context.newPage());
 const pageErrors = [];
@@ -606,5 +586,4 @@ for (const [seconds, expected] of hashTable.split("\n").filter((l) => /^\d/.test
 
 rmSync(work, { recursive: true, force: true });
 if (firstFrame !== undefined) console.log(`# first frame ${firstFrame} ms after navigation; screenshots in ${options.out}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -11,6 +11,7 @@ import { copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, uti
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { checks, phoneOptions, sleep } from "./harness.mjs";
 import { staticServer } from "./server.mjs";
 
 const options = { sources: "web/page", makePage: "web/make_page.py", chromium: "/usr/bin/chromium" };
@@ -24,19 +25,7 @@ if (!options.page) {
 }
 const work = mkdtempSync(path.join(tmpdir(), "digdeep-update-"));
 
-let passed = 0, failed = 0;
-async function check(name, body) {
-  try {
-    const why = await body();
-    if (why) throw new Error(why);
-    passed++;
-    console.log(`ok - ${name}`);
-  } catch (error) {
-    failed++;
-    console.log(`not ok - ${name}: ${error.message.split("\n")[0]}`);
-  }
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { check, finish } = checks();
 async function until(what, test, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
@@ -134,15 +123,8 @@ async function story(server, index) {
   publish("A");
   const site = staticServer(siteFolder, server.options);
   await site.start();
-  const context = await chromium.launchPersistentContext(path.join(work, `profile-${index}`), {
-    executablePath: options.chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3,
-    isMobile: true,
-    hasTouch: true,
-  });
+  const context = await chromium.launchPersistentContext(path.join(work, `profile-${index}`),
+    phoneOptions(options.chromium));
   await context.addInitScript(watchBuilds);
   const pageErrors = [];
   let page;
@@ -252,5 +234,4 @@ async function story(server, index) {
 
 for (const [index, server] of servers.entries()) await story(server, index);
 rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();
