@@ -1,7 +1,7 @@
 // A player's first visit and first start, from the project's own server (scripts/web-serve): on Chromium's
 // Fast 3G profile the game's first frame within 5 s and at most 0.6 MB on the wire until then, a progress
 // bar that moves meanwhile; a clean start that logs no warning-level line and no int32 min; its sound
-// through an audio worklet; a refused
+// through an audio worklet; the offline copy installed from the compressed files; a refused
 // import told in one plain sentence in one box, its detail in the log, the game unchanged.
 //   node firstvisit.mjs --page build/web [--serve scripts/web-serve] [--chromium PATH] [--out DIR]
 // Prints "ok - NAME" or "not ok - NAME: why" per check, then "N passed, N failed"; exits 1 on a failure.
@@ -25,6 +25,8 @@ mkdirSync(options.out, { recursive: true });
 // Chromium's own "Fast 3G" preset (DevTools' throttling menu).
 const fast3g = { offline: false, latency: 150 * 3.75, downloadThroughput: ((1.6 * 1024 * 1024) / 8) * 0.9,
   uploadThroughput: ((750 * 1024) / 8) * 0.9 };
+// The bytes counted are the page's own; the offline copy's install fetches the build once more after the
+// first frame (the worker's requests, not the page's).
 const firstFrameLimitMs = 5000, wireLimitBytes = 600 * 1000;
 
 const server = spawn(options.serve, [options.page, "0"], { stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, WEB_SERVE_QUIET: "1" } });
@@ -104,6 +106,20 @@ await check("a clean start logs no warning-level line and no int32 min", async (
   const wrapped = logged.find((m) => m.text.includes("-2147483648"));
   if (wrapped) return `the log shows int32 min: "${wrapped.text}"`;
   if (!logged.some((m) => /Merge prices/.test(m.text))) return "the balance tables were not logged at all";
+  return null;
+});
+
+await check("the offline copy installs from the compressed files, each file's digest checked", async () => {
+  const kept = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const names = (await caches.keys()).filter((name) => name.startsWith("digdeep-"));
+    const entries = names.length ? await (await caches.open(names[0])).keys() : [];
+    return { active: !!registration.active, caches: names.length, files: entries.map((r) => new URL(r.url).pathname) };
+  });
+  if (!kept.active || kept.caches !== 1) return `the worker: ${JSON.stringify(kept)}`;
+  for (const file of ["/digdeep.js", "/digdeep.wasm", "/digdeep.data", "/index.html"]) {
+    if (!kept.files.includes(file)) return `${file} is not kept (${kept.files.join(" ")})`;
+  }
   return null;
 });
 
