@@ -165,6 +165,26 @@ await check("a refused import: one plain sentence in one box, the detail in the 
 });
 
 await context.close();
+
+await check("without audio worklets the sound plays through a script processor", async () => {
+  const bare = await newContext();
+  try {
+    await bare.addInitScript(() => { delete window.AudioWorkletNode; });
+    const p = await bare.newPage();
+    await p.goto(origin + "/");
+    await firstFrame(p);
+    for (let i = 0; i < 8; i++) {
+      await p.touchscreen.tap(195, 300);
+      await sleep(300);
+      const a = await p.evaluate(() => { const a = Module.digdeepAudio; return a && { kind: a.kind, state: a.context.state, heard: a.heard }; });
+      if (a && a.kind === "script processor" && a.state === "running" && a.heard > 0) return null;
+    }
+    return `the sound is ${JSON.stringify(await p.evaluate(() => Module.digdeepAudio && Module.digdeepAudio.kind))}`;
+  } finally {
+    await bare.close();
+  }
+});
+
 await browser.close();
 server.kill();
 finish();
