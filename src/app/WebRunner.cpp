@@ -19,6 +19,7 @@
 #include "economy/SaveTimeFile.h"
 #include "economy/TapHandler.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/audio/Mixer.h"
@@ -326,9 +327,9 @@ EMSCRIPTEN_KEEPALIVE int digdeep_save_now() {
     return g_game->stopped ? 0 : (g_game->objects.progress->Save() ? 1 : 0);
 }
 
-// A save file the player chose: refused with the reason when it does not read or cannot be played (the
-// game goes on as it was); otherwise it replaces the save, and the game stops until the page reloads it.
-// Empty on success.
+// A save file the player chose: refused with one plain sentence when it does not read or cannot be played
+// (the game goes on as it was; the reader's words go to the log); otherwise it replaces the save, and the
+// game stops until the page reloads it. Empty on success.
 EMSCRIPTEN_KEEPALIVE const char* digdeep_import(const std::uint8_t* bytes, int size) {
     WebGame& game = *g_game;
     std::string& out = game.text;
@@ -336,18 +337,21 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_import(const std::uint8_t* bytes, int s
     save_codec::DecodeResult decoded = save_codec::Decode(data);
     std::string why;
     if (!decoded.save) {
-        out = "This file is not a Dig Deep save (" + decoded.error + "); your game is kept.";
+        engine::Log::Warning("The imported file was refused: " + decoded.error);
+        out = "This file is not a Dig Deep save; your game is unchanged.";
         return out.c_str();
     }
     SaveManager::MendSave(*decoded.save);
     if (!SaveManager::IsUsableSave(*decoded.save, &why)) {
-        out = "This save cannot be played (" + why + "); your game is kept.";
+        engine::Log::Warning("The imported save was refused: " + why);
+        out = "This save cannot be played; your game is unchanged.";
         return out.c_str();
     }
     std::string error;
     if (!engine::files::CreateFolders(SaveManager::GetDirectoryPath(), error) ||
         !engine::files::ReplaceAtomically(SaveManager::GetFullPath(), {data.begin(), data.end()}, error)) {
-        out = "The save could not be stored (" + error + "); your game is kept.";
+        engine::Log::Warning("The imported save could not be stored: " + error);
+        out = "The save could not be stored; your game is unchanged.";
         return out.c_str();
     }
     // The imported save was made now, as far as this page knows: the time since the page's own last save

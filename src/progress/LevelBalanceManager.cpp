@@ -370,8 +370,11 @@ std::vector<std::string> LevelBalanceManager::BalanceTablePrintout() const {
     for (const Table& table : kTables) {
         std::string message = table.heading;
         for (int k = 1; k <= kPrintedLevels; ++k) {
-            message +=
-                "Value: " + std::to_string((this->*table.price)(k)) + " level: " + std::to_string(k) + "\n";
+            // A level that cannot be bought has no price to show: its marker is no amount of money.
+            const std::int32_t price = (this->*table.price)(k);
+            message += "Value: " +
+                       (price == kUnavailablePrice ? std::string("unavailable") : std::to_string(price)) +
+                       " level: " + std::to_string(k) + "\n";
         }
         messages.push_back(std::move(message));
     }
