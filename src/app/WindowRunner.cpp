@@ -60,9 +60,10 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
         return false;
     }
     // A window another program made larger than the drawable cap is sized back just before the driver
-    // makes the frame's buffers.
+    // makes the frame's buffers, and no other program sizes it meanwhile.
     render::Window* window = display.window.get();
-    display.renderer->BeforeDrawing([window] { window->KeepDrawableWithinCap(); });
+    display.renderer->AroundWindowSizing([window] { window->KeepDrawableWithinCap(); },
+                                         [window] { window->ReleaseDrawableSize(); });
     return true;
 }
 
