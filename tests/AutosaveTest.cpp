@@ -112,7 +112,7 @@ TEST_F(AutosaveWorld, ASaveCutShortBetweenItsStepsLeavesAWholeSaveAndNoOlderTime
         ASSERT_TRUE(money) << "no save that loads, frame " << frame;
         ASSERT_TRUE(*money == 100 || *money == 200) << *money;
         ASSERT_TRUE(time) << "no time beside the save, frame " << frame;
-        const bool newSave = *money == 200, newTime = *time >= before;
+        const bool newSave = *money == 200, newTime = *time > kOldTime;
         EXPECT_TRUE(newTime || !newSave) << "the new save beside the old time, frame " << frame;
         seen.insert({newSave, newTime});
         ASSERT_TRUE(progress->SaveUnderWay());
@@ -123,7 +123,7 @@ TEST_F(AutosaveWorld, ASaveCutShortBetweenItsStepsLeavesAWholeSaveAndNoOlderTime
     EXPECT_TRUE(progress->LastSaveSucceeded());
     EXPECT_EQ(progress->LastSavedMoney(), 200);
     EXPECT_EQ(OnDisk().first, 200);
-    EXPECT_GE(OnDisk().second.value_or(0), before);
+    EXPECT_GE(OnDisk().second.value_or(0), before - 0.001);  // the file keeps milliseconds
     // It took steps: the old save with the new time stood between them (the time goes first).
     EXPECT_TRUE(seen.count({false, false}) == 1) << "nothing of the save stood before its first step";
     EXPECT_TRUE(seen.count({false, true}) == 1) << "the time was not written before the save";
@@ -146,7 +146,7 @@ TEST_F(AutosaveWorld, AnExplicitSaveFinishesTheAutosaveUnderWayAndSavesTheGameAs
     ASSERT_TRUE(progress->Save());
     EXPECT_FALSE(progress->SaveUnderWay());
     EXPECT_EQ(OnDisk().first, 300);
-    EXPECT_GE(OnDisk().second.value_or(0), before);
+    EXPECT_GE(OnDisk().second.value_or(0), before - 0.001);
     EXPECT_EQ(progress->LastSavedMoney(), 300);
     EXPECT_FALSE(autosave.Tick(1)) << "nothing left under way, and no interval has passed";
 }

@@ -27,15 +27,16 @@ bool StagedSave::Begin(const SaveObject& so, std::optional<double> savedAt, cons
     }
     withTime_ = savedAt.has_value();
     timePath_ = timePath;
-    if (withTime_) {
-        const std::string text = SaveTimeFile::ToText(*savedAt);
-        const std::string folder = files::FolderOf(timePath_);
-        if (!files::CreateFolders(folder, error) ||
-            !time_.Begin(timePath_, std::vector<std::uint8_t>(text.begin(), text.end()), error))
-            DropTime(error);
-    }
-    stage_ = Stage::Written;
+    timeText_ = withTime_ ? SaveTimeFile::ToText(*savedAt) : std::string();
+    stage_ = Stage::SaveWritten;
     return true;
+}
+
+void StagedSave::WriteTime() {
+    std::string error;
+    if (!files::CreateFolders(files::FolderOf(timePath_), error) ||
+        !time_.Begin(timePath_, std::vector<std::uint8_t>(timeText_.begin(), timeText_.end()), error))
+        DropTime(error);
 }
 
 void StagedSave::DropTime(const std::string& error) {
@@ -70,6 +71,12 @@ bool StagedSave::CommitSave() {
 bool StagedSave::Advance(bool wait) {
     switch (stage_) {
         case Stage::Idle:
+            return false;
+        case Stage::SaveWritten:
+            // A frame of its own: under a busy disk each new file's creation can wait on the file system's
+            // journal.
+            if (withTime_) WriteTime();
+            stage_ = Stage::Written;
             return false;
         case Stage::Written: {
             if (!wait && (!save_.Ready() || (withTime_ && !time_.Ready()))) return false;

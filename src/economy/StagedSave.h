@@ -9,8 +9,9 @@
 
 // One save of the game and of the time file beside it, taken a step at a time so that an autosave never
 // makes a frame wait on the disk (Finish takes every step at once, for the saves at a pause or a quit).
-// The steps: both new files written and their flushes started; once they are on disk, the time file
-// renamed into place and its folder flushed; then the save renamed and the folder flushed again. Each
+// The steps, each in a frame of its own: the new save written and its flush started; the new time the
+// same; once both are on disk, the time file renamed into place and its folder flushed; then the save
+// renamed and the folder flushed again. Each
 // file is old or new after a crash or a power cut at any point, never part of one. And the time goes
 // first: the time file is never older than the save beside it, so a crash between the renames grants less
 // time away than there was (the interval played since the last save), never more.
@@ -37,10 +38,11 @@ class StagedSave {
     bool succeeded() const { return succeeded_; }
 
   private:
-    enum class Stage { Idle, Written, TimeRenamed, SaveRenamed };
+    enum class Stage { Idle, SaveWritten, Written, TimeRenamed, SaveRenamed };
 
     bool Advance(bool wait);
     bool CommitSave();
+    void WriteTime();
     // Gives the time file up: the one standing is removed, so that no time older than the save is left
     // beside it (no time is no time away at the next start).
     void DropTime(const std::string& error);
@@ -50,6 +52,7 @@ class StagedSave {
     bool withTime_ = false;
     std::optional<bool> saveThere_;
     std::string timePath_;
+    std::string timeText_;
     engine::files::StagedReplace save_;
     engine::files::StagedReplace time_;
 };

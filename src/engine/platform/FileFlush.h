@@ -34,7 +34,7 @@ class FileFlush {
 
     bool running_ = false;
     int error_ = 0;
-    std::array<std::uint64_t, 8> request_{};  // the kernel's request block while it runs
+    [[maybe_unused]] std::array<std::uint64_t, 8> request_{};  // the kernel's request block while it runs
 };
 
 }  // namespace engine::files
