@@ -165,7 +165,7 @@ bool SaveManager::SaveExists() {
 
 bool SaveManager::Save(const SaveObject& so) {
     StagedSave save;
-    return save.Begin(so) && save.Finish();
+    return save.Begin(so, std::nullopt, {}, /*inBackground=*/false) && save.Finish();
 }
 
 bool SaveManager::PrepareWrite(const SaveObject& so, std::vector<std::uint8_t>& bytes,

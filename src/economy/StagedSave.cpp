@@ -14,14 +14,16 @@ StagedSave::~StagedSave() {
     if (underWay()) Finish();
 }
 
-bool StagedSave::Begin(const SaveObject& so, std::optional<double> savedAt, const std::string& timePath) {
+bool StagedSave::Begin(const SaveObject& so, std::optional<double> savedAt, const std::string& timePath,
+                       bool inBackground) {
     if (underWay()) Finish();
     succeeded_ = false;
+    inBackground_ = inBackground;
     std::vector<std::uint8_t> bytes;
     if (!SaveManager::PrepareWrite(so, bytes, saveThere_)) return false;
     std::string error;
     files::Failure failure = files::Failure::Other;
-    if (!save_.Begin(SaveManager::GetFullPath(), bytes, error, &failure)) {
+    if (!save_.Begin(SaveManager::GetFullPath(), bytes, error, &failure, inBackground_)) {
         SaveManager::WriteFailed(error, failure, saveThere_);
         return false;
     }
@@ -35,7 +37,8 @@ bool StagedSave::Begin(const SaveObject& so, std::optional<double> savedAt, cons
 void StagedSave::WriteTime() {
     std::string error;
     if (!files::CreateFolders(files::FolderOf(timePath_), error) ||
-        !time_.Begin(timePath_, std::vector<std::uint8_t>(timeText_.begin(), timeText_.end()), error))
+        !time_.Begin(timePath_, std::vector<std::uint8_t>(timeText_.begin(), timeText_.end()), error, nullptr,
+                     inBackground_))
         DropTime(error);
 }
 

@@ -25,9 +25,10 @@ class StagedSave {
 
     // Writes `so` beside the save file, and `savedAt` (when given) beside the time file at `timePath`.
     // False when nothing could be begun: blocked, or the file could not be written (told as
-    // SaveManager::Save tells it).
+    // SaveManager::Save tells it). `inBackground`: the disk's flushes run while the game goes on (for
+    // Step); else each is done in the step that starts it (for a Finish at once).
     bool Begin(const SaveObject& so, std::optional<double> savedAt = std::nullopt,
-               const std::string& timePath = {});
+               const std::string& timePath = {}, bool inBackground = true);
     // Takes the next step once the disk is done with the last, without waiting. True when the save ended
     // in this call (succeeded() tells how).
     bool Step();
@@ -50,6 +51,7 @@ class StagedSave {
     Stage stage_ = Stage::Idle;
     bool succeeded_ = false;
     bool withTime_ = false;
+    bool inBackground_ = true;
     std::optional<bool> saveThere_;
     std::string timePath_;
     std::string timeText_;

@@ -213,7 +213,7 @@ bool LevelBalanceManager::Save() {
         lastSaveSucceeded_ = staged_.succeeded();
         if (lastSaveSucceeded_) lastSavedMoney_ = stagedMoney_;
     }
-    if (!BeginSave()) return false;
+    if (!BeginSave(/*inBackground=*/false)) return false;
     staged_.Finish();
     lastSaveSucceeded_ = staged_.succeeded();
     if (lastSaveSucceeded_) lastSavedMoney_ = stagedMoney_;
@@ -221,11 +221,16 @@ bool LevelBalanceManager::Save() {
 }
 
 bool LevelBalanceManager::BeginSave() {
+    return BeginSave(/*inBackground=*/true);
+}
+
+bool LevelBalanceManager::BeginSave(bool inBackground) {
     if (currentLevelData == nullptr || staged_.underWay()) return false;
     const SaveObject save = CollectSave();
     stagedMoney_ = save.Money;
     // The time of the moment the game was taken, written before the save: see StagedSave.
-    if (staged_.Begin(save, SaveClock::TimeOfSave(SaveTimeFile::Now()), SaveClock::Path())) return true;
+    if (staged_.Begin(save, SaveClock::TimeOfSave(SaveTimeFile::Now()), SaveClock::Path(), inBackground))
+        return true;
     lastSaveSucceeded_ = false;
     return false;
 }

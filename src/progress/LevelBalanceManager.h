@@ -120,6 +120,7 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     void StartFresh();
     // The game as it is now, into the current record and a save of all of them.
     SaveObject CollectSave();
+    bool BeginSave(bool inBackground);
 
     // The loaded balance, saved again as it was when the scene gives no wallet to load it into.
     std::optional<std::int32_t> loadedMoney_;

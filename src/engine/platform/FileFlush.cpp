@@ -44,11 +44,11 @@ FileFlush::~FileFlush() {
     Wait();
 }
 
-void FileFlush::Start(int fd, bool dataOnly) {
+void FileFlush::Start(int fd, bool dataOnly, bool inBackground) {
     Wait();
     error_ = 0;
 #ifdef DIGDEEP_KERNEL_AIO
-    if (Queue() != 0) {
+    if (inBackground && Queue() != 0) {
         iocb* request = new (request_.data()) iocb{};
         request->aio_data = reinterpret_cast<std::uint64_t>(this);
         request->aio_fildes = static_cast<std::uint32_t>(fd);

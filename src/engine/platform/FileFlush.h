@@ -19,8 +19,9 @@ class FileFlush {
 
     // Starts writing `fd`'s file to disk: its data and what reading them needs (`dataOnly`, fdatasync), or
     // everything (fsync, as a folder needs). The descriptor stays open until the flush is done. One flush
-    // at a time: a running one is waited for first.
-    void Start(int fd, bool dataOnly);
+    // at a time: a running one is waited for first. Not `inBackground`, it is done when Start returns (a
+    // caller that waits anyway saves the system's hand-over).
+    void Start(int fd, bool dataOnly, bool inBackground = true);
     // Whether the last flush started is done, without waiting.
     bool Done();
     // Waits until it is done.

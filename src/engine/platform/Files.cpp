@@ -171,7 +171,9 @@ std::optional<bool> Exists(const std::string& path, std::string& error) {
 bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        Failure* failure) {
     StagedReplace replace;
-    if (!replace.Begin(path, bytes, error, failure) || !replace.Commit(error, failure)) return false;
+    if (!replace.Begin(path, bytes, error, failure, /*inBackground=*/false) ||
+        !replace.Commit(error, failure))
+        return false;
     replace.Finish();
     return true;
 }

@@ -21,11 +21,12 @@ StagedReplace::~StagedReplace() {
 }
 
 bool StagedReplace::Begin(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
-                          Failure* failure) {
+                          Failure* failure, bool inBackground) {
     if (step_ == Step::Written) Abandon();
     if (step_ == Step::Renamed) Finish();
     Tell(failure, 0);
     path_ = path;
+    inBackground_ = inBackground;
     // Two processes writing the same file must not share one half-written temporary file. A file of this
     // name is one this process left, or a stale one of an earlier process with the same id: it goes, and
     // the new one is created afresh, so that nothing put there (a link, a FIFO) is followed or written into.
@@ -42,7 +43,7 @@ bool StagedReplace::Begin(const std::string& path, const std::vector<std::uint8_
         Abandon();
         return false;
     }
-    flush_.Start(file_, /*dataOnly=*/true);
+    flush_.Start(file_, /*dataOnly=*/true, inBackground_);
     return true;
 }
 
@@ -77,7 +78,7 @@ bool StagedReplace::Commit(std::string& error, Failure* failure) {
     }
     step_ = Step::Renamed;
     folder_ = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ >= 0) flush_.Start(folder_, /*dataOnly=*/false);
+    if (folder_ >= 0) flush_.Start(folder_, /*dataOnly=*/false, inBackground_);
     return true;
 }
 

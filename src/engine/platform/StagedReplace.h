@@ -22,9 +22,10 @@ class StagedReplace {
     ~StagedReplace();
 
     // False with the reason when the temporary file could not be made or written (then it is removed and
-    // the old file is untouched).
+    // the old file is untouched). Its flushes run in the background unless the caller will wait for them
+    // at once (ReplaceAtomically).
     bool Begin(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
-               Failure* failure = nullptr);
+               Failure* failure = nullptr, bool inBackground = true);
     // Whether the flush under way (the temporary file's, or after Commit the folder's) is done, without
     // waiting.
     bool Ready();
@@ -44,6 +45,7 @@ class StagedReplace {
     int file_ = -1;
     int folder_ = -1;
     Step step_ = Step::Idle;
+    bool inBackground_ = true;
     FileFlush flush_;  // the temporary file's, then the folder's
 };
 
