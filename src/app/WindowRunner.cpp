@@ -60,9 +60,10 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
         return false;
     }
     // A window another program made larger than the drawable cap is sized back just before the driver
-    // makes the frame's buffers.
+    // makes the frame's buffers, and no other program sizes it meanwhile.
     render::Window* window = display.window.get();
-    display.renderer->BeforeDrawing([window] { window->KeepDrawableWithinCap(); });
+    display.renderer->AroundWindowSizing([window] { window->KeepDrawableWithinCap(); },
+                                         [window] { window->ReleaseDrawableSize(); });
     return true;
 }
 
@@ -87,7 +88,7 @@ std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 struct FrameReport {
     FrameCosts step;
     FrameCosts game;
-    FrameCosts autosave;  // the frames that saved: what one autosave costs
+    FrameCosts autosave;  // the frames that worked on an autosave (a step a frame): what one costs a frame
     long long worstFrame = 0;
     engine::PhysicsWorld::Counts worstBodies;
 
@@ -108,7 +109,7 @@ struct FrameReport {
             "99th percentile %.1f, worst %.1f\n",
             game.meanNanoseconds() / 1e3, static_cast<double>(game.PercentileNanoseconds(99)) / 1e3,
             static_cast<double>(game.worstNanoseconds()) / 1e3);
-        std::printf("autosaves: %lld, cost (us): mean %.1f, worst %.1f\n", autosave.count(),
+        std::printf("autosave frames: %lld, cost (us): mean %.1f, worst %.1f\n", autosave.count(),
                     autosave.meanNanoseconds() / 1e3, static_cast<double>(autosave.worstNanoseconds()) / 1e3);
     }
 };
@@ -167,7 +168,9 @@ int RunWindowed(const Options& options) {
     const double cpuStart = ThreadCpuSeconds();
     // On the wall clock, minimised or not (the window's game plays on): a kill or a crash loses at most
     // one interval.
-    Autosave autosave(*objects.progress, SecondsOn(wallStart));
+    // A step a frame: no frame waits on the disk's flushes.
+    Autosave autosave(*objects.progress, SecondsOn(wallStart), Autosave::kIntervalSeconds,
+                      Autosave::Steps::OverFrames);
 
     while (true) {
         // Input
@@ -189,10 +192,15 @@ int RunWindowed(const Options& options) {
             std::fflush(stdout);
         }
         const auto saveStart = std::chrono::steady_clock::now();
-        if (autosave.Tick(SecondsOn(saveStart))) {
+        const bool saving = objects.progress->SaveUnderWay();
+        const bool saved = autosave.Tick(SecondsOn(saveStart));
+        if (saving || saved || objects.progress->SaveUnderWay())
             frameReport->autosave.Add(NanosecondsSince(saveStart));
+        if (saved) {
             if (options.report) {
-                std::printf("autosave: %lld, money %d\n", autosave.saves(), objects.wallet->currentMoney);
+                // Once it is written: a kill from here on finds this money in the save.
+                std::printf("autosave: %lld, money %d\n", autosave.saves(),
+                            objects.progress->LastSavedMoney());
                 std::fflush(stdout);
             }
         }

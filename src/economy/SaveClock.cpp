@@ -51,12 +51,21 @@ bool SaveClock::Record() {
 }
 
 bool SaveClock::Record(double now) {
-    ClockState& state = State();
-    if (!state.armed) return false;
-    const double time = state.held ? std::max(now, *state.held) : now;
+    const std::optional<double> time = TimeOfSave(now);
+    if (!time) return false;
     std::string error;
-    if (SaveTimeFile::Write(state.path, time, error)) return true;
-    engine::Log::Warning("The time of the save could not be written to " + state.path + " (" + error +
-                         "): the next start grants no time away.");
+    if (SaveTimeFile::Write(State().path, *time, error)) return true;
+    WarnNotRecorded(error);
     return false;
+}
+
+std::optional<double> SaveClock::TimeOfSave(double now) {
+    const ClockState& state = State();
+    if (!state.armed) return std::nullopt;
+    return state.held ? std::max(now, *state.held) : now;
+}
+
+void SaveClock::WarnNotRecorded(const std::string& error) {
+    engine::Log::Warning("The time of the save could not be written to " + State().path + " (" + error +
+                         "): the next start grants no time away.");
 }

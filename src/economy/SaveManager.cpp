@@ -10,6 +10,7 @@
 #include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
 #include "economy/SaveTimeFile.h"
+#include "economy/StagedSave.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -163,6 +164,12 @@ bool SaveManager::SaveExists() {
 }
 
 bool SaveManager::Save(const SaveObject& so) {
+    StagedSave save;
+    return save.Begin(so, std::nullopt, {}, /*inBackground=*/false) && save.Finish();
+}
+
+bool SaveManager::PrepareWrite(const SaveObject& so, std::vector<std::uint8_t>& bytes,
+                               std::optional<bool>& saveThere) {
     const std::string path = GetFullPath();
     // Why saving is blocked went to the log when it was found: each skipped save only tells the player.
     switch (g_blocked) {
@@ -193,8 +200,7 @@ bool SaveManager::Save(const SaveObject& so) {
     }
     if (!HoldLock(LockPath())) return false;
     std::string unknown;
-    const std::optional<bool> saveThere = files::Exists(path, unknown);
-    std::vector<std::uint8_t> bytes;
+    saveThere = files::Exists(path, unknown);
     try {
         bytes = save_codec::Encode(so);
     } catch (const std::exception& e) {
@@ -202,20 +208,25 @@ bool SaveManager::Save(const SaveObject& so) {
         Notify(FailedNotice(saveThere));
         return false;
     }
-    if (!files::ReplaceAtomically(path, bytes, error, &failure)) {
-        if (failure == files::Failure::NameTooLong) {
-            BlockForLongPath(path);
-            return false;
-        }
-        LogSaveError("Could not write the save file " + path + ": " + error + KeptText(saveThere));
-        Notify(FailedNotice(saveThere));
-        return false;
+    return true;
+}
+
+void SaveManager::WriteFailed(const std::string& error, files::Failure failure,
+                              std::optional<bool> saveThere) {
+    const std::string path = GetFullPath();
+    if (failure == files::Failure::NameTooLong) {
+        BlockForLongPath(path);
+        return;
     }
+    LogSaveError("Could not write the save file " + path + ": " + error + KeptText(saveThere));
+    Notify(FailedNotice(saveThere));
+}
+
+void SaveManager::WriteSucceeded() {
     if (!g_lastSaveError.empty()) {
-        engine::Log::Info("The save file " + path + " is written again.");
+        engine::Log::Info("The save file " + GetFullPath() + " is written again.");
         g_lastSaveError.clear();
     }
-    return true;
 }
 
 std::optional<SaveObject> SaveManager::Load() {
