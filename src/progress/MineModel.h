@@ -56,8 +56,8 @@ struct MineModel {
     float rayAhead = 0.45f;         // where the cart looks down for the ground, ahead of it
     float heightChangeTime = 0.1f;  // of its height's smoothing
     Point unloadSpot;
-    float reach = 3.0f;
-    float collectTime = 0.4f;  // a piece's flight into the cart
+    float reach = MinecartTuning::kReach;  // measured in the mine, the height between counted
+    float collectTime = 0.4f;              // a piece's flight into the cart
 
     // The bucket loop: its rules' tuning, and the buckets' spacing and speed.
     ConveyorTuning conveyor;

@@ -87,7 +87,6 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         if (cart->forwardRayPosition != nullptr) model.rayAhead = cart->forwardRayPosition->localPosition().z;
         break;
     }
-    model.reach = MineResourcesHandler::kReach;
     // The record's levels, which the restored game will have.
     model.cart.unloadTime = tables.cartUnloadTime;
     model.cart.capacity = std::max(1, tables.MinecartSize(record.trolleyLevel));

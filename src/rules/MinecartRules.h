@@ -29,6 +29,7 @@ struct MinecartTuning {
     static constexpr float kResetLoadDelay = 3.5f;
     static constexpr float kAngleWrap = 360;  // radians: the circuit's angle restarts from 0 here
     static constexpr float kEmptyUnloadStep = 0.1f;
+    static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of the cart's reach
 
     float centerX = 0;  // the circuit's centre on the map
     float centerZ = 0;
