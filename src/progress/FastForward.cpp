@@ -338,6 +338,7 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
     }
 
     // The cart's world: the model's floor and stack.
+    friend class ::MinecartRules;
     float DistanceToUnload() const override { return Distance(cartPosition_, m_.unloadSpot); }
     int LoadCount() const override { return static_cast<int>(cart_.size()); }
     bool StackHasRoom() const override { return mine_.stack.size() < PieceLimits::kStackPlayCap; }
@@ -457,6 +458,7 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
 
     void StepConveyor() { ConveyorRules::Step(loopState_, m_.conveyor, *this, m_.dt); }
 
+    friend class ::ConveyorRules;
     // The loop's world: a bucket every bucketSpacing passes the stack, the one below it taking what it can.
     bool StackEmpty() const override { return mine_.stack.empty(); }
     int TopSize() const override { return SizeOf(mine_.stack.back()); }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
+
+#include "rules/WalletRules.h"
 
 // The bucket loop's rules, stepped by the scene's conveyor against its buckets and by the offline
 // fast-forward against a loop of evenly spaced buckets: when a bucket passing the stack takes its top
@@ -47,16 +51,60 @@ class ConveyorWorld {
     ~ConveyorWorld() = default;
 };
 
+// The steps take the world as its own type (a class of ConveyorWorld's), so that a final world's answers
+// are direct calls.
 class ConveyorRules {
   public:
-    static void Step(ConveyorState& loop, const ConveyorTuning& tuning, ConveyorWorld& world, float dt);
+    template <class World>
+    static void Step(ConveyorState& loop, const ConveyorTuning& tuning, World& world, float dt);
 
     // Whether a bucket `heightFromLoading` above the loading height, holding `fill` of `capacity`, takes
     // the stack's top piece (the scene checks too that it is on its way up).
-    static bool TakesLoad(bool stackEmpty, std::int32_t fill, std::int32_t capacity, float heightFromLoading);
-    static void StartLoading(ConveyorState& loop, ConveyorWorld& world);
+    static bool TakesLoad(bool stackEmpty, std::int32_t fill, std::int32_t capacity,
+                          float heightFromLoading) {
+        return !stackEmpty && fill < capacity && std::abs(heightFromLoading) < ConveyorTuning::kLoadingWindow;
+    }
+    template <class World>
+    static void StartLoading(ConveyorState& loop, World& world) {
+        world.LoadTop();
+        loop.isStatic = true;
+    }
 
   private:
-    static void LoadingStep(ConveyorState& loop, const ConveyorTuning& tuning, ConveyorWorld& world,
-                            float dt);
+    template <class World>
+    static void LoadingStep(ConveyorState& loop, const ConveyorTuning& tuning, World& world, float dt);
 };
+
+template <class World>
+void ConveyorRules::Step(ConveyorState& loop, const ConveyorTuning& tuning, World& world, float dt) {
+    static_assert(std::is_base_of_v<ConveyorWorld, World>);
+    if (loop.isStatic) {
+        LoadingStep(loop, tuning, world, dt);
+        return;
+    }
+    world.MoveLoop(dt);
+}
+
+template <class World>
+void ConveyorRules::LoadingStep(ConveyorState& loop, const ConveyorTuning& tuning, World& world, float dt) {
+    // A piece's flight lasts the time to fill a whole bucket over its capacity, whatever the piece's size.
+    const float flight = tuning.loadTime / static_cast<float>(tuning.capacity);
+    loop.elapsedTime += dt;
+    world.PoseLoad(loop.elapsedTime / flight);
+    if (!loop.isPlayed && loop.elapsedTime >= ConveyorTuning::kPaymentPoint * flight) {
+        loop.isPlayed = true;
+        const float value = WalletRules::PaymentValue(tuning.incomeValue, world.LoadSize());
+        world.Pay(value, WalletRules::Income(value));
+    }
+    if (loop.elapsedTime < flight) return;
+    loop.isPlayed = false;
+    loop.elapsedTime = 0;
+    world.LoadLanded();
+    const std::int32_t fill = world.LoadFill();
+    if (!world.StackEmpty() && fill < tuning.capacity && world.TopSize() + fill <= tuning.capacity) {
+        world.LoadTop();
+        return;
+    }
+    world.LoadingDone();
+    loop.isStatic = false;
+}

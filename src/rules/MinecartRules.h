@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "rules/TrolleyState.h"
 
@@ -69,15 +71,26 @@ class MinecartWorld {
     ~MinecartWorld() = default;
 };
 
+// The steps take the world as its own type (a class of MinecartWorld's), so that a final world's answers
+// are direct calls: the fast-forward asks them every frame.
 class MinecartRules {
   public:
     // A frame of the cart: its circuit and pick-ups, its approach, or its unload.
-    static void Step(MinecartState& cart, const MinecartTuning& tuning, MinecartWorld& world, float dt);
+    template <class World>
+    static void Step(MinecartState& cart, const MinecartTuning& tuning, World& world, float dt);
 
     enum class Offered { Taken, TooBig, Full };
     // A piece of `size` offered to the load: taken (counted in), too big for the room left, or the load is
     // full, which switches on unload mode (offer nothing more this frame).
-    static Offered Offer(MinecartState& cart, const MinecartTuning& tuning, int size);
+    static Offered Offer(MinecartState& cart, const MinecartTuning& tuning, int size) {
+        if (cart.currentSize >= tuning.capacity) {
+            cart.moevToUnload = true;
+            return Offered::Full;
+        }
+        if (cart.currentSize + size > tuning.capacity) return Offered::TooBig;
+        cart.currentSize += size;
+        return Offered::Taken;
+    }
 
     // The circuit's point at an angle.
     struct Point {
@@ -87,8 +100,105 @@ class MinecartRules {
     static Point CircuitPoint(const MinecartTuning& tuning, float angle);
 
   private:
-    static void DriveCircuit(MinecartState& cart, const MinecartTuning& tuning, MinecartWorld& world,
-                             float dt, float distance);
-    static void Approach(MinecartState& cart, const MinecartTuning& tuning, MinecartWorld& world, float dt);
-    static void Unload(MinecartState& cart, MinecartWorld& world, float dt);
+    template <class World>
+    static void DriveCircuit(MinecartState& cart, const MinecartTuning& tuning, World& world, float dt,
+                             float distance);
+    template <class World>
+    static void Approach(MinecartState& cart, const MinecartTuning& tuning, World& world, float dt);
+    template <class World>
+    static void Unload(MinecartState& cart, World& world, float dt);
 };
+
+template <class World>
+void MinecartRules::Step(MinecartState& cart, const MinecartTuning& tuning, World& world, float dt) {
+    static_assert(std::is_base_of_v<MinecartWorld, World>);
+    if (cart.currentState == TrolleyState::MOVETOTARGET) {
+        const float distance = world.DistanceToUnload();
+        // A full stack takes nothing more until the buckets have made room: the cart goes round with its
+        // load.
+        const bool unloadNow =
+            distance <= MinecartTuning::kStopDistance && world.LoadCount() > 0 && world.StackHasRoom() &&
+            (cart.moevToUnload || !world.LooseLeft() || cart.currentSize >= tuning.capacity);
+        if (unloadNow) {
+            Approach(cart, tuning, world, dt);
+        } else {
+            DriveCircuit(cart, tuning, world, dt, distance);
+        }
+    } else if (cart.currentState == TrolleyState::UNLOAD) {
+        Unload(cart, world, dt);
+    }
+}
+
+template <class World>
+void MinecartRules::DriveCircuit(MinecartState& cart, const MinecartTuning& tuning, World& world, float dt,
+                                 float distance) {
+    if (distance > MinecartTuning::kLeaveDistance) cart.canUnload = true;
+    if (world.LoadCount() > 0 && cart.canUnload && distance <= MinecartTuning::kStopDistance) {
+        cart.canUnload = false;
+        cart.moevToUnload = true;
+        world.ScheduleReset(MinecartTuning::kResetLoadDelay);
+    }
+    const Point point = CircuitPoint(tuning, cart.angle);
+    world.DriveToward(point.x, point.z, dt);
+    cart.angle += dt * tuning.angularSpeed;
+    if (cart.angle >= MinecartTuning::kAngleWrap) cart.angle = 0;
+    // Nor does it load more: what it carries is saved with the stack, which must stay within a save's limit.
+    if (!cart.moevToUnload && world.StackHasRoom()) world.PickUp();
+}
+
+template <class World>
+void MinecartRules::Approach(MinecartState& cart, const MinecartTuning& tuning, World& world, float dt) {
+    cart.moevToUnload = true;
+    cart.elapsedTime += dt;
+    world.Approach(dt);
+    if (world.DistanceToUnload() > MinecartTuning::kUnloadDistance) return;
+    const int count = world.LoadCount();
+    if (count > 0) world.StartThrow();
+    cart.unloadOneResoureTime =
+        count == 0 ? MinecartTuning::kEmptyUnloadStep : tuning.unloadTime / static_cast<float>(count);
+    cart.loadDifferenceTime = 0;
+    cart.currentState = TrolleyState::UNLOAD;
+}
+
+// One piece lands on the stack a step, the next thrown as it lands; the steps due in a frame are whole,
+// their fractions carried on.
+template <class World>
+void MinecartRules::Unload(MinecartState& cart, World& world, float dt) {
+    cart.elapsedTime += dt;
+    world.PoseThrow();
+    if (cart.elapsedTime < cart.unloadOneResoureTime) return;
+
+    const float steps = cart.elapsedTime / cart.unloadOneResoureTime;
+    int due = static_cast<int>(std::floor(steps));
+    cart.loadDifferenceTime += steps - static_cast<float>(due);
+    if (cart.loadDifferenceTime > 1) {
+        cart.loadDifferenceTime -= 1;
+        ++due;
+    }
+    cart.elapsedTime = 0;
+    for (int i = 0; i < due; ++i) {
+        if (world.LoadCount() == 0) {
+            cart.canUnload = false;
+            cart.currentState = TrolleyState::MOVETOTARGET;
+            return;
+        }
+        const int size = world.ThrownSize();
+        if (cart.currentSize - size < 0) {
+            cart.currentSize = 0;
+            cart.moevToUnload = false;
+            cart.canUnload = false;
+            cart.currentState = TrolleyState::MOVETOTARGET;
+            world.DropThrown();
+            return;
+        }
+        cart.currentSize -= size;
+        world.LandThrown();
+        if (world.LoadCount() == 0) {
+            cart.canUnload = false;
+            cart.moevToUnload = false;
+            cart.currentState = TrolleyState::MOVETOTARGET;
+            return;
+        }
+        world.StartThrow();
+    }
+}

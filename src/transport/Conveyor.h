@@ -102,16 +102,17 @@ class Conveyor : public Singleton<Conveyor>, public ConveyorState, private Conve
     void BuildLoop();
     void SpawnBuckets(float count);
     // The rules' world.
-    bool StackEmpty() const override { return IsEmpty(); }
-    int TopSize() const override;
-    int LoadFill() const override;
-    void LoadTop() override;
-    void PoseLoad(float share) override;
-    int LoadSize() const override;
-    void Pay(float value, std::int32_t income) override;
-    void LoadLanded() override;
-    void LoadingDone() override;
-    void MoveLoop(float dt) override;
+    friend class ConveyorRules;
+    bool StackEmpty() const final { return IsEmpty(); }
+    int TopSize() const final;
+    int LoadFill() const final;
+    void LoadTop() final;
+    void PoseLoad(float share) final;
+    int LoadSize() const final;
+    void Pay(float value, std::int32_t income) final;
+    void LoadLanded() final;
+    void LoadingDone() final;
+    void MoveLoop(float dt) final;
     // The loop's four corners in world space, read once a frame for all the buckets.
     struct Corners {
         engine::Vector3 up, upBack, down, downBack;

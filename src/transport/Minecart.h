@@ -69,7 +69,7 @@ class Minecart : public engine::Component, public MinecartState, private Minecar
     // `level` is the minecart level minus 1.
     void UpdateModel(int level);
     // Horizontal distance to the unload spot.
-    float DistanceToUnload() const override;
+    float DistanceToUnload() const final;
     // Its circuit and load as the rules take them: the scene's values and the tables' for its level.
     MinecartTuning Tuning() const;
     void ResetLoad();
@@ -87,18 +87,19 @@ class Minecart : public engine::Component, public MinecartState, private Minecar
     void StartThrow(Resource& piece);
 
     // The rules' world.
-    int LoadCount() const override { return static_cast<int>(resources.size()); }
-    bool StackHasRoom() const override;
-    bool LooseLeft() const override;
-    void ScheduleReset(float delay) override;
-    void DriveToward(float x, float z, float dt) override;
-    void PickUp() override;
-    void Approach(float dt) override;
-    void StartThrow() override { StartThrow(*resources.back()); }
-    void PoseThrow() override;
-    int ThrownSize() const override;
-    void LandThrown() override;
-    void DropThrown() override;
+    friend class MinecartRules;
+    int LoadCount() const final { return static_cast<int>(resources.size()); }
+    bool StackHasRoom() const final;
+    bool LooseLeft() const final;
+    void ScheduleReset(float delay) final;
+    void DriveToward(float x, float z, float dt) final;
+    void PickUp() final;
+    void Approach(float dt) final;
+    void StartThrow() final { StartThrow(*resources.back()); }
+    void PoseThrow() final;
+    int ThrownSize() const final;
+    void LandThrown() final;
+    void DropThrown() final;
 
     std::vector<Resource*> inReach_;  // reused every frame
     LabelBuffer textBuffer_{};
