@@ -50,14 +50,19 @@ struct Reduced {
 
 Reduced Reduce(float x) {
     const double d = x;
-    const double k = std::floor(d * kTwoOverPi + 0.5);
-    const double r = (d - k * kHalfPiHigh) - k * kHalfPiLow;
-    // k is exact in double; its last two bits pick the quadrant (read as an integer while it is one: the
-    // circuit's angle is turned every frame).
+    const double turns = d * kTwoOverPi + 0.5;
+    // Rounded down as an integer while the turns are one (exact, and no call: the circuit's angle is
+    // turned every frame), by floor and fmod past that. k is exact in double; its last two bits pick the
+    // quadrant.
     constexpr double kExactInteger = 9007199254740992.0;  // 2^53
-    const long long quarter = std::fabs(k) < kExactInteger ? static_cast<long long>(k) % 4
-                                                           : static_cast<long long>(std::fmod(k, 4.0));
-    return {r, quarter};
+    if (std::fabs(turns) < kExactInteger) {
+        long long whole = static_cast<long long>(turns);
+        if (static_cast<double>(whole) > turns) --whole;
+        const auto k = static_cast<double>(whole);
+        return {(d - k * kHalfPiHigh) - k * kHalfPiLow, whole % 4};
+    }
+    const double k = std::floor(turns);
+    return {(d - k * kHalfPiHigh) - k * kHalfPiLow, static_cast<long long>(std::fmod(k, 4.0))};
 }
 
 // sin (quadrant 0) or cos (quadrant 1) of x, by the quarter turns it holds and what is left.
