@@ -249,9 +249,11 @@ void Conveyor::Update() {
         deskText->SetText(WriteFraction(deskBuffer_, 0, buckets.front()->capacity));
     }
     ConveyorTuning tuning;
-    tuning.loadTime = BalanceInspector::Instance().conveyorLoadTime;
-    if (isStatic) tuning.capacity = loadBucket->capacity;
-    tuning.incomeValue = CurrentMine::IncomeValue();
+    if (isStatic) {  // only a load asks them
+        tuning.loadTime = BalanceInspector::Instance().conveyorLoadTime;
+        tuning.capacity = loadBucket->capacity;
+        tuning.incomeValue = CurrentMine::IncomeValue();
+    }
     ConveyorRules::Step(*this, tuning, *this, dt);
 }
 
