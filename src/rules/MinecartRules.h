@@ -26,8 +26,8 @@ struct MinecartTuning {
     static constexpr float kStartAngle = 9.550239f;
     static constexpr float kStopDistance = 0.5f;     // passing this close with a load switches on unload mode
     static constexpr float kUnloadDistance = 0.55f;  // the approach ends this close
-    static constexpr float kLeaveDistance =
-        1.0f;  // this far away, passing the spot may start an unload again
+    // This far away, passing the spot may start an unload again.
+    static constexpr float kLeaveDistance = 1.0f;
     static constexpr float kResetLoadDelay = 3.5f;
     static constexpr float kAngleWrap = 360;  // radians: the circuit's angle restarts from 0 here
     static constexpr float kEmptyUnloadStep = 0.1f;
