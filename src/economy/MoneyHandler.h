@@ -25,6 +25,13 @@ class MoneyHandler : public Singleton<MoneyHandler> {
 
     static std::int32_t CurrentMoney() { return Instance().currentMoney; }
 
+    // What income leaves in a wallet holding `balance`, in play and in the offline grant alike.
+    struct Deposit {
+        std::int32_t balance = 0;
+        std::int64_t withheld = 0;  // over kMaxMoney
+    };
+    static Deposit Deposited(std::int32_t balance, std::int64_t income);
+
     void LoadMoney(std::int32_t value);
     // Income fills the wallet up to kMaxMoney; what is over is withheld, not wrapped around.
     void AddMoney(std::int32_t value);
