@@ -29,8 +29,8 @@
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
 #include "progress/StageWatch.h"
-#include "scene/AwayGate.h"
 #include "scene/GameScene.h"
+#include "scene/Session.h"
 #include "scene/StateHash.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
@@ -68,9 +68,58 @@ Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incom
     row.slowest = StageWatch::Name(objects.panel.stageWatch->stage());
     return row;
 }
+
+// What the game is at quit, after the quit's save.
+void ReadGameAtQuit(const Session& session, long long withheldAtStart, HeadlessReport& report) {
+    const GameSceneObjects& objects = session.objects();
+    const LevelData& record = session.record();
+    report.frames = session.scene().time().frameCount();
+    report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
+    report.money = objects.wallet->currentMoney;
+    report.depth = record.currentY;
+    report.floorsTaken = FloorsTaken(record);
+    report.cellsWaiting = static_cast<long long>(objects.mine.cells->WaitingCount());
+    report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
+    report.mergeLevel = record.mergeLevel;
+    report.incomeLevel = record.incomeLevel;
+    report.addMinerLevel = record.addMinerLevel;
+    report.trolleyLevel = record.trolleyLevel;
+    report.conveyorLevel = record.conveyorLevel;
+    report.minersCount = objects.roster->CrewSize();
+    report.saved = session.lastSaveSucceeded();
+    for (const MinerData& miner : objects.roster->GetMinersToSave())
+        report.minerLevels.push_back(miner.level);
+    report.cellsBroken = objects.roster->cellsBroken;
+    report.hits = objects.roster->hits;
+    report.piecesThrown = objects.mine.resources->thrownCount;
+    report.piecesCollected = objects.transport.minecart->collectedCount;
+    report.piecesStacked = objects.conveyor->stackedCount;
+    report.piecesPaid = objects.conveyor->paidCount;
+    report.income = objects.conveyor->paidIncome;
+    report.incomeWithheld = objects.wallet->withheldAtCap - withheldAtStart;
+    report.cameraHeight = CameraController::Instance().Y();
+    report.floorCells = objects.mine.cells->RemainingCells();
+    report.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
+    // The quit's save has just collected them into the record.
+    report.savedLoose = static_cast<long long>(record.dropedResources.size());
+    report.savedStack = static_cast<long long>(record.stackResources.size());
+}
+
+// Resident memory at the report's minutes.
+struct MemorySamples {
+    double most = -1;  // the most of the minutes' samples
+
+    void AtMinute(int minute, HeadlessReport& report) {
+        report.lastMinute = minute;
+        report.residentLastMinute = ResidentMemory::NowMiB();
+        most = std::max(most, report.residentLastMinute);
+        if (minute == 1) report.residentMinuteOne = report.residentLastMinute;
+        if (minute == 10) report.residentMinuteTen = report.residentLastMinute;
+    }
+};
 }  // namespace
 
-HeadlessReport RunHeadless(const Options& options) {
+HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
     const auto wallStart = std::chrono::steady_clock::now();
     HeadlessReport report;
     QuitSignals::Install();
@@ -81,20 +130,19 @@ HeadlessReport RunHeadless(const Options& options) {
         if (!timeline->Open(options.timeline, report.timelineError)) return report;
     }
     report.ran = true;
-    double residentSampled = -1;  // the most of the minutes' samples
+    MemorySamples memory;
     {
-        engine::Scene scene(options.seed);
-        GameSceneObjects objects = BuildGameScene(scene);
-        AwayGate awayGate(away_panel_scene::Build(scene));
-        // Start-up ends with the start steps (the first miner, the first prices), also for a run of no
-        // frames.
-        scene.RunPendingStarts();
-        report.away = OfflineProgress::LastAway();
-        report.grant = OfflineProgress::LastGrant();
+        setup.seed = options.seed;
+        Session session(setup);
+        const auto entered = session.Enter();  // the bot and the report read this game
+        const GameSceneObjects& objects = session.objects();
+        engine::Scene& scene = session.scene();
+        report.away = session.away();
+        report.grant = session.grant();
         // No one here to press the panel's button: a grant is taken before the first frame.
         if (report.grant) {
-            awayGate.Show(*report.grant);
-            awayGate.Take();
+            session.awayGate().Show(*report.grant);
+            session.awayGate().Take();
         }
         report.moneyAtStart = objects.wallet->currentMoney;
         const long long withheldAtStart = objects.wallet->withheldAtCap;
@@ -134,7 +182,7 @@ HeadlessReport RunHeadless(const Options& options) {
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
             const auto stepStart = std::chrono::steady_clock::now();
-            awayGate.Frame(scene, kFixedStep);
+            session.Frame(session.input(), kFixedStep);
             const auto stepCost = std::chrono::steady_clock::now() - stepStart;
             if (costs.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(stepCost).count())) {
                 const engine::PhysicsWorld::Counts bodies = physics.counts();
@@ -145,23 +193,17 @@ HeadlessReport RunHeadless(const Options& options) {
             }
             if (audit && !audit->Check()) break;
             const long long frame = scene.time().frameCount();
-            if (options.report && frame % kFramesPerMinute == 0) {
-                const auto minute = static_cast<int>(frame / kFramesPerMinute);
-                report.lastMinute = minute;
-                report.residentLastMinute = ResidentMemory::NowMiB();
-                residentSampled = std::max(residentSampled, report.residentLastMinute);
-                if (minute == 1) report.residentMinuteOne = report.residentLastMinute;
-                if (minute == 10) report.residentMinuteTen = report.residentLastMinute;
-            }
-            if (timeline && frame % kFramesPerMinute == 0) {
+            if (frame % kFramesPerMinute != 0) continue;
+            const auto minute = static_cast<int>(frame / kFramesPerMinute);
+            if (options.report) memory.AtMinute(minute, report);
+            if (timeline) {
                 const long long income = objects.conveyor->paidIncome;
-                timeline->Add(
-                    RowOf(static_cast<int>(frame / kFramesPerMinute), objects, income - incomeBefore));
+                timeline->Add(RowOf(minute, objects, income - incomeBefore));
                 incomeBefore = income;
             }
         }
         report.stateHash = StateHash::Of(scene, objects);  // before the quit's save gathers the pieces
-        scene.SendApplicationQuit();
+        session.Quit();
         report.frameMeanMicros = costs.meanNanoseconds() / 1000.0;
         report.frameP99Micros = static_cast<double>(costs.PercentileNanoseconds(99)) / 1000.0;
         report.frameWorstMicros = static_cast<double>(costs.worstNanoseconds()) / 1000.0;
@@ -177,43 +219,12 @@ HeadlessReport RunHeadless(const Options& options) {
             report.botPurchases = bot->purchases();
             report.botPaid = bot->paid();
         }
-
-        const LevelData& record = *objects.progress->currentLevelData;
-        report.frames = scene.time().frameCount();
-        report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
-        report.money = objects.wallet->currentMoney;
-        report.depth = record.currentY;
-        report.floorsTaken = FloorsTaken(record);
-        report.cellsWaiting = static_cast<long long>(objects.mine.cells->WaitingCount());
-        report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
-        report.mergeLevel = record.mergeLevel;
-        report.incomeLevel = record.incomeLevel;
-        report.addMinerLevel = record.addMinerLevel;
-        report.trolleyLevel = record.trolleyLevel;
-        report.conveyorLevel = record.conveyorLevel;
-        report.minersCount = objects.roster->CrewSize();
-        report.saved = objects.progress->LastSaveSucceeded();
-        for (const MinerData& miner : objects.roster->GetMinersToSave())
-            report.minerLevels.push_back(miner.level);
-        report.cellsBroken = objects.roster->cellsBroken;
-        report.hits = objects.roster->hits;
-        report.piecesThrown = objects.mine.resources->thrownCount;
-        report.piecesCollected = objects.transport.minecart->collectedCount;
-        report.piecesStacked = objects.conveyor->stackedCount;
-        report.piecesPaid = objects.conveyor->paidCount;
-        report.income = objects.conveyor->paidIncome;
-        report.incomeWithheld = objects.wallet->withheldAtCap - withheldAtStart;
-        report.cameraHeight = CameraController::Instance().Y();
-        report.floorCells = objects.mine.cells->RemainingCells();
-        report.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
-        // The quit's save has just collected them into the record.
-        report.savedLoose = static_cast<long long>(record.dropedResources.size());
-        report.savedStack = static_cast<long long>(record.stackResources.size());
+        ReadGameAtQuit(session, withheldAtStart, report);
     }
     if (timeline) timeline->Write(report.timelineError);
     // The system's peak and the samples are counted apart and can disagree by a little: the peak is the
     // most of them all, never lower than a sample it sits beside.
-    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), residentSampled});
+    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), memory.most});
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }
