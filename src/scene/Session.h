@@ -80,6 +80,7 @@ class Session {
     const GameSceneObjects& objects() const { return objects_; }
     const sound_scene::Objects& sound() const { return sound_; }
     AwayGate& awayGate() { return awayGate_; }
+    const AwayGate& awayGate() const { return awayGate_; }
     // What start-up judged of the time away and what it granted (the panel shows the grant).
     const std::optional<AwayTime>& away() const { return away_; }
     const std::optional<OfflineGrant>& grant() const { return grant_; }
