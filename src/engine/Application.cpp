@@ -8,10 +8,13 @@
 namespace engine {
 namespace {
 std::string g_dataPath = ".";
-int g_targetFrameRate = -1;
 
+// The current game's own: its folder when it has one, the frame rate it asks for.
 struct GameDataPath {
     std::optional<std::string> path;
+};
+struct GameFrameRate {
+    int fps = -1;
 };
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -31,10 +34,10 @@ void Application::SetGameDataPath(std::string path) {
     ClassRegistry::Current().Slot<GameDataPath>().path = WithoutTrailingSlash(std::move(path));
 }
 int Application::TargetFrameRate() {
-    return g_targetFrameRate;
+    return ClassRegistry::Current().Slot<GameFrameRate>().fps;
 }
 void Application::SetTargetFrameRate(int fps) {
-    g_targetFrameRate = fps;
+    ClassRegistry::Current().Slot<GameFrameRate>().fps = fps;
 }
 
 }  // namespace engine
