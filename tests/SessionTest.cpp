@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "app/Bot.h"
@@ -37,6 +38,12 @@ struct Seen {
 
     bool operator==(const Seen&) const = default;
 };
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << "hash " << std::hex << seen.hash << std::dec << ", money " << seen.money << ", levels";
+    for (const int level : seen.levels) *out << " " << level;
+    *out << ", depth " << seen.depth << ", miners " << seen.miners;
+}
 
 Seen SeenIn(Session& session) {
     const auto entered = session.Enter();

@@ -9,26 +9,19 @@
 #include <sstream>
 
 #include "app/Bot.h"
-#include "app/FrameCosts.h"
+#include "app/HeadlessWatch.h"
 #include "app/QuitSignals.h"
 #include "app/ResidentMemory.h"
 #include "app/Timeline.h"
 #include "app/UpgradeKinds.h"
-#include "core/EventManager.h"
-#include "core/Utilities.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Subscription.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "mine/CameraController.h"
-#include "mine/LevelSettings.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
-#include "progress/OfflineProgress.h"
-#include "progress/StageWatch.h"
 #include "scene/GameScene.h"
 #include "scene/Session.h"
 #include "scene/StateHash.h"
@@ -39,35 +32,6 @@
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr long long kFramesPerMinute = 3600;
-
-// The layers the depth has come down since the mine was fresh.
-int FloorsTaken(const LevelData& record) {
-    return static_cast<int>(
-        std::lround((LevelSettings::startCellsY - record.currentY) / Utilities::HexOffsetY()));
-}
-
-// Levels bought, heard on OnLevelUpgrade whoever bought them. Channels keep their listeners for good, so the
-// listener holds this by shared pointer and stops reading the clock when the run is over.
-struct PurchaseMinutes {
-    const engine::Time* clock = nullptr;
-    std::array<std::vector<double>, 5> minutes;
-};
-
-Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incomePerMinute) {
-    const LevelData& record = *objects.progress->currentLevelData;
-    Timeline::Row row;
-    row.minute = minute;
-    row.money = objects.wallet->currentMoney;
-    row.incomePerMinute = incomePerMinute;
-    row.depth = record.currentY;
-    row.floors = FloorsTaken(record);
-    row.miners = objects.roster->CrewSize();
-    row.levels = UpgradeLevels(record);
-    row.loose = static_cast<long long>(objects.mine.resources->resources.size());
-    row.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
-    row.slowest = StageWatch::Name(objects.panel.stageWatch->stage());
-    return row;
-}
 
 // What the game is at quit, after the quit's save.
 void ReadGameAtQuit(const Session& session, long long withheldAtStart, HeadlessReport& report) {
@@ -105,18 +69,13 @@ void ReadGameAtQuit(const Session& session, long long withheldAtStart, HeadlessR
     report.savedStack = static_cast<long long>(record.stackResources.size());
 }
 
-// Resident memory at the report's minutes.
-struct MemorySamples {
-    double most = -1;  // the most of the minutes' samples
-
-    void AtMinute(int minute, HeadlessReport& report) {
-        report.lastMinute = minute;
-        report.residentLastMinute = ResidentMemory::NowMiB();
-        most = std::max(most, report.residentLastMinute);
-        if (minute == 1) report.residentMinuteOne = report.residentLastMinute;
-        if (minute == 10) report.residentMinuteTen = report.residentLastMinute;
-    }
-};
+// What the bot did.
+void ReadBot(const Bot& bot, HeadlessReport& report) {
+    report.botPlayed = true;
+    report.botTaps = bot.taps();
+    report.botPurchases = bot.purchases();
+    report.botPaid = bot.paid();
+}
 }  // namespace
 
 HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
@@ -130,13 +89,11 @@ HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
         if (!timeline->Open(options.timeline, report.timelineError)) return report;
     }
     report.ran = true;
-    MemorySamples memory;
+    double mostResident = -1;
     {
         setup.seed = options.seed;
         Session session(setup);
         const auto entered = session.Enter();  // the bot and the report read this game
-        const GameSceneObjects& objects = session.objects();
-        engine::Scene& scene = session.scene();
         report.away = session.away();
         report.grant = session.grant();
         // No one here to press the panel's button: a grant is taken before the first frame.
@@ -144,32 +101,19 @@ HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
             session.awayGate().Show(*report.grant);
             session.awayGate().Take();
         }
-        report.moneyAtStart = objects.wallet->currentMoney;
-        const long long withheldAtStart = objects.wallet->withheldAtCap;
-
-        auto purchases = std::make_shared<PurchaseMinutes>();
-        purchases->clock = &scene.time();
-        const engine::Subscription purchaseLog =
-            EventManager::OnLevelUpgrade.Subscribe([purchases](UpgradeButtonType type) {
-                const auto kind = static_cast<std::size_t>(type);
-                if (purchases->clock == nullptr || kind >= purchases->minutes.size()) return;
-                purchases->minutes[kind].push_back(purchases->clock->time() / 60.0);
-            });
-
+        report.moneyAtStart = session.objects().wallet->currentMoney;
+        const long long withheldAtStart = session.objects().wallet->withheldAtCap;
+        HeadlessWatch watch(session, options.report, timeline ? &*timeline : nullptr);
         std::optional<Bot> bot;
         if (options.bot) {
             Bot::Strategy strategy = Bot::Strategy::Cheapest;
             Bot::StrategyNamed(options.botStrategy, strategy);  // the command line allowed only known names
-            bot.emplace(scene, kFixedStep, strategy);
+            bot.emplace(session.scene(), kFixedStep, strategy);
         }
-        long long incomeBefore = objects.conveyor->paidIncome;
-        if (timeline) timeline->Add(RowOf(0, objects, 0));
+        std::optional<PieceAudit> audit;
+        if (options.check) audit.emplace(session.scene());
 
         const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
-        std::optional<PieceAudit> audit;
-        if (options.check) audit.emplace(scene);
-        FrameCosts costs;
-        engine::PhysicsWorld& physics = scene.physics();
         for (long long i = 0; i < frames; ++i) {
             if (const int signal = QuitSignals::Received(); signal != 0) {
                 report.stoppedBy = QuitSignals::Name(signal);
@@ -183,48 +127,25 @@ HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
             }
             const auto stepStart = std::chrono::steady_clock::now();
             session.Frame(session.input(), kFixedStep);
-            const auto stepCost = std::chrono::steady_clock::now() - stepStart;
-            if (costs.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(stepCost).count())) {
-                const engine::PhysicsWorld::Counts bodies = physics.counts();
-                report.worstFrame = scene.time().frameCount();
-                report.worstSimulated = bodies.simulated;
-                report.worstMoving = bodies.moving;
-                report.worstColliders = bodies.colliders;
-            }
+            watch.AfterFrame(std::chrono::steady_clock::now() - stepStart, report);
             if (audit && !audit->Check()) break;
-            const long long frame = scene.time().frameCount();
-            if (frame % kFramesPerMinute != 0) continue;
-            const auto minute = static_cast<int>(frame / kFramesPerMinute);
-            if (options.report) memory.AtMinute(minute, report);
-            if (timeline) {
-                const long long income = objects.conveyor->paidIncome;
-                timeline->Add(RowOf(minute, objects, income - incomeBefore));
-                incomeBefore = income;
-            }
         }
-        report.stateHash = StateHash::Of(scene, objects);  // before the quit's save gathers the pieces
+        report.stateHash =
+            StateHash::Of(session.scene(), session.objects());  // before the quit's save gathers the pieces
         session.Quit();
-        report.frameMeanMicros = costs.meanNanoseconds() / 1000.0;
-        report.frameP99Micros = static_cast<double>(costs.PercentileNanoseconds(99)) / 1000.0;
-        report.frameWorstMicros = static_cast<double>(costs.worstNanoseconds()) / 1000.0;
-        purchases->clock = nullptr;
-        report.purchaseMinutes = purchases->minutes;
+        watch.End(report);
+        mostResident = watch.mostResident();
         if (audit) {
             report.checked = true;
             report.checkFailure = audit->failure();
         }
-        if (bot) {
-            report.botPlayed = true;
-            report.botTaps = bot->taps();
-            report.botPurchases = bot->purchases();
-            report.botPaid = bot->paid();
-        }
+        if (bot) ReadBot(*bot, report);
         ReadGameAtQuit(session, withheldAtStart, report);
     }
     if (timeline) timeline->Write(report.timelineError);
     // The system's peak and the samples are counted apart and can disagree by a little: the peak is the
     // most of them all, never lower than a sample it sits beside.
-    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), memory.most});
+    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), mostResident});
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }
