@@ -1,17 +1,9 @@
 #include "engine/ClassRegistry.h"
 
-#include "engine/Scene.h"
-
 namespace engine {
-namespace {
-ClassRegistry& Unowned() {
+ClassRegistry& ClassRegistry::Unowned() {
     static ClassRegistry registry;  // lives for the process: a slot may be read while others go
     return registry;
-}
-}  // namespace
-
-ClassRegistry& ClassRegistry::Current() {
-    return Scene::HasCurrent() ? Scene::Current().registry() : Unowned();
 }
 
 void ClassRegistry::AdoptUnowned() {

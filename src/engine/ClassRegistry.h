@@ -25,7 +25,9 @@ class ClassRegistry {
 
     // The current scene's registry; with no scene alive, one that belongs to no game (a test's classes
     // used on their own), emptied by the tests' class-state reset.
-    static ClassRegistry& Current();
+    static ClassRegistry& Current() { return current_ != nullptr ? *current_ : Unowned(); }
+    // The scene that becomes current names its registry here (null: none is current).
+    static void MakeCurrent(ClassRegistry* registry) { current_ = registry; }
 
     template <class T>
     T& Slot() {
@@ -63,6 +65,9 @@ class ClassRegistry {
         return static_cast<Held<T>*>(holder.get())->value;
     }
 
+    static ClassRegistry& Unowned();
+
+    static inline ClassRegistry* current_ = nullptr;
     std::vector<std::unique_ptr<Holder>> slots_;
     std::vector<std::unique_ptr<Holder>> channels_;
 };

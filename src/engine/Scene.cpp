@@ -28,11 +28,13 @@ void Scene::ChooseCurrent() {
     const std::vector<Scene*>& entered = EnteredScenes();
     const std::vector<Scene*>& live = LiveScenes();
     current_ = !entered.empty() ? entered.back() : (!live.empty() ? live.back() : nullptr);
+    ClassRegistry::MakeCurrent(current_ != nullptr ? &current_->registry_ : nullptr);
 }
 
 Scene::CurrentScope::CurrentScope(Scene& scene) {
     EnteredScenes().push_back(&scene);
     current_ = &scene;
+    ClassRegistry::MakeCurrent(&scene.registry_);
 }
 
 Scene::CurrentScope::~CurrentScope() {
