@@ -8,15 +8,15 @@
 
 namespace engine {
 
-// What a game keeps at class level (its single instances, its channels' listeners, the record being played,
-// the save's clock): one per game, so that two games in one process never read each other's. Each holder
-// asks for its own slot by type (or, for a channel, by the channel's number); a slot is made on first use
-// and goes with the registry. The class-level accessors read the registry of the current scene.
 // The numbers of the channels declared so far (engine/Channel.h), handed out as the program starts.
 struct ChannelNumbers {
     static inline std::size_t next = 0;
 };
 
+// What a game keeps at class level (its single instances, its channels' listeners, the record being played,
+// the save's clock): one per game, so that two games in one process never read each other's. Each holder
+// asks for its own slot by type (or, for a channel, by the channel's number); a slot is made on first use
+// and goes with the registry. The class-level accessors read the registry of the current scene.
 class ClassRegistry {
   public:
     ClassRegistry() = default;
