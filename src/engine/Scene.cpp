@@ -66,6 +66,8 @@ Scene::~Scene() {
         EndScene();
         registry_.Clear();
     }
+    assert(std::find(EnteredScenes().begin(), EnteredScenes().end(), this) == EnteredScenes().end() &&
+           "a scene ends inside a scope that names it");
     std::erase(LiveScenes(), this);
     ChooseCurrent();
 }
