@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "core/Singleton.h"
-#include "engine/Event.h"
+#include "engine/Channel.h"
 #include "engine/ui/TextLabel.h"
 
 // The wallet: the player's balance, shown in compact notation.
 class MoneyHandler : public Singleton<MoneyHandler> {
   public:
     // Raised after income was added, with the new balance. Spending and loading raise nothing.
-    static inline engine::Event<std::int32_t> OnMoneyAdd;
+    static inline engine::Channel<std::int32_t> OnMoneyAdd;
 
     // The save holds the balance as an int32: the wallet is full there, and income beyond it is not paid.
     static constexpr std::int32_t kMaxMoney = std::numeric_limits<std::int32_t>::max();

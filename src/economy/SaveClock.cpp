@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassState.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Log.h"
 
 namespace {
@@ -13,13 +13,11 @@ struct ClockState {
     std::optional<double> held;
 };
 
+// The current game's: an armed clock writes the time of every save beside its own save, and one game's (or
+// one test's) must not write beside another's.
 ClockState& State() {
-    static ClockState state;
-    return state;
+    return engine::ClassRegistry::Current().Slot<ClockState>();
 }
-
-// An armed clock writes the time of every save beside it: one test's must not write beside the next's.
-const bool kResetRegistered = (engine::RegisterClassStateReset(&SaveClock::Disarm), true);
 }  // namespace
 
 void SaveClock::Arm(std::string path) {
