@@ -28,7 +28,10 @@ namespace {
 using engine::Matrix4x4;
 using engine::Vector3;
 
-constexpr int kShadowMapSize = 2048;
+// One bilinear compare per fragment on a 1024 map softens an edge over as much of the world as four
+// half-texel taps did on a 2048 map, for a quarter of the depth pass and of the shading's texture reads
+// (on a software rasteriser these two were most of the frame).
+constexpr int kShadowMapSize = 1024;
 // Casters this far beyond the shadowed slice (towards the light) still throw shadows into it.
 constexpr float kShadowCasterReach = 20;
 
@@ -57,7 +60,7 @@ void Uniform(GLint location, engine::Color c) {
 // into the driver (in the browser, a conversion and garbage for each).
 struct MeshUniforms {
     GLint viewProjection = -1, lightViewProjection = -1, toLight = -1, lightColor = -1, ambient = -1,
-          shadowStrength = -1, shadowTexel = -1, eye = -1, fog = -1, fogColor = -1, edgeWidth = -1;
+          shadowStrength = -1, eye = -1, fog = -1, fogColor = -1, edgeWidth = -1;
     void Find(GLuint program) {
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         lightViewProjection = glGetUniformLocation(program, "uLightViewProjection");
@@ -65,7 +68,6 @@ struct MeshUniforms {
         lightColor = glGetUniformLocation(program, "uLightColor");
         ambient = glGetUniformLocation(program, "uAmbient");
         shadowStrength = glGetUniformLocation(program, "uShadowStrength");
-        shadowTexel = glGetUniformLocation(program, "uShadowTexel");
         eye = glGetUniformLocation(program, "uEye");
         fog = glGetUniformLocation(program, "uFog");
         fogColor = glGetUniformLocation(program, "uFogColor");
@@ -306,6 +308,8 @@ struct Renderer::Impl {
         if (camera != nullptr) {
             const auto collectStart = std::chrono::steady_clock::now();
             batcher.Collect(scene, camera->frustum());
+            // Nearest first: the depth test then turns away most hidden fragments before they are shaded.
+            batcher.SortNearFirst(camera->transform().position(), camera->transform().forward());
             stats.prepareNanoseconds += SinceNanoseconds(collectStart);
             stats.instances = batcher.visibleCount();
             stats.culled = batcher.culledCount();
@@ -366,7 +370,6 @@ struct Renderer::Impl {
             Uniform(u.lightColor, engine::Color{lc.r * intensity, lc.g * intensity, lc.b * intensity, 1});
             Uniform(u.ambient, light ? light->ambientColor : engine::Color{0.42f, 0.44f, 0.5f, 1});
             glUniform1f(u.shadowStrength, shadow.strength);
-            glUniform1f(u.shadowTexel, 1.0f / kShadowMapSize);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shadowMap);
             Uniform(u.eye, camera->transform().position());

@@ -47,4 +47,15 @@ void SceneBatcher::Collect(engine::Scene& scene, const engine::Frustum& frustum)
     culled_ = grid.size() - visible_;
 }
 
+void SceneBatcher::SortNearFirst(engine::Vector3 eye, engine::Vector3 forward) {
+    const auto depth = [eye, forward](const MeshInstance& i) {
+        return (i.model[12] - eye.x) * forward.x + (i.model[13] - eye.y) * forward.y +
+               (i.model[14] - eye.z) * forward.z;
+    };
+    for (auto& list : lists_) {
+        std::sort(list.begin(), list.end(),
+                  [&depth](const MeshInstance& a, const MeshInstance& b) { return depth(a) < depth(b); });
+    }
+}
+
 }  // namespace render

@@ -23,6 +23,9 @@ class SceneBatcher {
     SceneBatcher();
 
     void Collect(engine::Scene& scene, const engine::Frustum& frustum);
+    // Orders each kind's solid copies nearest first along the view, so that the depth test turns away
+    // what they hide before it is shaded (the shaft's walls behind the column, cells behind cells).
+    void SortNearFirst(engine::Vector3 eye, engine::Vector3 forward);
 
     const std::vector<MeshInstance>& instances(engine::MeshKind kind) const {
         return lists_[static_cast<std::size_t>(kind)];
