@@ -183,7 +183,7 @@ Objects Build(engine::Scene& scene, const mine_scene::Objects& mine,
         scenery.bands.push_back(BuildBand(band, timber));
     }
 
-    // The rails: from the storage's legs to the surface, and down the shaft with the bands.
+    // The rails: from their head under the storage to the surface, and down the shaft with the bands.
     const Vector3 line = transport_scene::kRailPosition;
     const float head = transport_scene::kStartRailY;
     constexpr float rungStep = h / kRungsPerLayer;
