@@ -28,9 +28,9 @@ namespace {
 using engine::Matrix4x4;
 using engine::Vector3;
 
-// One bilinear compare per fragment on a 1024 map softens an edge over as much of the world as four
-// half-texel taps did on a 2048 map, for a quarter of the depth pass and of the shading's texture reads
-// (on a software rasteriser these two were most of the frame).
+// Two linear compares per fragment on a 1024 map soften an edge over as much of the world as four
+// half-texel reads did on a 2048 map, for a quarter of the depth pass and half the shading's texture
+// reads (on a software rasteriser these were most of the frame).
 constexpr int kShadowMapSize = 1024;
 // Casters this far beyond the shadowed slice (towards the light) still throw shadows into it.
 constexpr float kShadowCasterReach = 20;
@@ -60,7 +60,7 @@ void Uniform(GLint location, engine::Color c) {
 // into the driver (in the browser, a conversion and garbage for each).
 struct MeshUniforms {
     GLint viewProjection = -1, lightViewProjection = -1, toLight = -1, lightColor = -1, ambient = -1,
-          shadowStrength = -1, eye = -1, fog = -1, fogColor = -1, edgeWidth = -1;
+          shadowStrength = -1, shadowTexel = -1, eye = -1, fog = -1, fogColor = -1, edgeWidth = -1;
     void Find(GLuint program) {
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         lightViewProjection = glGetUniformLocation(program, "uLightViewProjection");
@@ -68,6 +68,7 @@ struct MeshUniforms {
         lightColor = glGetUniformLocation(program, "uLightColor");
         ambient = glGetUniformLocation(program, "uAmbient");
         shadowStrength = glGetUniformLocation(program, "uShadowStrength");
+        shadowTexel = glGetUniformLocation(program, "uShadowTexel");
         eye = glGetUniformLocation(program, "uEye");
         fog = glGetUniformLocation(program, "uFog");
         fogColor = glGetUniformLocation(program, "uFogColor");
@@ -265,7 +266,8 @@ struct Renderer::Impl {
         float strength = 0;
     };
 
-    enum class Copies { Solid, SeeThrough, All };
+    // Casters: the solid copies that cast shadows and the see-through ones, for the shadow map.
+    enum class Copies { Solid, SeeThrough, Casters };
 
     // edgeWidth: the program's edge-shading uniform, or -1 where it shades no edges.
     void DrawMeshes(GLuint program, FrameStats& stats, GLint edgeWidth, Copies copies) {
@@ -275,18 +277,26 @@ struct Renderer::Impl {
             const auto kind = static_cast<engine::MeshKind>(k);
             const std::size_t solid = batcher.instances(kind).size();
             const std::size_t seeThrough = batcher.seeThrough(kind).size();
-            const std::size_t count = copies == Copies::Solid        ? solid
-                                      : copies == Copies::SeeThrough ? seeThrough
-                                                                     : solid + seeThrough;
-            if (count == 0) continue;
+            const std::size_t fromStart = copies == Copies::Solid     ? solid
+                                          : copies == Copies::Casters ? batcher.casterCount(kind)
+                                                                      : 0;
+            const std::size_t afterSolid = copies == Copies::Solid ? 0 : seeThrough;
+            if (fromStart + afterSolid == 0) continue;
             if (shadeEdges) glUniform1f(edgeWidth, kind == engine::MeshKind::Box ? 0.07f : 0.0f);
             const MeshBuffers& m = meshes[k];
             glBindVertexArray(m.vao);
-            if (copies == Copies::SeeThrough) PointInstancesAt(m, solid);
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(count));
-            if (copies == Copies::SeeThrough) PointInstancesAt(m, 0);
-            ++stats.drawCalls;
+            if (fromStart > 0) {
+                glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(fromStart));
+                ++stats.drawCalls;
+            }
+            if (afterSolid > 0) {
+                PointInstancesAt(m, solid);
+                glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(afterSolid));
+                PointInstancesAt(m, 0);
+                ++stats.drawCalls;
+            }
         }
         glBindVertexArray(0);
     }
@@ -349,7 +359,7 @@ struct Renderer::Impl {
             glUseProgram(shadowProgram);
             Uniform(shadowLightViewProjection, shadow.viewProjection);
             // See-through meshes still cast their shadows: the light does not change with the view.
-            DrawMeshes(shadowProgram, stats, -1, Copies::All);
+            DrawMeshes(shadowProgram, stats, -1, Copies::Casters);
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
@@ -370,6 +380,7 @@ struct Renderer::Impl {
             Uniform(u.lightColor, engine::Color{lc.r * intensity, lc.g * intensity, lc.b * intensity, 1});
             Uniform(u.ambient, light ? light->ambientColor : engine::Color{0.42f, 0.44f, 0.5f, 1});
             glUniform1f(u.shadowStrength, shadow.strength);
+            glUniform1f(u.shadowTexel, 1.0f / kShadowMapSize);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shadowMap);
             Uniform(u.eye, camera->transform().position());
