@@ -155,6 +155,40 @@ TEST_F(Batcher, AnInstanceCarriesTheOffsetSizeAndMaterialColour) {
     EXPECT_EQ(parent.transform().lossyScale(), engine::Vector3::one());
 }
 
+// Nearest first along the view, whatever order the scene made them in: each kind's solid copies that cast
+// shadows, then those that do not (the shadow map draws only the first), each part by their
+// centres' depth (not their distance, so a copy off to the side at the same depth keeps its place among
+// them); the see-through ones keep the scene's order, drawn back to front or not at all by it.
+TEST_F(Batcher, SortsEachKindsSolidCopiesNearestFirstAlongTheView) {
+    auto& camera = scene().CreateGameObject("Camera").AddComponent<engine::Camera>();
+    for (float z : {14.0f, 6.0f, 22.0f, 10.0f}) Place(MeshKind::Box, {0, 0, z});
+    Place(MeshKind::Box, {3, 0, 8});  // off the axis: depth 8, distance 8.5
+    for (float z : {12.0f, 7.0f}) Place(MeshKind::Rock, {0, 0, z});
+    for (float z : {9.0f, 5.0f}) Place(MeshKind::Box, {0, 1, z}).opacity = 0.5f;
+    for (float z : {12.0f, 4.0f}) Place(MeshKind::Box, {0, -1, z}).castsShadows = false;  // rock
+    render::SceneBatcher batcher;
+    batcher.Collect(scene(), camera.frustum());
+    batcher.SortNearFirst(camera.transform().position(), camera.transform().forward());
+    const auto depths = [&batcher](const std::vector<render::MeshInstance>& list) {
+        std::vector<float> z;
+        for (const render::MeshInstance& i : list) z.push_back(i.model[14]);
+        return z;
+    };
+    EXPECT_EQ(depths(batcher.instances(MeshKind::Box)), (std::vector<float>{6, 8, 10, 14, 22, 4, 12}))
+        << "the casters, then what casts nothing, each nearest first";
+    EXPECT_EQ(batcher.casterCount(MeshKind::Box), 5u);
+    EXPECT_EQ(batcher.casterCount(MeshKind::Rock), 2u);
+    EXPECT_EQ(batcher.instances(MeshKind::Box)[1].model[12], 3);
+    EXPECT_EQ(depths(batcher.instances(MeshKind::Rock)), (std::vector<float>{7, 12}));
+    EXPECT_EQ(depths(batcher.seeThrough(MeshKind::Box)), (std::vector<float>{9, 5}));
+
+    camera.transform().SetPosition({0, 0, 30});
+    camera.transform().SetRotation(engine::Quaternion::Euler(0, 180, 0));  // looking back along -z
+    batcher.Collect(scene(), camera.frustum());
+    batcher.SortNearFirst(camera.transform().position(), camera.transform().forward());
+    EXPECT_EQ(depths(batcher.instances(MeshKind::Box)), (std::vector<float>{22, 14, 10, 8, 6, 12, 4}));
+}
+
 // Two scenes alive at once, as a loading screen beside the game or one test's world beside another's:
 // each draws and hears only its own objects. The other scene is made first, so its camera and light were
 // the first ever enabled.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "support/TransportWorld.h"
 
@@ -89,6 +91,53 @@ TEST_F(TransportScene, EveryBucketPassesTheLoadingHeightAndTheBucketsStayEvenlyS
         EXPECT_NEAR(along[i] - along[i - 1], 1.0f - step / 4, step / 4 + 1e-3f) << i;
     }
     EXPECT_NEAR(along.front() + period - along.back(), 1.0f - step / 4, step / 4 + 1e-3f);
+}
+
+// A drawn part's box in the world: its centre and its half size along the world's axes.
+struct WorldBox {
+    Vector3 centre, half;
+    bool wheel = false;
+};
+WorldBox BoxOf(const engine::MeshRenderer& r) {
+    const engine::Matrix4x4 m = r.MeshToWorldMatrix();
+    WorldBox box{{m.m[12], m.m[13], m.m[14]}, {}, r.mesh() == engine::MeshKind::Wheel};
+    float* half[] = {&box.half.x, &box.half.y, &box.half.z};
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 3; ++c) *half[row] += 0.5f * std::abs(m.m[c * 4 + row]);
+    return box;
+}
+
+// The loop's top does not hang in the air over the storage house: a frame between its columns rises from
+// below the house to the top, where wheels turn it; the house rests on that frame, not on the rails' head
+// below it; and the frame is drawn only, so that no piece or ray ever meets it.
+TEST_F(TransportScene, AHeadframeCarriesTheLoopsTopAndTheHouseStandsOnIt) {
+    Build();
+    const Vector3 top = conveyor().coneyorUpPosition->position();
+    const Vector3 back = conveyor().coneyorUpBackPosition->position();
+    const float middleZ = (top.z + back.z) / 2, columns = top.z - back.z;
+    engine::Transform& house = objects().transport.storage->transform();
+    bool post = false, headWheel = false;
+    float houseFoot = 1000;
+    for (engine::MeshRenderer* r : scene().ActiveComponents<engine::MeshRenderer>()) {
+        const WorldBox b = BoxOf(*r);
+        if (r->transform().IsChildOf(house)) houseFoot = std::min(houseFoot, b.centre.y - b.half.y);
+        if (r->gameObject().GetComponentInParent<ConveyorBucket>() != nullptr) continue;
+        const bool betweenColumns = std::abs(b.centre.z - middleZ) + b.half.z < columns / 2;
+        const bool besideLoop = std::abs(b.centre.x - top.x) < 0.7f;
+        if (betweenColumns && besideLoop && b.centre.y - b.half.y <= house.position().y &&
+            b.centre.y + b.half.y >= top.y - 0.2f)
+            post = true;
+        if (b.wheel && besideLoop && std::abs(b.centre.y - top.y) < 0.3f &&
+            std::abs(b.centre.z - middleZ) < 0.05f && b.half.z >= columns / 2 - 0.05f)
+            headWheel = true;
+    }
+    EXPECT_TRUE(post) << "something between the columns reaches from the house to the loop's top";
+    EXPECT_TRUE(headWheel) << "a wheel as wide as the loop at its top";
+    EXPECT_GT(houseFoot, transport_scene::kStartRailY + 0.5f) << "the house reaches down to the rails' head";
+    engine::GameObject* frame = scene().Find("LoopFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetComponentInChildren<engine::BoxCollider>(), nullptr);
+    EXPECT_EQ(house.gameObject().GetComponentInChildren<engine::BoxCollider>(), nullptr);
 }
 
 TEST_F(TransportScene, TheStackStaysBesideTheFloorAndBothHopsAreShortAtEveryDepth) {

@@ -138,16 +138,57 @@ TEST_F(PriceButtons, TheUnavailableMarkerShowsMaxAndDisables) {
     EXPECT_TRUE(Enabled(hire));
 }
 
-TEST_F(PriceButtons, TheMergeCheckEnablesTheMergeButtonBeforeItsPriceComes) {
-    BuildScene(/*startingMoney=*/0);
+struct KeeperBackCase {
+    int money;
+    bool enabled;
+};
+
+void PrintTo(const KeeperBackCase& c, std::ostream* os) {
+    *os << c.money << " in the wallet";
+}
+
+class KeeperBack : public PriceButtons, public ::testing::WithParamInterface<KeeperBackCase> {};
+
+// A keeper back from its merge run makes a merge possible again between two announcements of the prices:
+// the merge button lights up then only if the wallet covers the merge, and shows its price at once.
+TEST_P(KeeperBack, LightsMergeOnlyWhenTheWalletCoversIt) {
+    const KeeperBackCase c = GetParam();
+    BuildScene(c.money);
     UpgradeButton& merge = AddButton(UpgradeButtonType::MERGE);
     UpgradeButton& hire = AddButton(UpgradeButtonType::ADDMINER);
+    Frame();  // the first announcement
+    AddMinerOfLevel(2);
+    progress->CastPricesUpgrade();
+    ASSERT_FALSE(Enabled(merge)) << "one miner: nothing to merge";
+    ASSERT_EQ(merge.priceText->text(), "MAX");
+    const bool hireBefore = Enabled(hire);
+
+    auto& keeper = scene().CreateGameObject("keeper").AddComponent<Miner>();
+    keeper.level = 2;
+    keeper.listener = roster;
+    roster->OnMergeRunEnded(keeper);  // two of level 2 now; the merge costs 200
+
+    EXPECT_EQ(Enabled(merge), c.enabled);
+    EXPECT_EQ(Opacity(merge), c.enabled ? 1.0f : 0.5f);
+    EXPECT_EQ(merge.priceText->text(), "200");
+    EXPECT_EQ(Enabled(hire), hireBefore) << "only the merge button listens to the merge check";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeeperBack,
+                         ::testing::Values(KeeperBackCase{16, false}, KeeperBackCase{199, false},
+                                           KeeperBackCase{200, true}, KeeperBackCase{1000, true}),
+                         PrintedName());
+
+TEST_F(PriceButtons, TheMergeCheckDarkensMergeWhenNoMergeIsLeft) {
+    BuildScene(/*startingMoney=*/1000);
+    UpgradeButton& merge = AddButton(UpgradeButtonType::MERGE);
     Frame();
-    ASSERT_FALSE(Enabled(merge));
-    MinersController::MergeActivity.Raise(true);
-    EXPECT_TRUE(Enabled(merge)) << "whatever the balance";
-    EXPECT_FALSE(Enabled(hire)) << "only the merge button listens to the merge check";
-    EXPECT_EQ(merge.priceText->text(), "MAX") << "its label waits for the next announcement";
+    AddMinerOfLevel(1);
+    AddMinerOfLevel(1);
+    progress->CastPricesUpgrade();
+    ASSERT_TRUE(Enabled(merge));
+    MinersController::MergeActivity.Raise(false);
+    EXPECT_FALSE(Enabled(merge));
 }
 
 // A full wallet covers every price an int32 holds, so every button on offer is bright; a price the float on
@@ -241,7 +282,7 @@ TEST_F(Purchases, APressOnHireBuysAMinerAndShowsTheNextPrice) {
 
 TEST_F(Purchases, WithoutEnoughMoneyNothingChanges) {
     SetMoney(49);
-    // Enabled by hand, as the merge check can enable a button the balance does not cover.
+    // Enabled by hand: the purchase itself refuses what the balance does not cover.
     Button(UpgradeButtonType::ADDMINER).SetActivity(true);
     const LevelData before = record();
     ASSERT_TRUE(Press(UpgradeButtonType::ADDMINER));

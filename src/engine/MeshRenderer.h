@@ -32,6 +32,9 @@ class MeshRenderer : public Component {
     Vector3 size = Vector3::one();
     // Below 1 the mesh is drawn see-through, after the solid ones: what lies behind it shows.
     float opacity = 1;
+    // False for what only receives shadows where nothing it could shadow is seen (the shaft's rock, the
+    // ground): left out of the shadow map, which it would fill.
+    bool castsShadows = true;
 
     // Object to world for the mesh itself: the transform with offset and size applied.
     Matrix4x4 MeshToWorldMatrix() const;

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "miners/MinersController.h"
+#include "progress/LevelBalanceManager.h"
 
 std::int32_t UpgradeButton::PriceFromFloat(float price) {
     // [-2^31, 2^31): the floats that truncate into an int32.
@@ -35,6 +36,7 @@ void UpgradeButton::UpgradeClick() {
 
 void UpgradeButton::UpdatePrice(UpgradeButtonType type, float price) {
     if (type != upgradeType) return;
+    lastPrice_ = PriceFromFloat(price);
     // A price the float made 2^31 or more is out of every balance's reach, and the purchase refuses it as
     // it refuses the marker: the button says so too, instead of showing a price no full wallet can pay.
     if (PriceFromFloat(price) == kUnavailablePrice) {
@@ -47,7 +49,17 @@ void UpgradeButton::UpdatePrice(UpgradeButtonType type, float price) {
 }
 
 void UpgradeButton::MergeActivity(bool flag) {
-    SetActivity(flag);
+    if (!flag) {
+        SetActivity(false);
+        return;
+    }
+    // A merge became possible (a keeper back from its run): bright only if the wallet covers it. The price
+    // is asked now, not left to the next announcement, which may be seconds away.
+    if (LevelBalanceManager::HasInstance() && LevelBalanceManager::Instance().currentLevelData != nullptr) {
+        UpdatePrice(upgradeType, static_cast<float>(LevelBalanceManager::MergePrice()));
+        return;
+    }
+    SetActivity(MoneyHandler::Instance().isEnoughMoney(lastPrice_));
 }
 
 void UpgradeButton::SetActivity(bool activity) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/UpgradeButtonType.h"
+#include "economy/UnavailablePrice.h"
 #include "engine/Component.h"
 #include "engine/Subscription.h"
 
@@ -40,4 +41,5 @@ class UpgradeButton : public engine::Component {
   private:
     engine::Subscription priceSubscription_;
     engine::Subscription mergeSubscription_;
+    std::int32_t lastPrice_ = kUnavailablePrice;  // as last announced
 };

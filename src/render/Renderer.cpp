@@ -28,7 +28,10 @@ namespace {
 using engine::Matrix4x4;
 using engine::Vector3;
 
-constexpr int kShadowMapSize = 2048;
+// Two linear compares per fragment on a 1024 map soften an edge over as much of the world as four
+// half-texel reads did on a 2048 map, for a quarter of the depth pass and half the shading's texture
+// reads (on a software rasteriser these were most of the frame).
+constexpr int kShadowMapSize = 1024;
 // Casters this far beyond the shadowed slice (towards the light) still throw shadows into it.
 constexpr float kShadowCasterReach = 20;
 
@@ -263,7 +266,8 @@ struct Renderer::Impl {
         float strength = 0;
     };
 
-    enum class Copies { Solid, SeeThrough, All };
+    // Casters: the solid copies that cast shadows and the see-through ones, for the shadow map.
+    enum class Copies { Solid, SeeThrough, Casters };
 
     // edgeWidth: the program's edge-shading uniform, or -1 where it shades no edges.
     void DrawMeshes(GLuint program, FrameStats& stats, GLint edgeWidth, Copies copies) {
@@ -273,18 +277,26 @@ struct Renderer::Impl {
             const auto kind = static_cast<engine::MeshKind>(k);
             const std::size_t solid = batcher.instances(kind).size();
             const std::size_t seeThrough = batcher.seeThrough(kind).size();
-            const std::size_t count = copies == Copies::Solid        ? solid
-                                      : copies == Copies::SeeThrough ? seeThrough
-                                                                     : solid + seeThrough;
-            if (count == 0) continue;
+            const std::size_t fromStart = copies == Copies::Solid     ? solid
+                                          : copies == Copies::Casters ? batcher.casterCount(kind)
+                                                                      : 0;
+            const std::size_t afterSolid = copies == Copies::Solid ? 0 : seeThrough;
+            if (fromStart + afterSolid == 0) continue;
             if (shadeEdges) glUniform1f(edgeWidth, kind == engine::MeshKind::Box ? 0.07f : 0.0f);
             const MeshBuffers& m = meshes[k];
             glBindVertexArray(m.vao);
-            if (copies == Copies::SeeThrough) PointInstancesAt(m, solid);
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(count));
-            if (copies == Copies::SeeThrough) PointInstancesAt(m, 0);
-            ++stats.drawCalls;
+            if (fromStart > 0) {
+                glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(fromStart));
+                ++stats.drawCalls;
+            }
+            if (afterSolid > 0) {
+                PointInstancesAt(m, solid);
+                glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(afterSolid));
+                PointInstancesAt(m, 0);
+                ++stats.drawCalls;
+            }
         }
         glBindVertexArray(0);
     }
@@ -306,6 +318,8 @@ struct Renderer::Impl {
         if (camera != nullptr) {
             const auto collectStart = std::chrono::steady_clock::now();
             batcher.Collect(scene, camera->frustum());
+            // Nearest first: the depth test then turns away most hidden fragments before they are shaded.
+            batcher.SortNearFirst(camera->transform().position(), camera->transform().forward());
             stats.prepareNanoseconds += SinceNanoseconds(collectStart);
             stats.instances = batcher.visibleCount();
             stats.culled = batcher.culledCount();
@@ -345,7 +359,7 @@ struct Renderer::Impl {
             glUseProgram(shadowProgram);
             Uniform(shadowLightViewProjection, shadow.viewProjection);
             // See-through meshes still cast their shadows: the light does not change with the view.
-            DrawMeshes(shadowProgram, stats, -1, Copies::All);
+            DrawMeshes(shadowProgram, stats, -1, Copies::Casters);
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }

@@ -129,12 +129,12 @@ float Lit(float facing) {
     vec3 p = vLightSpace;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.0035, 0.0008, facing);
+    // Each read compares with linear filtering (the four texels around it): two reads half a texel apart
+    // along the diagonal soften a thin caster's edge without the steps one read leaves.
     float lit = 0.0;
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
     lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+    return mix(1.0, lit * 0.5, uShadowStrength);
 }
 
 void main() {

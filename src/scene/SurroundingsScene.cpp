@@ -92,6 +92,9 @@ DepthScenery::Band BuildBand(GameObject& band, const MaterialRef& timber) {
     made.rock.push_back(&AddPart(band, MeshKind::Box,
                                  {(kLeftWallX - kWallsNear) / 2, -h / 2, kRightWallZ - kWallThickness / 2},
                                  {rightLength, h, kWallThickness}, nullptr));
+    // The sun falls into the shaft's corner: each wall's shadow goes into the rock behind the other, never
+    // onto anything seen, so the rock is left out of the shadow map (the ledges and stones still cast).
+    for (engine::MeshRenderer* rock : made.rock) rock->castsShadows = false;
     AddPart(band, MeshKind::Box, {kLeftWallX - 0.07f, -0.09f, (kRightWallZ + kWallsNear) / 2},
             {0.14f, 0.18f, kWallsNear - kRightWallZ}, timber);
     AddPart(band, MeshKind::Box, {(kLeftWallX - kWallsNear) / 2, -0.09f, kRightWallZ + 0.07f},
@@ -126,11 +129,14 @@ void BuildSurface(engine::Scene& scene) {
     // Left of the line the left wall's face continues back along, and right of it behind the right wall:
     // the one seam between them runs straight back from the shaft's corner.
     const float back = -kGroundReach;
+    // Flat on top, the ground shadows nothing: it only receives.
     AddPart(ground, MeshKind::Box,
             {(kLeftWallX + kGroundReach) / 2, top - depth / 2, (back + kWallsNear) / 2},
-            {kGroundReach - kLeftWallX, depth, kWallsNear - back}, grass);
+            {kGroundReach - kLeftWallX, depth, kWallsNear - back}, grass)
+        .castsShadows = false;
     AddPart(ground, MeshKind::Box, {(kLeftWallX - kWallsNear) / 2, top - depth / 2, (kRightWallZ + back) / 2},
-            {kLeftWallX + kWallsNear, depth, kRightWallZ - back}, grass);
+            {kLeftWallX + kWallsNear, depth, kRightWallZ - back}, grass)
+        .castsShadows = false;
     // Either side of the view's middle, clear of the conveyor and its storage.
     constexpr Vector3 kTrees[] = {{9.2f, 0, -2.1f}, {14.1f, 0, -4.2f},  {2.8f, 0, -9.9f},  {5.3f, 0, -14.5f},
                                   {0.7f, 0, -9.2f}, {17.0f, 0, -14.1f}, {15.6f, 0, -19.8f}};
@@ -183,7 +189,7 @@ Objects Build(engine::Scene& scene, const mine_scene::Objects& mine,
         scenery.bands.push_back(BuildBand(band, timber));
     }
 
-    // The rails: from the storage's legs to the surface, and down the shaft with the bands.
+    // The rails: from their head under the storage to the surface, and down the shaft with the bands.
     const Vector3 line = transport_scene::kRailPosition;
     const float head = transport_scene::kStartRailY;
     constexpr float rungStep = h / kRungsPerLayer;

@@ -43,7 +43,7 @@ struct Objects {
     DepthScenery* scenery = nullptr;
     DepthReadout* readout = nullptr;
     ShaftRails* rails = nullptr;         // down the shaft, with the rock
-    ShaftRails* surfaceRails = nullptr;  // from the storage's legs to the surface
+    ShaftRails* surfaceRails = nullptr;  // from their head under the storage to the surface
     engine::Light* sun = nullptr;
 };
 

@@ -86,18 +86,47 @@ void BucketTier(GameObject& tier, const Materials& m, int index) {
 // cannot reach the floor; the rails down the shaft are drawn whole by the scenery (SurroundingsScene).
 void RailTier(GameObject& /*tier*/, const Materials& /*m*/, int /*index*/) {}
 
-// A house round the loop's columns with a roof, on two legs that stand on the rails' head at the column's
-// face; it grows with the tier.
+// A house round the loop's columns with a roof, on a sill across the headframe (LoopFrame), whose posts
+// and braces stand inside it; it grows with the tier.
 void StorageTier(GameObject& tier, const Materials& m, int index) {
     const float grow = 1.0f + 0.06f * static_cast<float>(index);
     const Vector3 body{1.0f * grow, 1.0f * grow, 1.5f * grow};
     AddPart(tier, MeshKind::Box, {0, body.y / 2, 0}, body, m.tiers[index]);
     AddPart(tier, MeshKind::Box, {0, body.y + 0.08f, 0}, {body.x + 0.15f, 0.16f, body.z + 0.15f},
             m.storageRoof);
-    const float legs = kStoragePosition.y - kStartRailY;
-    const float face = kRailPosition.z - kStoragePosition.z;
-    for (float x : {-0.3f, 0.3f}) {
-        AddPart(tier, MeshKind::Box, {x, -legs / 2, face}, {0.08f, legs, 0.08f}, m.tiers[index]);
+    AddPart(tier, MeshKind::Box, {0, -0.06f, 0}, {body.x + 0.3f, 0.12f, 0.14f}, m.frame);
+}
+
+// The headframe that carries the loop: two posts up the loop's middle, between its columns where no bucket
+// passes, from below its foot to the axle of the head wheels its top turns on (outside the buckets'
+// width), with a tail pair at the foot, and rungs and braces between the posts. It rides with the loop as the
+// mine goes down; drawn only, nothing hits it.
+void LoopFrame(GameObject& loop, const Materials& m) {
+    constexpr float middleZ = (kLoopFrontZ + kLoopBackZ) / 2;
+    constexpr float wheelSize = kLoopFrontZ - kLoopBackZ;  // the columns ride on the wheels' rims
+    constexpr float axle = 0.12f;                          // under the buckets' floor as they turn
+    constexpr float height = kLoopHeight + kLoopTopRaise;
+    GameObject& frame = Child(loop, "LoopFrame", {kLoopX, kLoopBottomY - kLoopParentY, middleZ});
+    const float bottom = -axle - 0.3f, top = height - axle + 0.1f;
+    for (float x : {-kFramePostX, kFramePostX}) {
+        AddPart(frame, MeshKind::Box, {x, (bottom + top) / 2, 0}, {0.11f, top - bottom, 0.11f}, m.frame);
+        for (float y : {-axle, height - axle})
+            AddPart(frame, MeshKind::Wheel, {x + std::copysign(kWheelOut, x), y, 0},
+                    {0.07f, wheelSize, wheelSize}, m.cartWheel);
+    }
+    for (float y : {-axle, height - axle})
+        AddPart(frame, MeshKind::Box, {0, y, 0}, {2 * (kFramePostX + kWheelOut), 0.07f, 0.07f}, m.cartWheel);
+    // Rungs, and a brace across each panel between them, leaning one way then the other.
+    constexpr float panel = 1.2f;
+    const float lean = std::atan2(panel, 2 * kFramePostX) * engine::kRad2Deg;
+    const float brace = std::hypot(panel, 2 * kFramePostX);
+    int n = 0;
+    for (float y = 0.9f; y < height - 0.6f; y += panel, ++n) {
+        AddPart(frame, MeshKind::Box, {0, y, 0}, {2 * kFramePostX, 0.06f, 0.06f}, m.frame);
+        if (y + panel >= height - 0.6f) break;
+        GameObject& diagonal = Child(frame, "Brace", {0, y + panel / 2, 0});
+        diagonal.transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, n % 2 == 0 ? lean : -lean));
+        AddPart(diagonal, MeshKind::Box, Vector3::zero(), {brace, 0.05f, 0.05f}, m.frame);
     }
 }
 
@@ -156,6 +185,7 @@ Materials MakeMaterials() {
     m.cartWheel = NewMaterial("Cart wheel", {0.15f, 0.15f, 0.17f, 1});
     m.storageRoof = NewMaterial("Storage roof", {0.62f, 0.18f, 0.14f, 1});
     m.stackTray = NewMaterial("Stack tray", {0.36f, 0.27f, 0.18f, 1});
+    m.frame = NewMaterial("Headframe", {0.33f, 0.34f, 0.37f, 1});
     return m;
 }
 
@@ -206,6 +236,7 @@ Objects Build(engine::Scene& scene, const Materials& m) {
     conveyor.coneyorDownBackPosition = corner("ConeyorDownBackPosition", kLoopBottomY, kLoopBackZ);
     conveyor.unloadPosition = corner("UnloadPosition", kLoadingY, kLoopFrontZ);
     conveyor.deskText = &AddWorldLabel(conveyor.unloadPosition->gameObject(), {0.9f, 0.9f, 0}, "0/0");
+    LoopFrame(loop, m);
 
     GameObject& rails = scene.CreateGameObject("RailPosition");
     rails.transform().SetPosition(kRailPosition);

@@ -58,7 +58,12 @@ inline constexpr float kLoopX = 1.3f;
 inline constexpr float kLoopFrontZ = -3.0f;
 inline constexpr float kLoopBackZ = kLoopFrontZ - 23.0f / 24.0f;  // 12 steps less a half
 inline constexpr float kLoopBottomY = kFreshDepth - 1.0f;
-inline constexpr float kLoopHeight = 913.0f / 72.0f;    // raised by 5/18 to 156 steps less a half
+inline constexpr float kLoopHeight = 913.0f / 72.0f;  // raised by 5/18 to 156 steps less a half
+// The top's height over the foot once the conveyor has raised it by the perimeter's fraction.
+inline constexpr float kLoopTopRaise = [] {
+    const float perimeter = 2 * kLoopHeight + 2 * (kLoopFrontZ - kLoopBackZ);
+    return perimeter - static_cast<float>(static_cast<int>(perimeter));
+}();
 inline constexpr float kLoadingY = kFreshDepth + 0.3f;  // a bucket's floor just above the stack's base
 inline constexpr float kBucketSpacing = 1.0f;
 inline constexpr float kBucketSpeed = 5.0f;  // a lap in 5.6 s; 1/12 a frame, inside the +-0.1 window
@@ -69,9 +74,15 @@ inline constexpr float kBucketSpeed = 5.0f;  // a lap in 5.6 s; 1/12 a frame, in
 inline constexpr engine::Vector3 kRailPosition{kLoopX, 0, -2.55f};
 inline constexpr float kStartRailY = 3.5f;
 
-// The storage house at the surface: a headframe over the loop, clear of a fresh mine's stack and loading
-// height, with legs down to the head of the rails. It stays at the surface as the mine goes down.
+// The storage house at the surface: round the loop, clear of a fresh mine's stack and loading height, on a
+// beam across the loop's headframe. It stays at the surface as the mine goes down; the loop and its frame
+// go down with the floors.
 inline constexpr engine::Vector3 kStoragePosition{kLoopX, kFreshDepth + 0.7f, (kLoopFrontZ + kLoopBackZ) / 2};
+
+// The headframe's posts either side of the loop's middle, inside the storage house (1 wide); its wheels
+// further out, clear of the buckets (0.9 wide, 1.04 at the top tier).
+inline constexpr float kFramePostX = 0.42f;
+inline constexpr float kWheelOut = 0.14f;
 
 inline constexpr int kModelTiers = 5;
 inline constexpr int kBucketsKept = 32;
@@ -81,6 +92,7 @@ struct Materials {
     engine::MaterialRef cartWheel;
     engine::MaterialRef storageRoof;
     engine::MaterialRef stackTray;
+    engine::MaterialRef frame;  // the loop's headframe
 };
 Materials MakeMaterials();
 
