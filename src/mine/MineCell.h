@@ -41,6 +41,8 @@ class MineCell : public engine::Component, public IPoolObj {
     void SpawnResource(int level);
     // One piece of that kind flies from the cell to the floor and is registered as loose at once.
     void SpawnResource(PoolTag tag);
+    // The pool of piece kind 0, 1 or 2 (the smallest first).
+    static PoolTag PieceTag(int kind);
     // Breaks the cell: effect, off the floor, back to its pool. Called once per cell.
     void Destruct();
 

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
+#include "rules/MinerTuning.h"
 
 namespace {
 // The world height of a fresh mine's top layer: the first floor there is dug with one hit per cell.
@@ -64,8 +65,8 @@ void MineCellsHandler::TakeNextFloor() {
 void MineCellsHandler::TakeFirstFloor() {
     MakeFloorOfNextLayer();
     if (currentFloorCells.front()->transform().position().y == kFreshTopLayerY) {
-        const int damage = BalanceInspector::Instance().minerDamage;
-        for (MineCell* cell : currentFloorCells) cell->HP = damage;
+        const int hp = MinerTuning::FreshTopLayerHP(BalanceInspector::Instance());
+        for (MineCell* cell : currentFloorCells) cell->HP = hp;
     }
     cells.erase(cells.begin(), cells.begin() + kFloorCells);
     floorTaken_ = true;

@@ -1,0 +1,111 @@
+#include "rules/MinerRules.h"
+
+#include <cmath>
+
+#include "economy/PieceLimits.h"
+#include "economy/TableLookup.h"
+#include "rules/MinerWorld.h"
+
+namespace {
+// The grid's outer rows and columns: a miner standing on such a cell steps inwards.
+constexpr double kLowEdge = -1.9;
+constexpr double kHighEdge = 2.5;
+
+float Sign(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
+
+// To one decimal place, ties to even (the default rounding mode), then compared with an edge.
+bool OnEdge(float coordinate, double edge) {
+    const double rounded = std::nearbyint(static_cast<double>(coordinate) * 10.0) / 10.0;
+    return std::fabs(rounded - edge) < 1e-6;
+}
+
+void Walk(MinerWork& work, const MinerTuning& tuning, float dt) {
+    // Read every frame: a tap boost shortens the rest of the walk at once.
+    work.movementTime = tuning.moveTime;
+    work.elapsedTime += dt;
+    if (work.elapsedTime >= work.movementTime) {
+        work.elapsedTime = 0.0f;
+        work.isAttackCell = true;
+        work.currentState = MinerState::DIG;
+    }
+}
+
+void Dig(MinerWork& work, const MinerTuning& tuning, const std::vector<ResourceInMergeLevels>& piecesPerHit,
+         float dt, MinerWorld& world) {
+    work.diggingTime = tuning.diggingTime;
+    work.elapsedTime += dt;
+    // The hit and the end of the swing are checked in this order, so one long frame can do both.
+    if (work.isAttackCell && work.elapsedTime >= work.diggingTime * MinerTuning::kHitFraction) {
+        // A mine full of loose pieces: the swing waits at the hit until the minecart has made room.
+        if (world.LoosePieces() >= PieceLimits::kLoosePlayCap) {
+            work.elapsedTime = work.diggingTime * MinerTuning::kHitFraction;
+            return;
+        }
+        work.isAttackCell = false;
+        world.HitCell(work.power);
+        MinerRules::ForEachPiece(MinerRules::PiecesOfHit(piecesPerHit, work.level),
+                                 [&](int kind) { world.ThrowPiece(kind); });
+        world.HitThrown();
+    }
+    if (work.elapsedTime >= work.diggingTime) {
+        work.isAttackCell = true;
+        work.elapsedTime = 0.0f;  // the time past the swing's end is dropped
+        if (world.CellHP() > 0) {
+            world.NextSwing();
+        } else {
+            world.BreakCell();
+            work.currentState = MinerState::SEARCH;
+        }
+    }
+}
+}  // namespace
+
+void MinerRules::Step(MinerWork& work, const MinerTuning& tuning,
+                      const std::vector<ResourceInMergeLevels>& piecesPerHit, float dt, MinerWorld& world) {
+    switch (work.currentState) {
+        case MinerState::SEARCH:
+            // Every way into the search leaves the clock at 0.
+            world.ClaimCell();
+            work.currentState = MinerState::MOVETOCELL;
+            return;
+        case MinerState::MOVETOCELL:
+            Walk(work, tuning, dt);
+            return;
+        case MinerState::DIG:
+            Dig(work, tuning, piecesPerHit, dt, world);
+            return;
+        default:
+            return;
+    }
+}
+
+ResourceInMergeLevels MinerRules::PiecesOfHit(const std::vector<ResourceInMergeLevels>& piecesPerHit,
+                                              int level) {
+    return TableLookup(piecesPerHit, level + 1, ResourceInMergeLevels{});
+}
+
+engine::Vector3 MinerRules::StandPoint(engine::Vector3 own, engine::Vector3 cell) {
+    engine::Vector3 stand = cell;
+    const float sx = Sign(cell.x - own.x);
+    const float sz = Sign(cell.z - own.z);
+    if (cell.x - own.x == 0.0f && cell.z - own.z == 0.0f) {
+        // Standing on the cell itself: step beside it, into the grid.
+        const bool lowX = OnEdge(cell.x, kLowEdge);
+        const bool highZ = OnEdge(cell.z, kHighEdge);
+        const bool highX = OnEdge(cell.x, kHighEdge);
+        const bool lowZ = OnEdge(cell.z, kLowEdge);
+        if (!lowX && !highZ && !highX && !lowZ) {
+            stand.x += 1.0f;
+        } else {
+            if (lowX) stand.x += 1.0f;
+            if (highZ) stand.z -= 1.0f;
+            if (highX) stand.x -= 1.0f;
+            if (lowZ) stand.z += 1.0f;
+        }
+    }
+    stand.x -= sx;
+    stand.z -= sz;
+    return stand;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "economy/ResourceInMergeLevels.h"
+#include "engine/math/Vector3.h"
+#include "rules/MinerTuning.h"
+#include "rules/MinerWork.h"
+
+class MinerWorld;
+
+// The crew's work, one frame of one miner at a time: it claims a cell, walks beside it, swings at it until
+// it breaks, each hit at the swing's hit fraction throwing the pieces of the miner's level, and waits at
+// the hit while the mine holds its play cap of loose pieces. The scene's miners and the offline
+// fast-forward step the same rules against their own worlds.
+class MinerRules {
+  public:
+    // One frame of `dt` seconds. The pieces a hit throws come from `piecesPerHit` (entry 0 for merge
+    // level 1, a level-0 miner). A run to a merge is the roster's, not stepped here.
+    static void Step(MinerWork& work, const MinerTuning& tuning,
+                     const std::vector<ResourceInMergeLevels>& piecesPerHit, float dt, MinerWorld& world);
+
+    // The pieces one hit of a miner of `level` throws.
+    static ResourceInMergeLevels PiecesOfHit(const std::vector<ResourceInMergeLevels>& piecesPerHit,
+                                             int level);
+    // Calls `throwPiece(kind)` for each of `pieces` in the order they fly: the first kind's (0), then the
+    // second's, then the third's.
+    template <class ThrowPiece>
+    static void ForEachPiece(const ResourceInMergeLevels& pieces, ThrowPiece&& throwPiece) {
+        for (int i = 0; i < pieces.firstResourcesCount; ++i) throwPiece(0);
+        for (int i = 0; i < pieces.secondResourcesCount; ++i) throwPiece(1);
+        for (int i = 0; i < pieces.thirdResourcesCount; ++i) throwPiece(2);
+    }
+
+    // Where a miner at `own` stands to dig the cell at `cell`, across the ground (x and z; y is the cell's):
+    // a unit short of it on each axis, on the side the miner comes from; one standing on the cell itself
+    // steps beside it, into the grid.
+    static engine::Vector3 StandPoint(engine::Vector3 own, engine::Vector3 cell);
+};
