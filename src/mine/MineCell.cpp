@@ -16,8 +16,7 @@ namespace {
 constexpr float kJitter = MineCell::kJitter;
 
 float KeepInside(float coordinate, float jitter) {
-    const float landed = coordinate + jitter;
-    return Resource::kDropMin < landed && landed < Resource::kDropMax ? jitter : 0.0f;
+    return PieceFlight::LandingShift(coordinate, jitter, Resource::kDropMin, Resource::kDropMax);
 }
 }  // namespace
 

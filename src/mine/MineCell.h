@@ -8,6 +8,7 @@
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ObjectRef.h"
+#include "rules/PieceFlight.h"
 
 class Miner;
 
@@ -15,8 +16,8 @@ class Miner;
 // effect left behind when it is destroyed. Pooled.
 class MineCell : public engine::Component, public IPoolObj {
   public:
-    static constexpr float kJitter =
-        0.75f;  // a thrown piece lands this far from the cell at most, on each axis
+    // A thrown piece lands this far from the cell at most, on each axis.
+    static constexpr float kJitter = PieceFlight::kJitter;
     // A cell took a hit; a cell broke; with the cell's position. For what plays along (sounds, dust), not
     // for the game's rules.
     static inline engine::Event<engine::Vector3> OnHit;
