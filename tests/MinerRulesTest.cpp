@@ -12,6 +12,10 @@
 
 namespace {
 
+// The pieces of a hit by merge level: two small ones, then a small and a middle one, then a middle and a
+// large one.
+const std::vector<ResourceInMergeLevels> kPieces = {{2, 0, 0}, {1, 1, 0}, {0, 1, 1}};
+
 // A world that writes down what the work asks of it, frame by frame: "claim 1, hit 8 [0 0], next 9, ...".
 class LoggingWorld final : public MinerWorld {
   public:
@@ -21,6 +25,7 @@ class LoggingWorld final : public MinerWorld {
     std::string log;
 
     void ClaimCell() override { Note("claim"); }
+    const std::vector<ResourceInMergeLevels>& PiecesPerHit() const override { return kPieces; }
     std::size_t LoosePieces() const override { return loose; }
     void HitCell(int damage) override {
         hp -= damage;
@@ -40,8 +45,6 @@ class LoggingWorld final : public MinerWorld {
     }
 };
 
-const std::vector<ResourceInMergeLevels> kPieces = {{2, 0, 0}, {1, 1, 0}, {0, 1, 1}};
-
 // Steps a miner of `level` for `frames` frames of `dt`, its cell holding `hp` from the claim on.
 std::string Timeline(float dt, int frames, MinerTuning tuning, int hp, int power, int level = 0,
                      int fullFrom = -1, int fullUntil = -1) {
@@ -52,7 +55,7 @@ std::string Timeline(float dt, int frames, MinerTuning tuning, int hp, int power
     world.hp = hp;
     for (world.frame = 1; world.frame <= frames; ++world.frame) {
         world.loose = world.frame >= fullFrom && world.frame < fullUntil ? PieceLimits::kLoosePlayCap : 0;
-        MinerRules::Step(work, tuning, kPieces, dt, world);
+        MinerRules::Step(work, tuning, dt, world);
     }
     return world.log;
 }
@@ -159,9 +162,9 @@ TEST(MinerRules, ABoostShortensTheWalkUnderWay) {
     LoggingWorld world;
     world.hp = 1;
     for (world.frame = 1; world.frame <= 3; ++world.frame)
-        MinerRules::Step(work, {2.0f, 1.0f}, kPieces, 0.25f, world);  // half a second of a two-second walk
+        MinerRules::Step(work, {2.0f, 1.0f}, 0.25f, world);  // half a second of a two-second walk
     ++world.frame;
-    MinerRules::Step(work, {0.5f, 1.0f}, kPieces, 0.25f, world);  // boosted: 0.75 s is past the half second
+    MinerRules::Step(work, {0.5f, 1.0f}, 0.25f, world);  // boosted: 0.75 s is past the half second
     EXPECT_EQ(work.currentState, MinerState::DIG);
     EXPECT_EQ(work.elapsedTime, 0.0f);
     EXPECT_TRUE(work.isAttackCell);

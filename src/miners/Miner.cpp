@@ -49,7 +49,7 @@ void Miner::Update() {
     } else if (before == MinerState::DIG) {
         SetAnimatorSpeed(kDigClipSeconds / tuning.diggingTime);
     }
-    MinerRules::Step(*this, tuning, BalanceInspector::Instance().resourcesInMerge, time().deltaTime(), *this);
+    MinerRules::Step(*this, tuning, time().deltaTime(), *this);
     if (before != MinerState::MOVETOCELL) return;
     // The walk's pose; on arrival (the clock back at 0 for the swing) its end.
     const bool arrived = currentState == MinerState::DIG;
@@ -76,6 +76,10 @@ void Miner::ClaimCell() {
     startRotation = transform().rotation();
     startPosition = transform().position();
     currentCell->isUsed = true;
+}
+
+const std::vector<ResourceInMergeLevels>& Miner::PiecesPerHit() const {
+    return BalanceInspector::Instance().resourcesInMerge;
 }
 
 std::size_t Miner::LoosePieces() const {

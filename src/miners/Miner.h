@@ -68,6 +68,7 @@ class Miner : public engine::Component, public MinerWork, private MinerWorld {
   private:
     // The world of the miner's work: the claimed cell, the floor and the loose pieces of the scene.
     void ClaimCell() override;
+    const std::vector<ResourceInMergeLevels>& PiecesPerHit() const override;
     std::size_t LoosePieces() const override;
     void HitCell(int damage) override;
     void ThrowPiece(int kind) override;

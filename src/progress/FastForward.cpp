@@ -72,7 +72,7 @@ class Simulation {
 
     void Step() {
         ++frame_;
-        for (CrewMember& miner : crew_) MinerRules::Step(miner, m_.crew, m_.piecesPerHit, m_.dt, miner);
+        for (CrewMember& miner : crew_) MinerRules::Step(miner, m_.crew, m_.dt, miner);
         while (!flights_.empty() && flights_.front().landAt <= frame_) {
             const Flight f = flights_.front();
             flights_.pop_front();
@@ -164,6 +164,9 @@ class Simulation {
             hp = sim.floorHP_;
             softCell = sim.freshFloor_;
             position = StandPoint(position, sim.m_.cells[static_cast<std::size_t>(cell)]);
+        }
+        const std::vector<ResourceInMergeLevels>& PiecesPerHit() const override {
+            return sim_->m_.piecesPerHit;
         }
         std::size_t LoosePieces() const override { return static_cast<std::size_t>(sim_->registered_); }
         void HitCell(int damage) override {

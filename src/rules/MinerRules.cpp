@@ -32,8 +32,7 @@ void Walk(MinerWork& work, const MinerTuning& tuning, float dt) {
     }
 }
 
-void Dig(MinerWork& work, const MinerTuning& tuning, const std::vector<ResourceInMergeLevels>& piecesPerHit,
-         float dt, MinerWorld& world) {
+void Dig(MinerWork& work, const MinerTuning& tuning, float dt, MinerWorld& world) {
     work.diggingTime = tuning.diggingTime;
     work.elapsedTime += dt;
     // The hit and the end of the swing are checked in this order, so one long frame can do both.
@@ -45,7 +44,7 @@ void Dig(MinerWork& work, const MinerTuning& tuning, const std::vector<ResourceI
         }
         work.isAttackCell = false;
         world.HitCell(work.power);
-        MinerRules::ForEachPiece(MinerRules::PiecesOfHit(piecesPerHit, work.level),
+        MinerRules::ForEachPiece(MinerRules::PiecesOfHit(world.PiecesPerHit(), work.level),
                                  [&](int kind) { world.ThrowPiece(kind); });
         world.HitThrown();
     }
@@ -62,8 +61,7 @@ void Dig(MinerWork& work, const MinerTuning& tuning, const std::vector<ResourceI
 }
 }  // namespace
 
-void MinerRules::Step(MinerWork& work, const MinerTuning& tuning,
-                      const std::vector<ResourceInMergeLevels>& piecesPerHit, float dt, MinerWorld& world) {
+void MinerRules::Step(MinerWork& work, const MinerTuning& tuning, float dt, MinerWorld& world) {
     switch (work.currentState) {
         case MinerState::SEARCH:
             // Every way into the search leaves the clock at 0.
@@ -74,7 +72,7 @@ void MinerRules::Step(MinerWork& work, const MinerTuning& tuning,
             Walk(work, tuning, dt);
             return;
         case MinerState::DIG:
-            Dig(work, tuning, piecesPerHit, dt, world);
+            Dig(work, tuning, dt, world);
             return;
         default:
             return;

@@ -15,10 +15,8 @@ class MinerWorld;
 // fast-forward step the same rules against their own worlds.
 class MinerRules {
   public:
-    // One frame of `dt` seconds. The pieces a hit throws come from `piecesPerHit` (entry 0 for merge
-    // level 1, a level-0 miner). A run to a merge is the roster's, not stepped here.
-    static void Step(MinerWork& work, const MinerTuning& tuning,
-                     const std::vector<ResourceInMergeLevels>& piecesPerHit, float dt, MinerWorld& world);
+    // One frame of `dt` seconds. A run to a merge is the roster's, not stepped here.
+    static void Step(MinerWork& work, const MinerTuning& tuning, float dt, MinerWorld& world);
 
     // The pieces one hit of a miner of `level` throws.
     static ResourceInMergeLevels PiecesOfHit(const std::vector<ResourceInMergeLevels>& piecesPerHit,

@@ -4,7 +4,10 @@
 #include "economy/SpeedsHandler.h"
 
 MinerTuning MinerTuning::Now() {
-    return {SpeedsHandler::MinerMoveTime(), SpeedsHandler::MinerDiggingTime()};
+    // One look at the speed settings a frame, for every miner: the boost picks both values or neither.
+    const SpeedsHandler& speeds = SpeedsHandler::Instance();
+    if (speeds.IsSpeedBoosted()) return {speeds.minerMoveTimeBoosted, speeds.minerDiggingTimeBoosted};
+    return {speeds.minerMoveTime, speeds.minerDiggingTime};
 }
 
 MinerTuning MinerTuning::Unattended() {

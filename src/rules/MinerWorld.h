@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
+
+#include "economy/ResourceInMergeLevels.h"
 
 // What a miner's work asks of the world it digs in: the scene answers with its cells, rays and pieces, the
 // offline fast-forward with its floor of landing spots. Asked only as things happen (a claim, a hit, a
@@ -9,6 +12,8 @@ class MinerWorld {
   public:
     // The miner looks for work: it claims the nearest free cell of the floor and the stand point beside it.
     virtual void ClaimCell() = 0;
+    // The pieces a hit throws by merge level, entry 0 for level 1 (the balance table): read at a hit.
+    virtual const std::vector<ResourceInMergeLevels>& PiecesPerHit() const = 0;
     // Loose pieces in the mine: flying, lying and on their way to the minecart.
     virtual std::size_t LoosePieces() const = 0;
     // The hit lands: the claimed cell takes `damage`.
