@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -188,6 +189,25 @@ TEST(MinerRules, TheStandPointIsBesideTheCellOnTheNearSide) {
         EXPECT_NEAR(stand.x, c.expected.x, 1e-5f) << c.cell.x << ", " << c.cell.z;
         EXPECT_EQ(stand.y, c.expected.y);
         EXPECT_NEAR(stand.z, c.expected.z, 1e-5f) << c.cell.x << ", " << c.cell.z;
+    }
+}
+
+// A miner claims the nearest free cell, the first of equally near ones, and none when all are taken.
+TEST(MinerRules, TheNearestFreeCellIsClaimedTheFirstOnATie) {
+    const float distances[] = {3.0f, 1.0f, 2.0f, 1.0f, 0.5f};
+    const struct {
+        std::vector<bool> free;
+        int expected;
+    } cases[] = {{{true, true, true, true, true}, 4},
+                 {{true, true, true, true, false}, 1},  // two at 1: the first
+                 {{true, false, true, true, false}, 3},
+                 {{true, false, false, false, false}, 0},
+                 {{false, false, false, false, false}, -1}};
+    for (const auto& c : cases) {
+        const int nearest = MinerRules::NearestFreeCell(
+            std::size(distances), [&](std::size_t i) { return c.free[i]; },
+            [&](std::size_t i) { return distances[i]; });
+        EXPECT_EQ(nearest, c.expected);
     }
 }
 

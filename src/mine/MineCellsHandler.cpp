@@ -1,7 +1,6 @@
 #include "mine/MineCellsHandler.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "core/Utilities.h"
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
+#include "rules/MinerRules.h"
 #include "rules/MinerTuning.h"
 
 namespace {
@@ -98,16 +98,11 @@ MineCell* MineCellsHandler::GetMineCell(engine::Vector3 position) {
                                      [](const MineCell* c) { return !c->isUsed && !c->isDestroyed; });
     if (!hasFree) TakeNextFloor();
 
-    MineCell* candidate = currentFloorCells.front();
-    float best = std::numeric_limits<float>::max();
-    for (MineCell* cell : currentFloorCells) {
-        if (cell->isUsed) continue;
-        const float distance = engine::Distance(cell->transform().position(), position);
-        if (distance < best) {
-            best = distance;
-            candidate = cell;
-        }
-    }
+    const std::vector<MineCell*>& floor = currentFloorCells;
+    const int nearest = MinerRules::NearestFreeCell(
+        floor.size(), [&](std::size_t i) { return !floor[i]->isUsed; },
+        [&](std::size_t i) { return engine::Distance(floor[i]->transform().position(), position); });
+    MineCell* candidate = nearest >= 0 ? floor[static_cast<std::size_t>(nearest)] : floor.front();
     TopUp();
     return candidate;
 }

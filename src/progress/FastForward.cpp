@@ -239,17 +239,10 @@ class Simulation {
         bool any = false;
         for (int i = 0; i < MineModel::kFloorCells; ++i) any = any || (mine_.floorLeft[i] && !claimed_[i]);
         if (!any) TakeFloor(m_.cellHP, false);
-        int best = -1;
-        float bestDistance = 0;
-        for (int i = 0; i < MineModel::kFloorCells; ++i) {
-            if (!mine_.floorLeft[i] || claimed_[i]) continue;
-            const float d = Distance(m_.cells[i], from);
-            if (best < 0 || d < bestDistance) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        claimed_[best] = true;
+        const int best = MinerRules::NearestFreeCell(
+            MineModel::kFloorCells, [&](std::size_t i) { return mine_.floorLeft[i] && !claimed_[i]; },
+            [&](std::size_t i) { return Distance(m_.cells[i], from); });
+        claimed_[static_cast<std::size_t>(best)] = true;
         return best;
     }
 

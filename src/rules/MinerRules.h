@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "economy/ResourceInMergeLevels.h"
@@ -28,6 +30,23 @@ class MinerRules {
         for (int i = 0; i < pieces.firstResourcesCount; ++i) throwPiece(0);
         for (int i = 0; i < pieces.secondResourcesCount; ++i) throwPiece(1);
         for (int i = 0; i < pieces.thirdResourcesCount; ++i) throwPiece(2);
+    }
+
+    // The cell a miner looking for work claims: the nearest free one, the first of equally near ones; -1
+    // when none of the `count` cells is free. `isFree(i)` and `distance(i)` (from the miner) tell of cell i.
+    template <class IsFree, class DistanceTo>
+    static int NearestFreeCell(std::size_t count, IsFree&& isFree, DistanceTo&& distance) {
+        int nearest = -1;
+        float best = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!isFree(i)) continue;
+            const float d = distance(i);
+            if (d < best) {
+                best = d;
+                nearest = static_cast<int>(i);
+            }
+        }
+        return nearest;
     }
 
     // Where a miner at `own` stands to dig the cell at `cell`, across the ground (x and z; y is the cell's):
