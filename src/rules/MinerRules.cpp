@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "economy/PieceLimits.h"
 #include "economy/TableLookup.h"
-#include "rules/MinerWorld.h"
 
 namespace {
 // The grid's outer rows and columns: a miner standing on such a cell steps inwards.
@@ -21,63 +19,7 @@ bool OnEdge(float coordinate, double edge) {
     return std::fabs(rounded - edge) < 1e-6;
 }
 
-void Walk(MinerWork& work, const MinerTuning& tuning, float dt) {
-    // Read every frame: a tap boost shortens the rest of the walk at once.
-    work.movementTime = tuning.moveTime;
-    work.elapsedTime += dt;
-    if (work.elapsedTime >= work.movementTime) {
-        work.elapsedTime = 0.0f;
-        work.isAttackCell = true;
-        work.currentState = MinerState::DIG;
-    }
-}
-
-void Dig(MinerWork& work, const MinerTuning& tuning, float dt, MinerWorld& world) {
-    work.diggingTime = tuning.diggingTime;
-    work.elapsedTime += dt;
-    // The hit and the end of the swing are checked in this order, so one long frame can do both.
-    if (work.isAttackCell && work.elapsedTime >= work.diggingTime * MinerTuning::kHitFraction) {
-        // A mine full of loose pieces: the swing waits at the hit until the minecart has made room.
-        if (world.LoosePieces() >= PieceLimits::kLoosePlayCap) {
-            work.elapsedTime = work.diggingTime * MinerTuning::kHitFraction;
-            return;
-        }
-        work.isAttackCell = false;
-        world.HitCell(work.power);
-        MinerRules::ForEachPiece(MinerRules::PiecesOfHit(world.PiecesPerHit(), work.level),
-                                 [&](int kind) { world.ThrowPiece(kind); });
-        world.HitThrown();
-    }
-    if (work.elapsedTime >= work.diggingTime) {
-        work.isAttackCell = true;
-        work.elapsedTime = 0.0f;  // the time past the swing's end is dropped
-        if (world.CellHP() > 0) {
-            world.NextSwing();
-        } else {
-            world.BreakCell();
-            work.currentState = MinerState::SEARCH;
-        }
-    }
-}
 }  // namespace
-
-void MinerRules::Step(MinerWork& work, const MinerTuning& tuning, float dt, MinerWorld& world) {
-    switch (work.currentState) {
-        case MinerState::SEARCH:
-            // Every way into the search leaves the clock at 0.
-            world.ClaimCell();
-            work.currentState = MinerState::MOVETOCELL;
-            return;
-        case MinerState::MOVETOCELL:
-            Walk(work, tuning, dt);
-            return;
-        case MinerState::DIG:
-            Dig(work, tuning, dt, world);
-            return;
-        default:
-            return;
-    }
-}
 
 ResourceInMergeLevels MinerRules::PiecesOfHit(const std::vector<ResourceInMergeLevels>& piecesPerHit,
                                               int level) {
