@@ -42,14 +42,35 @@ double CosNear(double r) {
     return 1.0 - r2 * p;
 }
 
+// x as quarter turns (k) and what is left of it (r), on [-pi/4, pi/4].
+struct Reduced {
+    double r;
+    long long quarter;  // k modulo 4, of k's sign
+};
+
+Reduced Reduce(float x) {
+    const double d = x;
+    const double turns = d * kTwoOverPi + 0.5;
+    // Rounded down as an integer while the turns are one (exact, and no call: the circuit's angle is
+    // turned every frame), by floor and fmod past that. k is exact in double; its last two bits pick the
+    // quadrant.
+    constexpr double kExactInteger = 9007199254740992.0;  // 2^53
+    if (std::fabs(turns) < kExactInteger) {
+        long long whole = static_cast<long long>(turns);
+        if (static_cast<double>(whole) > turns) --whole;
+        const auto k = static_cast<double>(whole);
+        return {(d - k * kHalfPiHigh) - k * kHalfPiLow, whole % 4};
+    }
+    const double k = std::floor(turns);
+    return {(d - k * kHalfPiHigh) - k * kHalfPiLow, static_cast<long long>(std::fmod(k, 4.0))};
+}
+
 // sin (quadrant 0) or cos (quadrant 1) of x, by the quarter turns it holds and what is left.
 float SinOrCos(float x, int quadrant) {
     if (!std::isfinite(x)) return x - x;  // NaN
-    const double d = x;
-    const double k = std::floor(d * kTwoOverPi + 0.5);
-    const double r = (d - k * kHalfPiHigh) - k * kHalfPiLow;
-    // k is exact in double; its last two bits pick the quadrant.
-    const long long turns = static_cast<long long>(std::fmod(k, 4.0)) + quadrant;
+    const Reduced reduced = Reduce(x);
+    const double r = reduced.r;
+    const long long turns = reduced.quarter + quadrant;
     switch (((turns % 4) + 4) % 4) {
         case 0:
             return static_cast<float>(SinNear(r));
@@ -86,6 +107,34 @@ float Sin(float radians) {
 
 float Cos(float radians) {
     return SinOrCos(radians, 1);
+}
+
+void SinCos(float radians, float& sine, float& cosine) {
+    if (!std::isfinite(radians)) {
+        sine = cosine = radians - radians;  // NaN
+        return;
+    }
+    const Reduced reduced = Reduce(radians);
+    const double s = SinNear(reduced.r);
+    const double c = CosNear(reduced.r);
+    switch (((reduced.quarter % 4) + 4) % 4) {
+        case 0:
+            sine = static_cast<float>(s);
+            cosine = static_cast<float>(c);
+            return;
+        case 1:
+            sine = static_cast<float>(c);
+            cosine = static_cast<float>(-s);
+            return;
+        case 2:
+            sine = static_cast<float>(-s);
+            cosine = static_cast<float>(-c);
+            return;
+        default:
+            sine = static_cast<float>(-c);
+            cosine = static_cast<float>(s);
+            return;
+    }
 }
 
 float Atan2(float y, float x) {

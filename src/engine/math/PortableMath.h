@@ -11,6 +11,8 @@ namespace engine::portable {
 
 float Sin(float radians);
 float Cos(float radians);
+// Both at once, the same bits as Sin and Cos: the angle is reduced once.
+void SinCos(float radians, float& sine, float& cosine);
 float Atan2(float y, float x);
 float Hypot(float x, float y);
 
