@@ -9,14 +9,14 @@
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
 #include "mine/ResourceParabola.h"
+#include "rules/MinerRules.h"
 
 namespace {
 // Pieces land inside the floor's width: a jitter that would carry one past the drop bounds is dropped.
 constexpr float kJitter = MineCell::kJitter;
 
 float KeepInside(float coordinate, float jitter) {
-    const float landed = coordinate + jitter;
-    return Resource::kDropMin < landed && landed < Resource::kDropMax ? jitter : 0.0f;
+    return PieceFlight::LandingShift(coordinate, jitter, Resource::kDropMin, Resource::kDropMax);
 }
 }  // namespace
 
@@ -34,10 +34,13 @@ void MineCell::UpdateCracks() {
 }
 
 void MineCell::SpawnResource(int level) {
-    const ResourceInMergeLevels counts = BalanceInspector::Instance().Resources(level);
-    for (int i = 0; i < counts.firstResourcesCount; ++i) SpawnResource(PoolTag::Resource);
-    for (int i = 0; i < counts.secondResourcesCount; ++i) SpawnResource(PoolTag::Resource2);
-    for (int i = 0; i < counts.thirdResourcesCount; ++i) SpawnResource(PoolTag::Resource3);
+    MinerRules::ForEachPiece(BalanceInspector::Instance().Resources(level),
+                             [this](int kind) { SpawnResource(PieceTag(kind)); });
+}
+
+PoolTag MineCell::PieceTag(int kind) {
+    constexpr PoolTag kTags[] = {PoolTag::Resource, PoolTag::Resource2, PoolTag::Resource3};
+    return kTags[kind];
 }
 
 void MineCell::SpawnResource(PoolTag tag) {

@@ -8,6 +8,7 @@
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ObjectRef.h"
+#include "rules/PieceFlight.h"
 
 class Miner;
 
@@ -15,8 +16,8 @@ class Miner;
 // effect left behind when it is destroyed. Pooled.
 class MineCell : public engine::Component, public IPoolObj {
   public:
-    static constexpr float kJitter =
-        0.75f;  // a thrown piece lands this far from the cell at most, on each axis
+    // A thrown piece lands this far from the cell at most, on each axis.
+    static constexpr float kJitter = PieceFlight::kJitter;
     // A cell took a hit; a cell broke; with the cell's position. For what plays along (sounds, dust), not
     // for the game's rules.
     static inline engine::Channel<engine::Vector3> OnHit;
@@ -41,6 +42,8 @@ class MineCell : public engine::Component, public IPoolObj {
     void SpawnResource(int level);
     // One piece of that kind flies from the cell to the floor and is registered as loose at once.
     void SpawnResource(PoolTag tag);
+    // The pool of piece kind 0, 1 or 2 (the smallest first).
+    static PoolTag PieceTag(int kind);
     // Breaks the cell: effect, off the floor, back to its pool. Called once per cell.
     void Destruct();
 

@@ -1,7 +1,6 @@
 #include "mine/MineCellsHandler.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "core/Utilities.h"
@@ -10,6 +9,8 @@
 #include "engine/Log.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
+#include "rules/MinerRules.h"
+#include "rules/MinerTuning.h"
 
 namespace {
 // The world height of a fresh mine's top layer: the first floor there is dug with one hit per cell.
@@ -64,8 +65,8 @@ void MineCellsHandler::TakeNextFloor() {
 void MineCellsHandler::TakeFirstFloor() {
     MakeFloorOfNextLayer();
     if (currentFloorCells.front()->transform().position().y == kFreshTopLayerY) {
-        const int damage = BalanceInspector::Instance().minerDamage;
-        for (MineCell* cell : currentFloorCells) cell->HP = damage;
+        const int hp = MinerTuning::FreshTopLayerHP(BalanceInspector::Instance());
+        for (MineCell* cell : currentFloorCells) cell->HP = hp;
     }
     cells.erase(cells.begin(), cells.begin() + kFloorCells);
     floorTaken_ = true;
@@ -97,16 +98,11 @@ MineCell* MineCellsHandler::GetMineCell(engine::Vector3 position) {
                                      [](const MineCell* c) { return !c->isUsed && !c->isDestroyed; });
     if (!hasFree) TakeNextFloor();
 
-    MineCell* candidate = currentFloorCells.front();
-    float best = std::numeric_limits<float>::max();
-    for (MineCell* cell : currentFloorCells) {
-        if (cell->isUsed) continue;
-        const float distance = engine::Distance(cell->transform().position(), position);
-        if (distance < best) {
-            best = distance;
-            candidate = cell;
-        }
-    }
+    const std::vector<MineCell*>& floor = currentFloorCells;
+    const int nearest = MinerRules::NearestFreeCell(
+        floor.size(), [&](std::size_t i) { return !floor[i]->isUsed; },
+        [&](std::size_t i) { return engine::Distance(floor[i]->transform().position(), position); });
+    MineCell* candidate = nearest >= 0 ? floor[static_cast<std::size_t>(nearest)] : floor.front();
     TopUp();
     return candidate;
 }

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Rigidbody.h"
+#include "rules/PieceFlight.h"
 
 class Resource;
 
@@ -16,7 +17,7 @@ class ResourceParabola : public engine::Component {
     Resource* resource = nullptr;
 
     static constexpr float kArcHeight = 1.0f;
-    static constexpr float kFlightTime = 0.75f;
+    static constexpr float kFlightTime = PieceFlight::kFlightTime;
     float moveTime = kFlightTime;  // flight duration, seconds
 
     // Flies from where the piece is now to `endPosition` (world). Advances only while enabled.

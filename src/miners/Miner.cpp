@@ -5,7 +5,6 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/PieceLimits.h"
 #include "economy/SpeedsHandler.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -17,6 +16,7 @@
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinerListener.h"
+#include "rules/MinerRules.h"
 
 namespace {
 using engine::Vector3;
@@ -24,23 +24,11 @@ using engine::Vector3;
 constexpr engine::AnimatorHash kDig = engine::AnimatorStringToHash("Dig");
 constexpr engine::AnimatorHash kMine4 = engine::AnimatorStringToHash("Mine4");
 
-// The grid's outer rows and columns: a miner standing on such a cell steps inwards.
-constexpr double kLowEdge = -1.9;
-constexpr double kHighEdge = 2.5;
 constexpr float kRayLift = 1.0f;
 constexpr float kRayLength = 10.0f;
 // A ground hit whose object lies this close to the ray's start does not move the stand point.
 constexpr float kNearGround = 1.5f;
 
-float Sign(float v) {
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-// To one decimal place, ties to even (the default rounding mode), then compared with an edge.
-bool OnEdge(float coordinate, double edge) {
-    const double rounded = std::nearbyint(static_cast<double>(coordinate) * 10.0) / 10.0;
-    return std::fabs(rounded - edge) < 1e-6;
-}
 }  // namespace
 
 void Miner::Start() {
@@ -48,21 +36,27 @@ void Miner::Start() {
 }
 
 void Miner::Update() {
-    switch (currentState) {
-        case MinerState::SEARCH:
-            GetNextCell();
-            break;
-        case MinerState::DIG:
-            Dig();
-            break;
-        case MinerState::MOVETOCELL:
-            MoveToCell();
-            break;
-        case MinerState::RUNTOMERGE:
-            RunToMergePosition();
-            break;
-        default:
-            break;
+    if (currentState == MinerState::RUNTOMERGE) {
+        RunToMergePosition();
+        return;
+    }
+    const MinerTuning tuning = MinerTuning::Now();
+    const MinerState before = currentState;
+    // The animator's pace and the facing first, as the step's hooks may play the animator.
+    if (before == MinerState::MOVETOCELL) {
+        SetAnimatorSpeed(SpeedsHandler::AnimationSpped() / tuning.moveTime);
+        Face(currentCell->transform().position());
+    } else if (before == MinerState::DIG) {
+        SetAnimatorSpeed(kDigClipSeconds / tuning.diggingTime);
+    }
+    MinerRules::Step(*this, tuning, time().deltaTime(), *this);
+    if (before != MinerState::MOVETOCELL) return;
+    // The walk's pose; on arrival (the clock back at 0 for the swing) its end.
+    const bool arrived = currentState == MinerState::DIG;
+    Travel(movePosition, arrived ? movementTime : elapsedTime);
+    if (arrived) {
+        transform().SetRotation(rotation);
+        SetDig(true);
     }
 }
 
@@ -72,7 +66,7 @@ void Miner::Face(Vector3 point) {
     rotation = engine::Quaternion::LookRotation(lookPos, Vector3::up());  // identity for a zero direction
 }
 
-void Miner::GetNextCell() {
+void Miner::ClaimCell() {
     // May take the next floor first: the floor-change listeners run before this miner has its cell.
     currentCell = MineCellsHandler::Instance().GetMineCell(transform().position());
     currentCell->currentMiner = this;
@@ -82,31 +76,45 @@ void Miner::GetNextCell() {
     startRotation = transform().rotation();
     startPosition = transform().position();
     currentCell->isUsed = true;
-    currentState = MinerState::MOVETOCELL;
+}
+
+const std::vector<ResourceInMergeLevels>& Miner::PiecesPerHit() const {
+    return BalanceInspector::Instance().resourcesInMerge;
+}
+
+std::size_t Miner::LoosePieces() const {
+    return MineResourcesHandler::HasInstance() ? MineResourcesHandler::Instance().resources.size() : 0;
+}
+
+void Miner::HitCell(int damage) {
+    currentCell->TakeDamage(damage);
+}
+
+void Miner::ThrowPiece(int kind) {
+    currentCell->SpawnResource(MineCell::PieceTag(kind));
+}
+
+void Miner::HitThrown() {
+    if (listener != nullptr) listener->OnMinerHit();
+}
+
+int Miner::CellHP() const {
+    return currentCell->HP;
+}
+
+void Miner::NextSwing() {
+    if (animator != nullptr) animator->Play(kMine4, -1, 0.0f);
+}
+
+void Miner::BreakCell() {
+    currentCell->Destruct();
+    currentCell = nullptr;
+    if (listener != nullptr) listener->OnMinerBrokeCell();
+    SetDig(false);
 }
 
 void Miner::CalculateMovePosition(Vector3 cellPosition) {
-    const Vector3 own = transform().position();
-    movePosition = cellPosition;
-    const float sx = Sign(cellPosition.x - own.x);
-    const float sz = Sign(cellPosition.z - own.z);
-    if (cellPosition.x - own.x == 0.0f && cellPosition.z - own.z == 0.0f) {
-        // Standing on the cell itself: step beside it, into the grid.
-        const bool lowX = OnEdge(cellPosition.x, kLowEdge);
-        const bool highZ = OnEdge(cellPosition.z, kHighEdge);
-        const bool highX = OnEdge(cellPosition.x, kHighEdge);
-        const bool lowZ = OnEdge(cellPosition.z, kLowEdge);
-        if (!lowX && !highZ && !highX && !lowZ) {
-            movePosition.x += 1.0f;
-        } else {
-            if (lowX) movePosition.x += 1.0f;
-            if (highZ) movePosition.z -= 1.0f;
-            if (highX) movePosition.x -= 1.0f;
-            if (lowZ) movePosition.z += 1.0f;
-        }
-    }
-    movePosition.x -= sx;
-    movePosition.z -= sz;
+    movePosition = MinerRules::StandPoint(transform().position(), cellPosition);
     movePosition.y = cellPosition.y + Utilities::HexOffsetY();
 
     // Where the neighbour below the stand point is already dug, stand on whatever lies under it.
@@ -119,59 +127,11 @@ void Miner::CalculateMovePosition(Vector3 cellPosition) {
     }
 }
 
-void Miner::Travel(Vector3 target) {
-    const float f = engine::Clamp01(elapsedTime / movementTime);
+void Miner::Travel(Vector3 target, float elapsed) {
+    const float f = engine::Clamp01(elapsed / movementTime);
     transform().SetPosition(engine::LerpUnclamped(startPosition, target, f));
     // The turn is done in the first third of the way.
-    transform().SetRotation(engine::Slerp(startRotation, rotation, elapsedTime / (movementTime / 3.0f)));
-}
-
-void Miner::MoveToCell() {
-    // Read every frame: a tap boost shortens the rest of the walk at once.
-    movementTime = SpeedsHandler::MinerMoveTime();
-    SetAnimatorSpeed(SpeedsHandler::AnimationSpped() / movementTime);
-    Face(currentCell->transform().position());
-    elapsedTime += time().deltaTime();
-    Travel(movePosition);
-    if (elapsedTime >= movementTime) {
-        transform().SetRotation(rotation);
-        elapsedTime = 0.0f;
-        isAttackCell = true;
-        currentState = MinerState::DIG;
-        SetDig(true);
-    }
-}
-
-void Miner::Dig() {
-    diggingTime = SpeedsHandler::MinerDiggingTime();
-    SetAnimatorSpeed(kDigClipSeconds / diggingTime);
-    elapsedTime += time().deltaTime();
-    // The hit and the end of the swing are checked in this order, so one long frame can do both.
-    if (isAttackCell && elapsedTime >= diggingTime * kHitFraction) {
-        // A mine full of loose pieces: the swing waits at the hit until the minecart has made room.
-        if (MineResourcesHandler::HasInstance() &&
-            MineResourcesHandler::Instance().resources.size() >= PieceLimits::kLoosePlayCap) {
-            elapsedTime = diggingTime * kHitFraction;
-            return;
-        }
-        isAttackCell = false;
-        currentCell->TakeDamage(power);
-        currentCell->SpawnResource(level + 1);
-        if (listener != nullptr) listener->OnMinerHit();
-    }
-    if (elapsedTime >= diggingTime) {
-        isAttackCell = true;
-        elapsedTime = 0.0f;  // the time past the swing's end is dropped
-        if (currentCell->HP > 0) {
-            if (animator != nullptr) animator->Play(kMine4, -1, 0.0f);
-        } else {
-            currentCell->Destruct();
-            currentCell = nullptr;
-            if (listener != nullptr) listener->OnMinerBrokeCell();
-            currentState = MinerState::SEARCH;
-            SetDig(false);
-        }
-    }
+    transform().SetRotation(engine::Slerp(startRotation, rotation, elapsed / (movementTime / 3.0f)));
 }
 
 void Miner::StartMerge(Vector3 position, bool upgraded) {
@@ -201,7 +161,7 @@ void Miner::RunToMergePosition() {
     SetAnimatorSpeed(SpeedsHandler::AnimationSpped() / kMergeRunTime);
     Face(mergePosition);
     elapsedTime += time().deltaTime();
-    Travel(mergePosition);
+    Travel(mergePosition, elapsedTime);
     if (elapsedTime < kMergeRunTime) return;
     if (!isUpgraded) {
         scene().Destroy(gameObject());

@@ -6,7 +6,9 @@
 #include "engine/LayerMask.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "miners/MinerState.h"
+#include "rules/MinerTuning.h"
+#include "rules/MinerWork.h"
+#include "rules/MinerWorld.h"
 
 class MineCell;
 class MinerListener;
@@ -16,14 +18,16 @@ class GameObject;
 }  // namespace engine
 
 // One digging worker: claims the nearest free cell of the floor, walks beside it, swings at it until it
-// breaks, and looks for the next; or runs to the merge point when the roster merges it.
-class Miner : public engine::Component {
+// breaks, and looks for the next; or runs to the merge point when the roster merges it. Its work (power,
+// level, timings, state) is a MinerWork stepped by MinerRules, the scene answering as its world; the
+// miner poses its figure and animator from it.
+class Miner : public engine::Component, public MinerWork, private MinerWorld {
   public:
     static constexpr int kTopLevel = 5;
     // A new hire's level, the template's.
     static constexpr int kHireLevel = 0;
     // How far into a swing the pickaxe meets the cell.
-    static constexpr float kHitFraction = 0.69862f;
+    static constexpr float kHitFraction = MinerTuning::kHitFraction;
     // Seconds of the dig animation ("Mine4", one pickaxe swing per length) played during one swing, whatever
     // the swing's length: the miner plays it at speed kDigClipSeconds / diggingTime.
     static constexpr float kDigClipSeconds = 0.96f;
@@ -35,27 +39,20 @@ class Miner : public engine::Component {
     std::vector<engine::GameObject*> models;    // models[level - 1] belongs to level `level`
     engine::GameObject* glove1 = nullptr;       // shown at levels without an entry in `models`
     engine::GameObject* glove2 = nullptr;
-    int power = 0;                         // damage per hit, from the balance at the start step
     engine::Animator* animator = nullptr;  // bool "Dig", state "Mine4"
-    int level = kHireLevel;                // 0 to 5
     // Hears the hits, the broken cells and the end of a merge run; set by the roster that hires the miner.
     // None: nobody is told.
     MinerListener* listener = nullptr;
 
-    // State of the current walk, run or swing.
-    float diggingTime = 0.0f;
-    float movementTime = 0.0f;
+    // State of the current walk, run or swing, beside the MinerWork's.
     MineCell* currentCell = nullptr;  // claimed, or none
     engine::Vector3 movePosition{};   // stand point beside currentCell
-    float elapsedTime = 0.0f;
-    bool isUpgraded = false;    // on a merge run: this one levels up
-    bool isAttackCell = false;  // the current swing's hit is still to come
+    bool isUpgraded = false;          // on a merge run: this one levels up
     engine::Vector3 lookPos{};
     engine::Vector3 startPosition{};
     engine::Vector3 mergePosition{};
     engine::Quaternion rotation{};  // target facing
     engine::Quaternion startRotation{};
-    MinerState currentState = MinerState::SEARCH;
 
     // A restored miner's level and look; called right after it is created.
     void LoadLevel(int levelValue);
@@ -69,13 +66,21 @@ class Miner : public engine::Component {
     void Update() override;
 
   private:
-    void GetNextCell();
-    void MoveToCell();
-    void Dig();
+    // The world of the miner's work: the claimed cell, the floor and the loose pieces of the scene.
+    void ClaimCell() override;
+    const std::vector<ResourceInMergeLevels>& PiecesPerHit() const override;
+    std::size_t LoosePieces() const override;
+    void HitCell(int damage) override;
+    void ThrowPiece(int kind) override;
+    void HitThrown() override;
+    int CellHP() const override;
+    void NextSwing() override;
+    void BreakCell() override;
+
     void RunToMergePosition();
     void Face(engine::Vector3 point);
-    // Position and turn of a walk or run from the start pose to `target`.
-    void Travel(engine::Vector3 target);
+    // Position and turn of a walk or run from the start pose to `target`, `elapsed` seconds into it.
+    void Travel(engine::Vector3 target, float elapsed);
     void ShowPickaxe(int index, bool shown);
     void SetAnimatorSpeed(float speed);
     void SetDig(bool dig);

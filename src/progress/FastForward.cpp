@@ -8,10 +8,12 @@
 #include <optional>
 
 #include "economy/PieceLimits.h"
-#include "economy/TableLookup.h"
 #include "engine/math/Mathf.h"
 #include "rules/ConveyorRules.h"
 #include "rules/MinecartRules.h"
+#include "rules/MinerRules.h"
+#include "rules/MinerWorld.h"
+#include "rules/PieceFlight.h"
 #include "rules/WalletRules.h"
 
 namespace {
@@ -42,34 +44,27 @@ constexpr long long kLeastSimulatedSeconds = 300;
 class Simulation final : private MinecartWorld, private ConveyorWorld {
   public:
     Simulation(const MineModel& model, const FastForward::Mine& start) : m_(model), mine_(start) {
-        walkFrames_ = FastForward::FramesUntil(m_.moveTime, m_.dt);
-        swingFrames_ = FastForward::FramesUntil(m_.diggingTime, m_.dt);
-        hitFrames_ = std::min(FastForward::FramesUntil(m_.diggingTime * m_.hitFraction, m_.dt), swingFrames_);
-        flightFrames_ = FastForward::FramesUntil(m_.pieceFlightTime, m_.dt);
+        flightFrames_ = FastForward::FramesUntil(PieceFlight::kFlightTime, m_.dt);
         collectFrames_ = FastForward::FramesUntil(m_.collectTime, m_.dt);
-        floorHits_ = m_.hitsPerCell;
+        floorHP_ = m_.cellHP;
         for (const auto& cell : mine_.loose)
             for (const std::int64_t n : cell) registered_ += n;
         if (!mine_.firstFloorTaken) {
-            TakeFloor(m_.hitsPerFirstFloorCell);
+            TakeFloor(m_.freshCellHP, true);
             mine_.firstFloorTaken = true;
         }
         int spot = 0;
+        crew_.reserve(m_.minerLevels.size());
         for (const std::int32_t level : m_.minerLevels) {
-            Miner miner;
+            CrewMember& miner = crew_.emplace_back(*this, crew_.size());
             miner.level = level;
-            miner.pieces = TableLookup(m_.piecesPerHit, level + 1, ResourceInMergeLevels{});
+            miner.power = m_.minerDamage;
             // A restored crew stands on floor cells, spread over it.
             miner.position = m_.cells[static_cast<std::size_t>((12 + 7 * spot++) % MineModel::kFloorCells)];
-            const std::array<std::int32_t, MineModel::kPieceKinds> counts{miner.pieces.firstResourcesCount,
-                                                                          miner.pieces.secondResourcesCount,
-                                                                          miner.pieces.thirdResourcesCount};
-            for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
-                const std::int64_t count = std::max(0, counts[static_cast<std::size_t>(kind)]);
-                miner.piecesPerHit += count;
-                miner.incomePerHit += count * PieceIncome(kind);
-            }
-            crew_.push_back(miner);
+            MinerRules::ForEachPiece(MinerRules::PiecesOfHit(m_.piecesPerHit, level), [&](int kind) {
+                ++miner.piecesPerHit;
+                miner.incomePerHit += PieceIncome(kind);
+            });
         }
         lastBreak_.resize(crew_.size());
         for (auto& window : firstBreak_) window.resize(crew_.size());
@@ -83,7 +78,7 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
 
     void Step() {
         ++frame_;
-        for (Miner& miner : crew_) StepMiner(miner);
+        for (CrewMember& miner : crew_) MinerRules::Step(miner, m_.crew, m_.dt, miner);
         while (!flights_.empty() && flights_.front().landAt <= frame_) {
             const Flight f = flights_.front();
             flights_.pop_front();
@@ -152,15 +147,14 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
     }
 
   private:
-    enum class Phase { Search, Walk, Dig };
-    struct Miner {
-        std::int32_t level = 0;
-        ResourceInMergeLevels pieces;
-        Phase phase = Phase::Search;
-        int counter = 0;
-        int hitsLeft = 0;
-        bool hitDone = false;
+    // A miner of the crew, and the world its work meets: a cell of the floor held as hit points, pieces
+    // thrown to the cell's landing spots.
+    class CrewMember final : public MinerWork, public MinerWorld {
+      public:
+        CrewMember(Simulation& sim, std::size_t index) : sim_(&sim), index_(index) {}
+
         int cell = -1;
+        int hp = 0;             // the claimed cell's
         bool softCell = false;  // of a fresh mine's top layer
         std::int32_t floor = 0;
         Point position;
@@ -168,6 +162,39 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
         std::int64_t cells = 0;
         std::int64_t piecesPerHit = 0;
         std::int64_t incomePerHit = 0;  // what its pieces are paid
+
+        void ClaimCell() override {
+            Simulation& sim = *sim_;
+            cell = sim.Claim(position);
+            floor = sim.floorsTaken_;
+            hp = sim.floorHP_;
+            softCell = sim.freshFloor_;
+            position = StandPoint(position, sim.m_.cells[static_cast<std::size_t>(cell)]);
+        }
+        const std::vector<ResourceInMergeLevels>& PiecesPerHit() const override {
+            return sim_->m_.piecesPerHit;
+        }
+        std::size_t LoosePieces() const override { return static_cast<std::size_t>(sim_->registered_); }
+        void HitCell(int damage) override {
+            hp -= damage;
+            ++hits;
+            ++sim_->hits_;
+        }
+        void ThrowPiece(int kind) override { sim_->Throw(cell, kind); }
+        void HitThrown() override {}
+        int CellHP() const override { return hp; }
+        void NextSwing() override {}
+        void BreakCell() override {
+            Simulation& sim = *sim_;
+            ++sim.cellsBroken_;
+            ++cells;
+            sim.NoteBreak(*this, index_);
+            if (floor == sim.floorsTaken_) sim.mine_.floorLeft[static_cast<std::size_t>(cell)] = false;
+        }
+
+      private:
+        Simulation* sim_;
+        std::size_t index_;
     };
     struct Break {
         long long frame = -1;
@@ -176,8 +203,14 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
     };
     static constexpr std::size_t kWatched = 3;  // the windows of a settled stretch and the one after
 
-    void NoteBreak(const Miner& miner) {
-        const auto i = static_cast<std::size_t>(&miner - crew_.data());
+    // Where a miner stands on the map to dig a cell: a unit short of it on each axis, on the side it comes
+    // from (MinerRules::StandPoint). A crew restored onto cells stays on its first one: stepping off it as
+    // the scene's miners do moves the settled rates' eight hours by a quarter of a percent.
+    static Point StandPoint(Point from, Point cell) {
+        return {cell.x - Sign(cell.x - from.x), cell.z - Sign(cell.z - from.z)};
+    }
+
+    void NoteBreak(const CrewMember& miner, std::size_t i) {
         const Break now{frame_, miner.hits, miner.cells};
         lastBreak_[i] = now;
         // A fresh mine's top layer breaks in fewer hits: the crew's cycles are timed from its last cell.
@@ -192,95 +225,36 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
         std::int8_t kind;
     };
 
-    void TakeFloor(int hits) {
+    void TakeFloor(int hp, bool fresh) {
         ++floorsTaken_;
         // The floor's top is now a layer lower: a cart in a hole is on it.
         cartHeight_ += m_.layerHeight;
         cartDown_ = false;
         mine_.floorLeft.fill(true);
         claimed_.fill(false);
-        floorHits_ = hits;
+        floorHP_ = hp;
+        freshFloor_ = fresh;
     }
 
     int Claim(Point from) {
         bool any = false;
         for (int i = 0; i < MineModel::kFloorCells; ++i) any = any || (mine_.floorLeft[i] && !claimed_[i]);
-        if (!any) TakeFloor(m_.hitsPerCell);
-        int best = -1;
-        float bestDistance = 0;
-        for (int i = 0; i < MineModel::kFloorCells; ++i) {
-            if (!mine_.floorLeft[i] || claimed_[i]) continue;
-            const float d = Distance(m_.cells[i], from);
-            if (best < 0 || d < bestDistance) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        claimed_[best] = true;
+        if (!any) TakeFloor(m_.cellHP, false);
+        const int best = MinerRules::NearestFreeCell(
+            MineModel::kFloorCells, [&](std::size_t i) { return mine_.floorLeft[i] && !claimed_[i]; },
+            [&](std::size_t i) { return Distance(m_.cells[i], from); });
+        claimed_[static_cast<std::size_t>(best)] = true;
         return best;
     }
 
-    // The stand point: a unit short of the cell on each axis, on the side the miner comes from.
-    static Point StandPoint(Point from, Point cell) {
-        return {cell.x - Sign(cell.x - from.x), cell.z - Sign(cell.z - from.z)};
-    }
-
-    void StepMiner(Miner& miner) {
-        switch (miner.phase) {
-            case Phase::Search:
-                miner.cell = Claim(miner.position);
-                miner.floor = floorsTaken_;
-                miner.hitsLeft = floorHits_;
-                miner.softCell = floorHits_ != m_.hitsPerCell;
-                miner.position = StandPoint(miner.position, m_.cells[miner.cell]);
-                miner.phase = Phase::Walk;
-                miner.counter = 0;
-                return;
-            case Phase::Walk:
-                if (++miner.counter >= walkFrames_) {
-                    miner.phase = Phase::Dig;
-                    miner.counter = 0;
-                    miner.hitDone = false;
-                }
-                return;
-            case Phase::Dig:
-                ++miner.counter;
-                if (!miner.hitDone && miner.counter >= hitFrames_) {
-                    if (registered_ >= m_.looseCap) {
-                        miner.counter = hitFrames_ - 1;  // the swing waits at the hit
-                        return;
-                    }
-                    miner.hitDone = true;
-                    --miner.hitsLeft;
-                    ++miner.hits;
-                    ++hits_;
-                    Throw(miner.cell, 0, miner.pieces.firstResourcesCount);
-                    Throw(miner.cell, 1, miner.pieces.secondResourcesCount);
-                    Throw(miner.cell, 2, miner.pieces.thirdResourcesCount);
-                }
-                if (miner.counter >= swingFrames_) {
-                    miner.counter = 0;
-                    miner.hitDone = false;
-                    if (miner.hitsLeft > 0) return;
-                    ++cellsBroken_;
-                    ++miner.cells;
-                    NoteBreak(miner);
-                    if (miner.floor == floorsTaken_) mine_.floorLeft[miner.cell] = false;
-                    miner.phase = Phase::Search;
-                }
-                return;
-        }
-    }
-
-    void Throw(int cell, int kind, std::int32_t count) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            int& turn = nextSpot_[static_cast<std::size_t>(cell)];
-            const int spot = cell * MineModel::kSpotsPerCell + turn;
-            turn = (turn + 1) % MineModel::kSpotsPerCell;
-            flights_.push_back(
-                {frame_ + flightFrames_, static_cast<std::int16_t>(spot), static_cast<std::int8_t>(kind)});
-            ++registered_;
-        }
+    // A piece flies from the cell to the next of its landing spots in turn.
+    void Throw(int cell, int kind) {
+        int& turn = nextSpot_[static_cast<std::size_t>(cell)];
+        const int spot = cell * MineModel::kSpotsPerCell + turn;
+        turn = (turn + 1) % MineModel::kSpotsPerCell;
+        flights_.push_back(
+            {frame_ + flightFrames_, static_cast<std::int16_t>(spot), static_cast<std::int8_t>(kind)});
+        ++registered_;
     }
 
     std::int64_t Held(std::size_t spot) const {
@@ -491,10 +465,11 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
     const MineModel& m_;
     FastForward::Mine mine_;
     std::array<bool, MineModel::kFloorCells> claimed_{};
-    int floorHits_ = 4;
-    int walkFrames_ = 60, swingFrames_ = 60, hitFrames_ = 42, flightFrames_ = 45, collectFrames_ = 24;
+    std::int32_t floorHP_ = 0;  // of the floor's cells
+    bool freshFloor_ = false;   // the floor is a fresh mine's top layer
+    int flightFrames_ = 45, collectFrames_ = 24;
     long long frame_ = 0;
-    std::vector<Miner> crew_;
+    std::vector<CrewMember> crew_;
     std::vector<Break> lastBreak_;                         // by miner
     std::array<std::vector<Break>, kWatched> firstBreak_;  // by window, then miner
     std::deque<Flight> flights_;

@@ -8,6 +8,7 @@
 #include "economy/ResourceInMergeLevels.h"
 #include "rules/ConveyorRules.h"
 #include "rules/MinecartRules.h"
+#include "rules/MinerTuning.h"
 
 // Everything the fast-forward of an unattended mine needs, read from the running game's own tables, speed
 // settings and scene values (MineModelReader), so that a retuned table or scene changes the grant too.
@@ -33,16 +34,14 @@ struct MineModel {
 
     float dt = 1.0f / 60.0f;
 
-    // The crew and its work.
+    // The crew and its work, stepped by the crew's rules (MinerRules) at this pace and these tables'.
     std::vector<std::int32_t> minerLevels;
-    float moveTime = 1;        // seconds of a walk to a cell
-    float diggingTime = 1;     // seconds of a swing
-    float hitFraction = 0.7f;  // of a swing, when the pickaxe lands
-    std::int32_t hitsPerCell = 4;
-    std::int32_t hitsPerFirstFloorCell = 1;           // a fresh mine's top layer
+    MinerTuning crew;
+    std::int32_t minerDamage = 1;
+    std::int32_t cellHP = 4;                          // a floor cell's hit points
+    std::int32_t freshCellHP = 1;                     // those of a fresh mine's top layer
     std::vector<ResourceInMergeLevels> piecesPerHit;  // entry 0 for merge level 1 (a level-0 miner)
     std::array<std::int32_t, kPieceKinds> pieceSizes{1, 2, 3};
-    float pieceFlightTime = 0.75f;  // from the cell to the floor
     // Pieces are boxes: a spot holds as many as cover it, and more roll off to the next.
     std::int64_t piecesPerSpot = 6;
     std::array<Point, kFloorCells> cells{};  // world x, z of a layer's cells, in generation order
@@ -63,7 +62,4 @@ struct MineModel {
     ConveyorTuning conveyor;
     float bucketSpacing = 1;
     float bucketSpeed = 5;
-
-    // Play caps.
-    std::int64_t looseCap = 1000;
 };

@@ -4,19 +4,16 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "economy/PieceLimits.h"
-#include "economy/SpeedsHandler.h"
 #include "engine/Scene.h"
 #include "mine/CameraController.h"
 #include "mine/Generator.h"
 #include "mine/LevelSettings.h"
-#include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "mine/Resource.h"
-#include "mine/ResourceParabola.h"
-#include "miners/Miner.h"
 #include "miners/MinersController.h"
+#include "rules/MinerTuning.h"
+#include "rules/PieceFlight.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
 
@@ -29,21 +26,17 @@ MineModel::Point Flat(const engine::Vector3& v) {
 MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     MineModel model;
     const BalanceInspector& tables = BalanceInspector::Instance();
-    const SpeedsHandler& speeds = SpeedsHandler::Instance();
     model.dt = 1.0f / 60.0f;
     // The crew the restored game will have: a save without miners starts with the new game's hire.
     if (const MinersController* roster = scene.FindObjectOfType<MinersController>()) {
         for (const MinerData& miner : roster->CrewAtStart(record.miners))
             model.minerLevels.push_back(miner.level);
     }
-    model.moveTime = speeds.minerMoveTime;
-    model.diggingTime = speeds.minerDiggingTime;
-    model.hitFraction = Miner::kHitFraction;
-    const std::int32_t damage = std::max(1, tables.minerDamage);
-    model.hitsPerCell = std::max(1, (tables.baseCellHP + damage - 1) / damage);
-    model.hitsPerFirstFloorCell = 1;
+    model.crew = MinerTuning::Unattended();
+    model.minerDamage = tables.minerDamage;
+    model.cellHP = tables.baseCellHP;
+    model.freshCellHP = MinerTuning::FreshTopLayerHP(tables);
     model.piecesPerHit = tables.resourcesInMerge;
-    model.pieceFlightTime = ResourceParabola::kFlightTime;
     const DepthRules rules = ReadDepthRules(scene);
     model.cellSpacing = Generator::kCellSpacing;
     model.layerHeight = Utilities::HexOffsetY();
@@ -57,11 +50,11 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     // the drop bounds (then straight under the cell on that axis).
     constexpr int across = MineModel::kSpotsAcross;
     auto offset = [](int i) {
-        return MineCell::kJitter * (static_cast<float>(2 * i + 1) / static_cast<float>(across) - 1);
+        return PieceFlight::kJitter * (static_cast<float>(2 * i + 1) / static_cast<float>(across) - 1);
     };
     auto keepInside = [](float coordinate, float shift) {
-        const float landed = coordinate + shift;
-        return Resource::kDropMin < landed && landed < Resource::kDropMax ? landed : coordinate;
+        return coordinate +
+               PieceFlight::LandingShift(coordinate, shift, Resource::kDropMin, Resource::kDropMax);
     };
     for (int cell = 0; cell < MineModel::kFloorCells; ++cell) {
         const MineModel::Point c = model.cells[static_cast<std::size_t>(cell)];
@@ -101,7 +94,6 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     model.conveyor.loadTime = tables.conveyorLoadTime;
     model.conveyor.capacity = std::max(1, tables.ConveyorSize(record.conveyorLevel));
     model.conveyor.incomeValue = tables.IncomeValue(record.incomeLevel);
-    model.looseCap = static_cast<std::int64_t>(PieceLimits::kLoosePlayCap);
     return model;
 }
 
