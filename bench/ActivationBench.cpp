@@ -1,9 +1,9 @@
 // Cost of the engine's activation path and active lists: what pool churn and per-frame walks pay.
 #include <benchmark/benchmark.h>
 
-#include "engine/ClassState.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // their miners flipping "Dig" and restarting the swing as they do in play.
 #include <benchmark/benchmark.h>
 
-#include "engine/Animator.h"
-#include "engine/CharacterPoser.h"
-#include "engine/ClassState.h"
-#include "engine/Scene.h"
+#include "engine/animation/Animator.h"
+#include "engine/base/ClassState.h"
+#include "engine/scene/Scene.h"
+#include "miners/CharacterPoser.h"
 #include "miners/Miner.h"
 #include "scene/MinerAnimation.h"
 

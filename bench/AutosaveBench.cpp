@@ -14,9 +14,9 @@
 #include "economy/SaveClock.h"
 #include "economy/SaveManager.h"
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassState.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/GameScene.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Subscription.h"
+#include "engine/events/Event.h"
+#include "engine/events/Subscription.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "FreshDataFolder.h"
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 
 std::filesystem::path UseFreshDataFolder(const char* name) {
     const auto dir = std::filesystem::temp_directory_path() / name;

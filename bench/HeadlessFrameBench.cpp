@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "FreshDataFolder.h"
-#include "engine/Application.h"
-#include "engine/ClassState.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
 #include "scene/GameScene.h"
 
 namespace {

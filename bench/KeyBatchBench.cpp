@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "FreshDataFolder.h"
-#include "engine/ClassState.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
 #include "mine/MineCellsHandler.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/GameScene.h"

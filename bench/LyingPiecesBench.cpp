@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/ClassState.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/base/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

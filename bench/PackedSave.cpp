@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "economy/SaveManager.h"
-#include "engine/Application.h"
-#include "engine/ClassState.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
 #include "mine/LevelManager.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"

@@ -15,10 +15,10 @@
 
 #include "PackedSave.h"
 #include "economy/SaveManager.h"
-#include "engine/Application.h"
-#include "engine/ClassState.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
 #include "mine/MineResourcesHandler.h"
 #include "scene/GameScene.h"
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/ClassState.h"
-#include "engine/Light.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
+#include "engine/base/ClassState.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
 #include "render/Renderer.h"
 #include "render/SceneBatcher.h"
 #include "render/Window.h"

@@ -6,9 +6,9 @@
 
 #include "../tests/support/PieceDriver.h"
 #include "FreshDataFolder.h"
-#include "engine/Application.h"
-#include "engine/ClassState.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
 #include "mine/MineResourcesHandler.h"
 #include "scene/GameScene.h"
 #include "transport/Conveyor.h"

@@ -6,9 +6,9 @@
 
 #include "core/PoolManager.h"
 #include "core/PoolObject.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "support/PrintedName.h"
 #include "support/StepJournal.h"
 #include "support/WorldTest.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
+#include "engine/animation/Animator.h"
+#include "engine/base/Log.h"
 #include "support/WorldTest.h"
 
 namespace {

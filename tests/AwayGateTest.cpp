@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "scene/AwayGate.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/ClassState.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/TextLabel.h"
 #include "scene/AwayPanelScene.h"
 

@@ -9,7 +9,7 @@
 #include "economy/MoneyHandler.h"
 #include "economy/TapHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "engine/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "support/MineWorld.h"
 #include "support/PrintedName.h"

@@ -1,8 +1,8 @@
 // The camera's projection: which way is right, up and in front, for both projections, and culling.
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/Screen.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Screen.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "engine/ClassState.h"
-#include "engine/Event.h"
-#include "engine/Subscription.h"
+#include "engine/base/ClassState.h"
+#include "engine/events/Event.h"
+#include "engine/events/Subscription.h"
 #include "support/AllocationCounter.h"
 #include "support/WorldTest.h"
 

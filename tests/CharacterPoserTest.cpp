@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/CharacterPoser.h"
-#include "engine/GameObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "miners/CharacterPoser.h"
 #include "miners/Miner.h"
 #include "scene/MinerAnimation.h"
 #include "scene/MinerScene.h"

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/base/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTest.h"
 
 // The scene's per-class lists of active and enabled components.

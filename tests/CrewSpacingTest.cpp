@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "miners/CrewSpacing.h"
 #include "support/AllocationCounter.h"
 #include "support/CrewWorld.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "mine/CameraConstantWidth.h"
 #include "mine/CameraFitsDesignView.h"
 #include "support/MineWorld.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/ObjectPool.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/base/ObjectPool.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/FeedbackPlayer.h"
+#include "engine/effects/FeedbackPlayer.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "economy/GameSettings.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/LayerMask.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTest.h"
 
 namespace {

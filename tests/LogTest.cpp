@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/TempDir.h"
 
 using engine::Log;

@@ -7,9 +7,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "render/SceneBatcher.h"
 #include "support/WorldTest.h"
 

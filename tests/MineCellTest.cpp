@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/FeedbackPlayer.h"
+#include "engine/effects/FeedbackPlayer.h"
 #include "mine/DestroyedCell.h"
 #include "support/MineWorld.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "LargeSave.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/MineWorld.h"
 #include "transport/Conveyor.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "mine/DestroyedCell.h"

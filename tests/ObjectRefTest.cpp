@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/ObjectRef.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "economy/GameSettings.h"
 #include "economy/SaveClock.h"
 #include "economy/SaveTimeFile.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "progress/OfflineProgress.h"
 #include "support/TempDir.h"
 

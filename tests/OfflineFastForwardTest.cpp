@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "economy/SaveManager.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "miners/MinersController.h"
 #include "progress/FastForward.h"
 #include "progress/LevelBalanceManager.h"

@@ -6,7 +6,7 @@
 
 #include "economy/SaveClock.h"
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassState.h"
+#include "engine/base/ClassState.h"
 #include "progress/OfflineProgress.h"
 #include "support/TempDir.h"
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/base/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "support/AllocationCounter.h"
 #include "support/MineBoxes.h"
 #include "support/WorldTest.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "engine/physics/SpatialGrid.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/Background.h"
 #include "core/PoolManager.h"
 #include "core/PoolObject.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/ClassState.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/Light.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Screen.h"
+#include "engine/base/ClassState.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/FrameSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/RoutineRunner.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/RoutineRunner.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "economy/SaveManager.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"

@@ -16,9 +16,9 @@
 #include "economy/CellLimits.h"
 #include "economy/SaveManager.h"
 #include "economy/UpgradeLimits.h"
-#include "engine/Application.h"
-#include "engine/ClassState.h"
-#include "engine/Log.h"
+#include "engine/base/ClassState.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
 #include "support/TestBytes.h"
 

@@ -5,7 +5,7 @@
 
 #include "economy/SaveManager.h"
 #include "economy/SaveNotice.h"
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/ui/TextLabel.h"
 #include "support/MineWorld.h"

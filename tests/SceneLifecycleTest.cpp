@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTest.h"
 
 namespace {

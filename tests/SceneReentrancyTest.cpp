@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/PoolManager.h"
-#include "engine/GameObject.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Routine.h"
 #include "support/WorldTest.h"
 
 // What the engine must survive when components create, destroy and re-parent from inside their own steps.

@@ -1,7 +1,7 @@
 // Cells between the camera and a miner working a layer down are drawn see-through while it is there.
 #include <gtest/gtest.h>
 
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "mine/MineCell.h"
 #include "miners/SeeThroughCells.h"
 #include "support/CrewWorld.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Transform.h"
 #include "render/ShadowFit.h"
 #include "support/WorldTest.h"
 

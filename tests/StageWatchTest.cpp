@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "progress/StageWatch.h"
 #include "support/PrintedName.h"

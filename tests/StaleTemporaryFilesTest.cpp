@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "economy/SaveManager.h"
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"

@@ -6,8 +6,8 @@
 
 #include "economy/LevelData.h"
 #include "economy/MoneyHandler.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "scene/DepthReadout.h"
 #include "scene/DepthScenery.h"
 #include "scene/ShaftRails.h"

@@ -2,9 +2,9 @@
 
 #include "economy/SpeedsHandler.h"
 #include "economy/TapHandler.h"
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "scene/GameScene.h"
 #include "support/TempDir.h"
 #include "support/WorldTest.h"

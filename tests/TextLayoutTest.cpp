@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/Screen.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/graphics/Camera.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Image.h"
 #include "render/Font.h"
 #include "render/UiBatcher.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTest.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "miners/Miner.h"
 #include "miners/MinersController.h"
 #include "scene/GameScene.h"

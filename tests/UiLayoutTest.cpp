@@ -1,8 +1,8 @@
 // UI layout on the 720 x 1280 design canvas scaled to the window, and button presses by pointer release.
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/Screen.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "support/WorldTest.h"

@@ -6,7 +6,7 @@
 #include "core/EventManager.h"
 #include "economy/BalanceInspector.h"
 #include "economy/UnavailablePrice.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "economy/MoneyHandler.h"
-#include "engine/EffectSprites.h"
-#include "engine/GameObject.h"
+#include "engine/effects/EffectSprites.h"
+#include "engine/scene/GameObject.h"
 #include "progress/UIManager.h"
 #include "scene/FeedbackScene.h"
 #include "scene/PanelCaptions.h"

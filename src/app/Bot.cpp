@@ -5,8 +5,8 @@
 
 #include "economy/MoneyHandler.h"
 #include "economy/UnavailablePrice.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "progress/LevelBalanceManager.h"
 #include "progress/UpgradeButton.h"

@@ -10,7 +10,7 @@
 #include "app/FrameCosts.h"
 #include "app/HeadlessRunner.h"
 #include "app/Timeline.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
 
 class Session;
 struct LevelData;

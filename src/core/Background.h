@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/IPoolObj.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // A background piece: shows itself on take and hides itself on return.
 class Background : public engine::Component, public IPoolObj {

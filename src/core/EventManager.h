@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/UpgradeButtonType.h"
-#include "engine/Channel.h"
+#include "engine/events/Channel.h"
 
 // The four channels that have no single owner among the game's components. The others live on the class
 // that raises them (LevelManager, MoneyHandler, MineCellsHandler, MinersController, Generator).

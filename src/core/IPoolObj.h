@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/PoolTag.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 // Every pooled component implements this. The pool activates the object before OnTakeFromPool and
 // deactivates it before OnReturnedToPool.

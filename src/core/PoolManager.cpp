@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 void PoolManager::InitializationSingleton() {
     _poolDictinaty.clear();

@@ -7,7 +7,7 @@
 #include "core/IPoolObj.h"
 #include "core/PoolSetting.h"
 #include "core/Singleton.h"
-#include "engine/ObjectPool.h"
+#include "engine/base/ObjectPool.h"
 
 // The registry of object pools, one per kind. Objects made in numbers are taken from and returned to
 // their pool instead of being created and destroyed per use.

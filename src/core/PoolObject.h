@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/IPoolObj.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The plainest pooled object: the pool's own activation is all it needs.
 class PoolObject : public engine::Component, public IPoolObj {

@@ -1,7 +1,7 @@
 #include "core/PoolSetting.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 PooledItem PoolSetting::CreatePooledItem() const {
     engine::Scene& scene = engine::Scene::Current();

@@ -4,7 +4,7 @@
 
 #include "core/IPoolObj.h"
 #include "core/PoolTag.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/scene/ObjectTemplate.h"
 
 // A pooled object as the store holds it: the interface plus a liveness handle, so that an object destroyed
 // behind the pool's back is never handed out again.

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/TypeName.h"
+#include "engine/base/ClassRegistry.h"
+#include "engine/base/TypeName.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 // Base of the components the game has exactly one of. `T::Instance()` finds or creates the one instance, so
 // components need not care in which order the scene creates them. The registered instance is the current

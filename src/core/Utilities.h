@@ -4,7 +4,7 @@
 
 #include "core/PoolTag.h"
 #include "core/Singleton.h"
-#include "engine/Material.h"
+#include "engine/graphics/Material.h"
 
 // The layer height of the cell grid and the materials several subsystems share.
 class Utilities : public Singleton<Utilities> {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "economy/LevelData.h"
-#include "engine/ClassRegistry.h"
+#include "engine/base/ClassRegistry.h"
 
 // The record of the mine being played and what its upgrade levels buy, for the subsystems below the progress
 // keeper. The keeper hands its current record down here when it chooses it at start-up, so the subsystems

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 
 namespace files = engine::files;

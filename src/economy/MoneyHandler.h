@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/Singleton.h"
-#include "engine/Channel.h"
+#include "engine/events/Channel.h"
 #include "engine/ui/TextLabel.h"
 
 // The wallet: the player's balance, shown in compact notation.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Log.h"
+#include "engine/base/ClassRegistry.h"
+#include "engine/base/Log.h"
 
 namespace {
 struct ClockState {

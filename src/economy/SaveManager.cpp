@@ -12,10 +12,10 @@
 #include "economy/SaveTimeFile.h"
 #include "economy/StagedSave.h"
 #include "economy/UpgradeLimits.h"
-#include "engine/Application.h"
-#include "engine/ClassRegistry.h"
-#include "engine/ClassState.h"
-#include "engine/Log.h"
+#include "engine/base/ClassRegistry.h"
+#include "engine/base/ClassState.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 
 namespace files = engine::files;

@@ -1,7 +1,7 @@
 #include "economy/SaveNotice.h"
 
 #include "economy/SaveManager.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "engine/ui/TextLabel.h"
 
 void SaveNotice::Update() {

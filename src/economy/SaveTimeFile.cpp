@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 
 namespace files = engine::files;

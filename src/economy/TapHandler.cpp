@@ -1,7 +1,7 @@
 #include "economy/TapHandler.h"
 
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/time/Time.h"
 
 bool TapHandler::CheckTap() const {
     return input().GetPointerUp();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Channel.h"
-#include "engine/Component.h"
+#include "engine/events/Channel.h"
+#include "engine/scene/Component.h"
 
 // Notices taps and counts the speed boost down. Every release of the pointer starts the boost again from
 // its full length; taps do not add up.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/scene/GameObject.h"
 
 float CameraConstantWidth::CalcVerticalFov(float hFovInDeg, float aspectRatio) {
     const float hFovInRads = hFovInDeg * 0.01745329f;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Vector2.h"
+#include "engine/scene/Component.h"
 
 // Keeps the camera's horizontal view the same on every screen shape (or blends towards keeping the
 // height): a narrow phone sees the same width of the mine as the design screen.

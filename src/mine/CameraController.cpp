@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/Utilities.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "mine/MineCellsHandler.h"
 
 void CameraController::Start() {

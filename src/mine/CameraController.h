@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "engine/Subscription.h"
-#include "engine/Transform.h"
+#include "engine/events/Subscription.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Transform.h"
 #include "mine/LevelSettings.h"
 
 // Follows the depth: glides its own object (the camera rig) one layer down per floor change.

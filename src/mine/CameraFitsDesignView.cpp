@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "mine/CameraConstantWidth.h"
 
 float CameraFitsDesignView::BlendFor(float aspect, float designVerticalFov, float designHorizontalFov,

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/PoolManager.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 namespace {
 constexpr engine::Vector3 kVanishedScale{0.05f, 0.05f, 0.05f};

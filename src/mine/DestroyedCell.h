@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/IPoolObj.h"
-#include "engine/Component.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
 
 // The break-apart effect a destroyed cell leaves: its fragments shrink for a moment, then the effect goes
 // back to its pool. Pooled.

@@ -4,9 +4,9 @@
 
 #include "core/PoolTag.h"
 #include "economy/MineCellData.h"
-#include "engine/Channel.h"
-#include "engine/Component.h"
-#include "engine/Transform.h"
+#include "engine/events/Channel.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 class MineCell;
 

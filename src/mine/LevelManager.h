@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "engine/Channel.h"
-#include "engine/Subscription.h"
+#include "engine/events/Channel.h"
+#include "engine/events/Subscription.h"
 #include "mine/LevelSettings.h"
 
 // The depth keeper: the mine's reference height (where dropped pieces land and merging miners meet),

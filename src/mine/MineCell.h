@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/IPoolObj.h"
-#include "engine/Channel.h"
-#include "engine/Component.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ObjectRef.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/events/Channel.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 #include "rules/PieceFlight.h"
 
 class Miner;

@@ -6,7 +6,7 @@
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
 #include "economy/CurrentMine.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "mine/Generator.h"
 #include "mine/MineCell.h"
 #include "rules/MinerRules.h"

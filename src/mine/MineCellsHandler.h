@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "economy/CellLimits.h"
 #include "economy/MineCellData.h"
-#include "engine/Channel.h"
+#include "engine/events/Channel.h"
 #include "engine/math/Vector3.h"
 #include "mine/LevelSettings.h"
 

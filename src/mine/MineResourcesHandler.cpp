@@ -9,10 +9,10 @@
 
 #include "core/PoolManager.h"
 #include "core/Utilities.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "mine/Generator.h"
 #include "mine/LevelManager.h"
 #include "mine/MineCell.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/PoolManager.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "mine/ResourceParabola.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/IPoolObj.h"
-#include "engine/Component.h"
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Component.h"
 #include "mine/PiecePlace.h"
 
 class ResourceParabola;

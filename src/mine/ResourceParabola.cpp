@@ -1,10 +1,10 @@
 #include "mine/ResourceParabola.h"
 
 #include "core/MathParabola.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "mine/Resource.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Component.h"
 #include "rules/PieceFlight.h"
 
 class Resource;

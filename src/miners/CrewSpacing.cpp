@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "engine/CharacterPoser.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
 #include "engine/math/PortableMath.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "miners/CharacterPoser.h"
 #include "miners/Miner.h"
 
 using engine::Transform;

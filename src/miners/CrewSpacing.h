@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class Miner;
 namespace engine {

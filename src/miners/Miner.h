@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/LayerMask.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/LayerMask.h"
 #include "rules/MinerTuning.h"
 #include "rules/MinerWork.h"
 #include "rules/MinerWorld.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "economy/BalanceInspector.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "mine/MineCellsHandler.h"
 
 void MinersController::Start() {

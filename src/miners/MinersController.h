@@ -5,9 +5,9 @@
 
 #include "core/Singleton.h"
 #include "economy/MinerData.h"
-#include "engine/Channel.h"
-#include "engine/ObjectRef.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/events/Channel.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "miners/Miner.h"
 #include "miners/MinerListener.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/math/Mathf.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
 #include "miners/Miner.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 class MineCell;
 class MineCellsHandler;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
 
 class LevelBalanceManager;
 

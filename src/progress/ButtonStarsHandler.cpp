@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 void Show(engine::GameObject* row, bool shown) {

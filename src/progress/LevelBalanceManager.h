@@ -11,7 +11,7 @@
 #include "economy/ResourceInMergeLevels.h"
 #include "economy/SaveObject.h"
 #include "economy/StagedSave.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
 
 class Conveyor;
 class LevelManager;

@@ -4,7 +4,7 @@
 
 #include "core/Utilities.h"
 #include "economy/BalanceInspector.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "mine/CameraController.h"
 #include "mine/Generator.h"
 #include "mine/LevelSettings.h"

@@ -1,8 +1,8 @@
 #include "progress/OfflineProgress.h"
 
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Log.h"
+#include "engine/base/ClassRegistry.h"
+#include "engine/base/Log.h"
 
 namespace {
 struct ProgressState {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "mine/MineResourcesHandler.h"
 #include "transport/Conveyor.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class Conveyor;
 class MineResourcesHandler;

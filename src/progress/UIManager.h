@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/UpgradeButtonType.h"
-#include "engine/Component.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
+#include "engine/scene/Component.h"
 
 class ButtonStarsHandler;
 

@@ -4,8 +4,8 @@
 
 #include "core/UpgradeButtonType.h"
 #include "economy/UnavailablePrice.h"
-#include "engine/Component.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
+#include "engine/scene/Component.h"
 
 namespace engine::ui {
 class Button;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/math/Vector3.h"
 
 namespace render {

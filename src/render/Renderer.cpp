@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
+#include "engine/base/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "render/DrawableCap.h"
 #include "render/Font.h"

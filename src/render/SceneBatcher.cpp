@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/MeshGrid.h"
-#include "engine/Scene.h"
+#include "engine/graphics/MeshGrid.h"
+#include "engine/scene/Scene.h"
 
 namespace render {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
 
 namespace render {
 

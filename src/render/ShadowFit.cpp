@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace render {
 namespace {

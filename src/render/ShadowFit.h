@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 

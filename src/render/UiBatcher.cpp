@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/graphics/Camera.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 
 namespace render {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EffectSprites.h"
-#include "engine/Material.h"
+#include "engine/effects/EffectSprites.h"
+#include "engine/graphics/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Widget.h"

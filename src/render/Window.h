@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 #include "render/WindowPoints.h"
 
 namespace render {

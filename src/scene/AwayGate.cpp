@@ -1,7 +1,7 @@
 #include "scene/AwayGate.h"
 
-#include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "economy/NumberFormatter.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

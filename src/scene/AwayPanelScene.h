@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "progress/OfflineGrant.h"
 
 namespace engine {

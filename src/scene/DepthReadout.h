@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/TextLabel.h"
 
 // The depth on the screen: the floor being dug and how far its top lies under the surface, in metres (a

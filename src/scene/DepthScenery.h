@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 // The rock around the shaft at every depth, from a fixed set of bands one layer tall. The set follows the
 // camera rig down in whole layers, so that it always reaches from above the view to below it, and each

@@ -2,8 +2,8 @@
 
 #include "core/UpgradeButtonType.h"
 #include "economy/MoneyHandler.h"
-#include "engine/EffectSprites.h"
-#include "engine/GameObject.h"
+#include "engine/effects/EffectSprites.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "miners/CrewSpacing.h"

@@ -4,9 +4,9 @@
 
 #include "core/Background.h"
 #include "core/PoolObject.h"
-#include "engine/Camera.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/MeshRenderer.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "mine/CameraConstantWidth.h"

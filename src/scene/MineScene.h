@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/PoolSetting.h"
-#include "engine/LayerMask.h"
-#include "engine/Material.h"
-#include "engine/Scene.h"
+#include "engine/graphics/Material.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/Scene.h"
 #include "mine/LevelSettings.h"
 
 class CameraConstantWidth;

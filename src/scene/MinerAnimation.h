@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/AnimatorController.h"
+#include "engine/animation/AnimatorController.h"
 
 // The miner's animation: the bool "Dig" switches between the states "Walk" (one stride cycle per length)
 // and "Mine4" (one pickaxe swing per length).

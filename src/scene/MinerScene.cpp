@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/CharacterPoser.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "miners/CharacterPoser.h"
 #include "miners/Miner.h"
 #include "miners/MinersController.h"
 #include "scene/MinerAnimation.h"

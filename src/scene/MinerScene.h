@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ObjectTemplate.h"
-#include "engine/Scene.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/ObjectTemplate.h"
+#include "engine/scene/Scene.h"
 #include "mine/LevelSettings.h"
 #include "scene/MineScene.h"
 

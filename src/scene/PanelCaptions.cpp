@@ -5,7 +5,7 @@
 #include "economy/BalanceInspector.h"
 #include "economy/LabelText.h"
 #include "economy/UpgradeLimits.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
 

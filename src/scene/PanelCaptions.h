@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/TextLabel.h"
 
 // A short line on upgrade buttons beside the price, with what the player needs to choose: how many miners

@@ -5,7 +5,7 @@
 
 #include "core/UpgradeButtonType.h"
 #include "economy/SaveNotice.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

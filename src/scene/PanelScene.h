@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 class ButtonStarsHandler;
 class StageWatch;

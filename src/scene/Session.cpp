@@ -3,7 +3,7 @@
 #include "economy/SaveClock.h"
 #include "economy/SaveManager.h"
 #include "economy/SaveTimeFile.h"
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"

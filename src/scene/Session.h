@@ -6,8 +6,8 @@
 #include <string>
 
 #include "economy/AwayTime.h"
-#include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
 #include "progress/Autosave.h"
 #include "progress/OfflineGrant.h"
 #include "progress/OfflineProgress.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 // The conveyor's rails as drawn, a stretch of them in one object: like a rail segment it shows the look of
 // the conveyor's tier, but it is not one of the segments the conveyor lays and counts.

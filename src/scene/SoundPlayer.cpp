@@ -6,11 +6,11 @@
 #include "core/EventManager.h"
 #include "economy/MoneyHandler.h"
 #include "economy/TapHandler.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
 #include "engine/audio/Mixer.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "mine/MineCell.h"
 
 void SoundPlayer::Attach(engine::audio::Mixer* mixer, GameSoundClips clips) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "economy/GameSettings.h"
-#include "engine/Component.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
+#include "engine/scene/Component.h"
 #include "scene/GameSounds.h"
 
 namespace engine {

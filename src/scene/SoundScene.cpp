@@ -1,8 +1,8 @@
 #include "scene/SoundScene.h"
 
 #include "economy/GameSettings.h"
-#include "engine/GameObject.h"
 #include "engine/audio/Mixer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

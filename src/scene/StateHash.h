@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Scene.h"
 
 struct GameSceneObjects;
 

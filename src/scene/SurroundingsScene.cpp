@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "mine/CameraController.h"
 #include "scene/DepthReadout.h"

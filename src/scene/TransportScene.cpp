@@ -5,8 +5,8 @@
 
 #include "economy/LabelText.h"
 #include "economy/PieceLimits.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/MeshRenderer.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/math/PortableMath.h"
 #include "engine/ui/TextLabel.h"
 #include "transport/ConeyorRail.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/PoolSetting.h"
-#include "engine/Material.h"
-#include "engine/Scene.h"
+#include "engine/graphics/Material.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Scene.h"
 #include "mine/LevelSettings.h"
 #include "scene/MineScene.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Random.h"
-#include "engine/Subscription.h"
+#include "engine/base/Random.h"
+#include "engine/events/Subscription.h"
+#include "engine/graphics/Material.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class EffectSprites;

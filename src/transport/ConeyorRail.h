@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/IPoolObj.h"
-#include "engine/Component.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
+#include "engine/scene/Component.h"
 
 // One segment of the conveyor's rails down the shaft; its look follows the conveyor level. Pooled.
 class ConeyorRail : public engine::Component, public IPoolObj {

@@ -12,7 +12,7 @@
 #include "economy/BalanceInspector.h"
 #include "economy/CurrentMine.h"
 #include "economy/MoneyHandler.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "mine/CameraController.h"
 #include "mine/Generator.h"
 #include "mine/MineCellsHandler.h"

@@ -7,9 +7,9 @@
 #include "core/UpgradeButtonType.h"
 #include "economy/LabelText.h"
 #include "economy/MineResourceData.h"
-#include "engine/Subscription.h"
-#include "engine/Transform.h"
+#include "engine/events/Subscription.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/TextLabel.h"
 #include "rules/ConveyorRules.h"
 

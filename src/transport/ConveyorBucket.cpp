@@ -1,7 +1,7 @@
 #include "transport/ConveyorBucket.h"
 
 #include "core/VectorExtension.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "mine/Resource.h"
 #include "transport/ModelTiers.h"
 

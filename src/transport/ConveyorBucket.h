@@ -4,10 +4,10 @@
 
 #include "core/IPoolObj.h"
 #include "economy/LabelText.h"
-#include "engine/Component.h"
-#include "engine/FeedbackPlayer.h"
-#include "engine/Transform.h"
+#include "engine/effects/FeedbackPlayer.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 class Resource;
 

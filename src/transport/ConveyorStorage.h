@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Subscription.h"
+#include "engine/events/Subscription.h"
+#include "engine/scene/Component.h"
 
 // The storage building at the top of the conveyor; its look follows the conveyor level.
 class ConveyorStorage : public engine::Component {

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "mine/PiecePlace.h"
 
 class Resource;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "economy/SpeedsHandler.h"
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 #include "miners/Miner.h"
 #include "miners/MinersController.h"
 #include "support/MineWorld.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 // The mine's physical boxes as the game builds them: cells 1.1 x 2.42 x 1.1 with their origin on the bottom
 // face, and small pieces that fall onto them.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "economy/BalanceInspector.h"
-#include "engine/Component.h"
-#include "engine/Time.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Time.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
 

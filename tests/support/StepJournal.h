@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // A component that writes the engine steps it receives into a shared journal ("name.Step"), and runs an
 // optional hook inside its Awake. The journal must outlive the scene: the scene's end disables components.

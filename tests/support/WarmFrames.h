@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Routine.h"
 #include "support/AllocationCounter.h"
 
 // Steps `frames` frames with `frame`. A frame that makes a new scene object (a pool's first pieces, a batch

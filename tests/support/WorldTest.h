@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/ClassState.h"
-#include "engine/Scene.h"
+#include "engine/base/ClassState.h"
+#include "engine/scene/Scene.h"
 
 // A fixture with a fresh, empty world: class-level state reset and a new current scene.
 class WorldTest : public ::testing::Test {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Application.h"
 #include "mine/CameraController.h"
 #include "mine/LevelManager.h"
 #include "mine/MineCell.h"

@@ -11,8 +11,8 @@
 
 #include "economy/MoneyHandler.h"
 #include "economy/TapHandler.h"
-#include "engine/Application.h"
-#include "engine/FeedbackPlayer.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/TextLabel.h"
 #include "mine/MineCell.h"
 #include "miners/MinersController.h"

@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
-#include "engine/FeedbackPlayer.h"
-#include "engine/Screen.h"
+#include "engine/effects/FeedbackPlayer.h"
+#include "engine/platform/Screen.h"
 #include "support/AllocationCounter.h"
 #include "window/TestScenes.h"
 #include "window/WindowFixture.h"

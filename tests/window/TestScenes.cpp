@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/FeedbackPlayer.h"
+#include "engine/effects/FeedbackPlayer.h"
 #include "engine/math/Quaternion.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

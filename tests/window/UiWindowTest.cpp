@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/Screen.h"
+#include "engine/platform/Screen.h"
 #include "window/TestScenes.h"
 #include "window/WindowFixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/ClassState.h"
-#include "engine/Screen.h"
+#include "engine/base/ClassState.h"
+#include "engine/platform/Screen.h"
 
 std::unique_ptr<render::Window> WindowTest::window_;
 std::unique_ptr<render::Renderer> WindowTest::renderer_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 

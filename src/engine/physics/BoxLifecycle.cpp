@@ -1,7 +1,5 @@
 #include "engine/physics/BoxLifecycle.h"
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxRecord.h"
 #include "engine/physics/BulletBridge.h"
@@ -9,6 +7,8 @@
 #include "engine/physics/RecordTable.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WakeRules.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 

@@ -5,8 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/physics/BoxMath.h"
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/FreeFlight.h"
@@ -14,6 +12,8 @@
 #include "engine/physics/RecordTable.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WorldSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 

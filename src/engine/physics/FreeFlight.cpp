@@ -2,13 +2,13 @@
 
 #include <LinearMath/btTransformUtil.h>
 
-#include "engine/Transform.h"
 #include "engine/math/PortableMath.h"
 #include "engine/physics/BoxMath.h"
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/RecordTable.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WorldSettings.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 

@@ -1,9 +1,9 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LayerMask.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/LayerMask.h"
 
 namespace engine {
 

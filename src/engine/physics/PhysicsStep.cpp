@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Transform.h"
 #include "engine/physics/BoxLifecycle.h"
 #include "engine/physics/BoxMath.h"
 #include "engine/physics/BoxRecord.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/RecordTable.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WakeRules.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxLifecycle.h"
 #include "engine/physics/BoxRecord.h"
@@ -17,6 +15,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WakeRules.h"
 #include "engine/physics/WorldSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

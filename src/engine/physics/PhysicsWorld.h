@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/FrameSystem.h"
-#include "engine/LayerMask.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/LayerMask.h"
 
 namespace engine {
 

@@ -5,13 +5,13 @@
 #include <limits>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxRecord.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/RecordTable.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 namespace {

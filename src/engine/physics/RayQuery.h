@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LayerMask.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/LayerMask.h"
 
 // Rays against the boxes in the grids, simulated or not, with no help from Bullet: most boxes a ray can hit
 // are not in Bullet at all.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxMath.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 

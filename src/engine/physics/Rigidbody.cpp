@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/math/PortableMath.h"
 #include "engine/physics/BoxRecord.h"
 #include "engine/physics/BulletBridge.h"
@@ -14,6 +12,8 @@
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/RecordTable.h"
 #include "engine/physics/WorldSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics_detail {
 

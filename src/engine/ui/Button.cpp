@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace engine::ui {
 

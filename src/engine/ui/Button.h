@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Material.h"
+#include "engine/graphics/Material.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace engine::ui {
 

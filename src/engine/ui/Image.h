@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Material.h"
+#include "engine/graphics/Material.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Material.h"
+#include "engine/graphics/Material.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {

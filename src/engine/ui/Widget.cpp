@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 
 namespace engine::ui {

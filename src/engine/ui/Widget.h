@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/LayerMask.h"
-#include "engine/Material.h"
+#include "engine/graphics/Material.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
