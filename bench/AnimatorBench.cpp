@@ -44,7 +44,7 @@ void BM_AnimatedCrewFrame(benchmark::State& state) {
             auto& miner = scene.CreateGameObject("miner");
             auto& animator = miner.AddComponent<engine::Animator>();
             animator.SetController(controller);
-            miner.AddComponent<engine::CharacterPoser>().parts = engine::BuildCharacterParts(miner);
+            miner.AddComponent<CharacterPoser>().parts = BuildCharacterParts(miner);
             auto& digger = miner.AddComponent<Digger>();
             digger.animator = &animator;
             digger.elapsed = 0.1f * static_cast<float>(i % 10);  // out of step with each other

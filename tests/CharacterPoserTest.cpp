@@ -15,8 +15,6 @@
 
 namespace {
 using engine::Animator;
-using engine::CharacterPose;
-using engine::CharacterPoser;
 
 constexpr float kHitFraction = Miner::kHitFraction;  // where in a swing the miner's hit lands
 
@@ -103,7 +101,7 @@ class MinerLook : public WorldTest {
         auto& miner = scene().CreateGameObject("miner");
         animator = &miner.AddComponent<Animator>();
         animator->SetController(MinerAnimatorController());
-        parts = engine::BuildCharacterParts(miner);
+        parts = BuildCharacterParts(miner);
         poser = &miner.AddComponent<CharacterPoser>();
         poser->parts = parts;
         poser->strikePhase = kHitFraction;
@@ -125,7 +123,7 @@ class MinerLook : public WorldTest {
     }
 
     Animator* animator = nullptr;
-    engine::CharacterParts parts;
+    CharacterParts parts;
     CharacterPoser* poser = nullptr;
     MinerLikeDriver* driver = nullptr;
 };

@@ -7,7 +7,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
-namespace engine {
+using engine::Animator;
+using engine::AnimatorHash;
+using engine::GameObject;
+using engine::kPi;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
 namespace {
 
 // The swing, from the ready pose (pickaxe held forward) up over the shoulder, down to the strike and back.
@@ -175,5 +182,3 @@ void CharacterPoser::Pose(const CharacterPose& pose) {
     if (parts.body != nullptr)
         parts.body->SetLocalPosition(body_.position + Vector3{0.0f, pose.bodyLift, 0.0f});
 }
-
-}  // namespace engine

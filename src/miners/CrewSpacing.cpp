@@ -33,7 +33,7 @@ Vector3 Clamp(Vector3 offset, float limit) {
 }  // namespace
 
 Transform* CrewSpacing::FigureOf(const Miner& miner) {
-    const auto* poser = miner.gameObject().GetComponent<engine::CharacterPoser>();
+    const auto* poser = miner.gameObject().GetComponent<CharacterPoser>();
     if (poser == nullptr || poser->parts.body == nullptr) return nullptr;
     Transform* figure = poser->parts.body->parent();
     return figure != &miner.transform() && figure != nullptr && figure->parent() == &miner.transform()

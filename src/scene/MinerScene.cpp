@@ -100,7 +100,7 @@ void BuildMiner(GameObject& root, const Look& look,
     // The drawn parts hang under a figure of their own, which the window's crew spacing may shift off the
     // miner's place so that neighbours do not stand inside each other.
     GameObject& figure = root.scene().CreateGameObject("Figure", &root.transform());
-    const engine::CharacterParts parts = engine::BuildCharacterParts(figure);
+    const CharacterParts parts = BuildCharacterParts(figure);
     AddMesh(*parts.body, MeshKind::Box, look.shirt, {0, 0.22f, 0}, {0.38f, 0.46f, 0.24f});
     AddMesh(*parts.head, MeshKind::Box, look.skin, {0, 0.14f, 0}, {0.27f, 0.27f, 0.27f});
     for (Transform* arm : {parts.leftArm, parts.rightArm})
@@ -109,7 +109,7 @@ void BuildMiner(GameObject& root, const Look& look,
         AddMesh(*leg, MeshKind::Box, look.trousers, {0, -0.2f, 0}, {0.14f, 0.4f, 0.16f});
         AddModel(*leg, "Boot", MeshKind::Box, look.boots, {0, -0.41f, 0.03f}, {0.15f, 0.08f, 0.22f});
     }
-    auto& poser = root.AddComponent<engine::CharacterPoser>();
+    auto& poser = root.AddComponent<CharacterPoser>();
     poser.parts = parts;
     poser.strikePhase = Miner::kHitFraction;  // the pickaxe is lowest where the hit lands
     poser.SetAnimator(&animator);

@@ -59,8 +59,7 @@ Vector3 VisualFeedback::StrikePoint(Vector3 cellTop) const {
     float bestDistance = 1.6f;
     for (const auto& ref : MinersController::Instance().miners) {
         const Miner* miner = ref.get();
-        const auto* poser =
-            miner != nullptr ? miner->gameObject().GetComponent<engine::CharacterPoser>() : nullptr;
+        const auto* poser = miner != nullptr ? miner->gameObject().GetComponent<CharacterPoser>() : nullptr;
         if (poser == nullptr || poser->parts.pickaxeHead == nullptr) continue;
         const Vector3 head = poser->parts.pickaxeHead->position();
         const float d = engine::Distance(head, cellTop);
@@ -166,8 +165,7 @@ engine::Material* VisualFeedback::ShirtMaterial() {
     if (shirt_ != nullptr || !MinersController::HasInstance()) return shirt_;
     for (const auto& ref : MinersController::Instance().miners) {
         const Miner* miner = ref.get();
-        const auto* poser =
-            miner != nullptr ? miner->gameObject().GetComponent<engine::CharacterPoser>() : nullptr;
+        const auto* poser = miner != nullptr ? miner->gameObject().GetComponent<CharacterPoser>() : nullptr;
         if (poser == nullptr || poser->parts.body == nullptr) continue;
         const auto* body = poser->parts.body->gameObject().GetComponent<engine::MeshRenderer>();
         if (body == nullptr || body->material() == nullptr) continue;
