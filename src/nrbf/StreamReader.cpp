@@ -5,57 +5,33 @@
 #include <limits>
 #include <utility>
 
-#include "nrbf/ByteReader.h"
+#include "nrbf/RecordInput.h"
 
 namespace nrbf {
 
 namespace {
-
-bool IsValidPrimitiveTag(std::uint8_t tag) {
-    return tag >= 1 && tag <= 18 && tag != 4;
-}
 
 class Parser {
   public:
     Parser(std::span<const std::uint8_t> bytes, const ReadOptions& options) : in_(bytes), options_(options) {}
 
     bool Run();
+    std::string TakeError() { return in_.TakeError(); }
 
     Graph graph;
-    std::string error;
 
   private:
-    bool Fail(std::string message) {
-        if (error.empty()) error = std::move(message) + " (at byte " + std::to_string(in_.Offset()) + ")";
-        return false;
-    }
-    bool FailAfter(std::string message) {
-        if (error.empty()) error = std::move(message);
-        return false;
-    }
-    bool Ends(const char* what) { return Fail(std::string("stream ends inside ") + what); }
-
-    bool U8(std::uint8_t& out, const char* what) { return in_.U8(out) || Ends(what); }
-    bool I32(std::int32_t& out, const char* what) { return in_.I32(out) || Ends(what); }
-    bool Text(std::string& out, const char* what) {
-        return in_.String(out) || Fail(std::string("bad or truncated length-prefixed string in ") + what);
-    }
-
     bool ReadHeader();
     bool ReadLibrary();
     bool ReadObject(std::uint8_t tag, int depth, ObjectHandle& out);
     bool ReadClass(RecordType tag, int depth, ObjectHandle& out);
     bool ReadArray(RecordType tag, int depth, ObjectHandle& out);
     bool ReadStringObject(ObjectHandle& out);
-    bool ReadMemberTypes(std::size_t count, std::vector<MemberType>& out);
-    bool ReadAdditionalInfo(MemberType& type);
-    bool ReadValueType(std::uint8_t tag, PrimitiveType& out);
-    bool ReadRaw(PrimitiveType type, Primitive& out);
     bool ReadValue(int depth, bool inArray, Value& out);
     bool Claim(std::int32_t id, ObjectHandle handle);
     bool CheckReferences();
 
-    ByteReader in_;
+    RecordInput in_;
     const ReadOptions& options_;
     std::vector<std::uint32_t> pendingLibraries_;  // read, waiting for the object they precede
 };
@@ -90,55 +66,56 @@ bool Parser::Run() {
     graph.ids.Reserve(in_.Remaining() / 16);
     for (;;) {
         std::uint8_t tag = 0;
-        if (!in_.U8(tag)) return Fail("stream ends without an end record");
+        if (!in_.TryU8(tag)) return in_.Fail("stream ends without an end record");
         if (tag == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
         if (tag == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
             if (!ReadLibrary()) return false;
             continue;
         }
         if (!IsObjectRecord(tag)) {
-            return Fail("record type " + std::to_string(tag) + " cannot stand at the top level of a stream");
+            return in_.Fail("record type " + std::to_string(tag) +
+                            " cannot stand at the top level of a stream");
         }
         ObjectHandle handle;
         if (!ReadObject(tag, 0, handle)) return false;
         graph.topLevel.push_back(handle);
     }
-    if (!pendingLibraries_.empty()) return Fail("library record not followed by an object record");
+    if (!pendingLibraries_.empty()) return in_.Fail("library record not followed by an object record");
     if (in_.Remaining() != 0) {
-        return Fail(std::to_string(in_.Remaining()) + " bytes follow the end record");
+        return in_.Fail(std::to_string(in_.Remaining()) + " bytes follow the end record");
     }
     if (!CheckReferences()) return false;
     if (!graph.Find(graph.header.rootId)) {
-        return FailAfter("the header's root id " + std::to_string(graph.header.rootId) +
-                         " names no record of the stream");
+        return in_.FailAfter("the header's root id " + std::to_string(graph.header.rootId) +
+                             " names no record of the stream");
     }
     return true;
 }
 
 bool Parser::ReadHeader() {
     std::uint8_t tag = 0;
-    if (!in_.U8(tag)) return Fail("empty stream");
+    if (!in_.TryU8(tag)) return in_.Fail("empty stream");
     if (tag != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
-        return Fail("stream does not start with a header record");
+        return in_.Fail("stream does not start with a header record");
     }
     Header& h = graph.header;
-    if (!I32(h.rootId, "the header") || !I32(h.headerId, "the header") ||
-        !I32(h.majorVersion, "the header") || !I32(h.minorVersion, "the header")) {
+    if (!in_.I32(h.rootId, "the header") || !in_.I32(h.headerId, "the header") ||
+        !in_.I32(h.majorVersion, "the header") || !in_.I32(h.minorVersion, "the header")) {
         return false;
     }
     if (h.majorVersion != 1 || h.minorVersion != 0) {
-        return Fail("unsupported format version " + std::to_string(h.majorVersion) + "." +
-                    std::to_string(h.minorVersion));
+        return in_.Fail("unsupported format version " + std::to_string(h.majorVersion) + "." +
+                        std::to_string(h.minorVersion));
     }
     return true;
 }
 
 bool Parser::ReadLibrary() {
     Library library;
-    if (!I32(library.id, "a library record") || !Text(library.name, "a library record")) return false;
+    if (!in_.I32(library.id, "a library record") || !in_.Text(library.name, "a library record")) return false;
     const auto index = static_cast<std::uint32_t>(graph.libraries.size());
     if (!graph.libraryIds.emplace(library.id, index).second) {
-        return Fail("duplicate library id " + std::to_string(library.id));
+        return in_.Fail("duplicate library id " + std::to_string(library.id));
     }
     graph.libraries.push_back(std::move(library));
     pendingLibraries_.push_back(index);
@@ -146,8 +123,8 @@ bool Parser::ReadLibrary() {
 }
 
 bool Parser::Claim(std::int32_t id, ObjectHandle handle) {
-    if (id == 0) return Fail("object id 0");
-    if (!graph.ids.Insert(id, handle)) return Fail("duplicate object id " + std::to_string(id));
+    if (id == 0) return in_.Fail("object id 0");
+    if (!graph.ids.Insert(id, handle)) return in_.Fail("duplicate object id " + std::to_string(id));
     for (std::uint32_t library : pendingLibraries_) graph.libraries[library].before = handle;
     pendingLibraries_.clear();
     return true;
@@ -160,101 +137,43 @@ bool Parser::ReadObject(std::uint8_t tag, int depth, ObjectHandle& out) {
     return ReadClass(type, depth, out);
 }
 
-bool Parser::ReadValueType(std::uint8_t tag, PrimitiveType& out) {
-    if (!IsValidPrimitiveTag(tag)) return Fail("unknown primitive type " + std::to_string(tag));
-    out = static_cast<PrimitiveType>(tag);
-    if (!IsValueType(out)) {
-        return Fail(std::string("primitive type ") + PrimitiveTypeName(out) + " is not supported here");
-    }
-    return true;
-}
-
-bool Parser::ReadRaw(PrimitiveType type, Primitive& out) {
-    out.type = type;
-    if (type == PrimitiveType::Char) {
-        return in_.Utf8Char(out.bits) || Fail("bad or truncated Char value");
-    }
-    return in_.Bits(FixedSize(type), out.bits) || Ends("a primitive value");
-}
-
-bool Parser::ReadAdditionalInfo(MemberType& type) {
-    switch (type.type) {
-        case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: {
-            std::uint8_t tag = 0;
-            return U8(tag, "member type information") && ReadValueType(tag, type.primitive);
-        }
-        case BinaryType::SystemClass:
-            return Text(type.className, "member type information");
-        case BinaryType::Class:
-            if (!Text(type.className, "member type information") ||
-                !I32(type.libraryId, "member type information")) {
-                return false;
-            }
-            if (!graph.FindLibrary(type.libraryId)) {
-                return Fail("type '" + type.className + "' names undefined library id " +
-                            std::to_string(type.libraryId));
-            }
-            return true;
-        default:
-            return true;
-    }
-}
-
-bool Parser::ReadMemberTypes(std::size_t count, std::vector<MemberType>& out) {
-    if (count > in_.Remaining()) return Ends("member type information");
-    out.resize(count);
-    for (MemberType& type : out) {
-        std::uint8_t tag = 0;
-        if (!U8(tag, "member type information")) return false;
-        if (tag > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
-            return Fail("unknown binary type " + std::to_string(tag));
-        }
-        type.type = static_cast<BinaryType>(tag);
-    }
-    for (MemberType& type : out) {
-        if (!ReadAdditionalInfo(type)) return false;
-    }
-    return true;
-}
-
 bool Parser::ReadClass(RecordType tag, int depth, ObjectHandle& out) {
     std::int32_t id = 0;
-    if (!I32(id, "a class record")) return false;
+    if (!in_.I32(id, "a class record")) return false;
     std::uint32_t layoutIndex = 0;
     std::optional<std::int32_t> metadataId;
     if (tag == RecordType::ClassWithId) {
         std::int32_t meta = 0;
-        if (!I32(meta, "a class record")) return false;
+        if (!in_.I32(meta, "a class record")) return false;
         const std::optional<ObjectHandle> found = graph.ids.Find(meta);
         if (!found || found->kind != ObjectKind::Class) {
-            return Fail("ClassWithId reuses the class of id " + std::to_string(meta) +
-                        ", which no earlier class record has");
+            return in_.Fail("ClassWithId reuses the class of id " + std::to_string(meta) +
+                            ", which no earlier class record has");
         }
         layoutIndex = graph.classes[found->index].layout;
         metadataId = meta;
     } else {
         ClassLayout layout;
         std::int32_t count = 0;
-        if (!Text(layout.name, "a class record") || !I32(count, "a class record")) return false;
-        if (count < 0) return Fail("negative member count in class '" + layout.name + "'");
+        if (!in_.Text(layout.name, "a class record") || !in_.I32(count, "a class record")) return false;
+        if (count < 0) return in_.Fail("negative member count in class '" + layout.name + "'");
         const auto memberCount = static_cast<std::size_t>(count);
-        if (memberCount > in_.Remaining()) return Ends("member names");
+        if (memberCount > in_.Remaining()) return in_.Ends("member names");
         layout.memberNames.resize(memberCount);
         for (std::string& name : layout.memberNames) {
-            if (!Text(name, "member names")) return false;
+            if (!in_.Text(name, "member names")) return false;
         }
         const bool withTypes =
             tag == RecordType::SystemClassWithMembersAndTypes || tag == RecordType::ClassWithMembersAndTypes;
-        if (withTypes && !ReadMemberTypes(memberCount, layout.memberTypes)) return false;
+        if (withTypes && !in_.MemberTypes(memberCount, graph, layout.memberTypes)) return false;
         std::string_view libraryName;
         if (tag == RecordType::ClassWithMembers || tag == RecordType::ClassWithMembersAndTypes) {
             std::int32_t library = 0;
-            if (!I32(library, "a class record")) return false;
+            if (!in_.I32(library, "a class record")) return false;
             const Library* found = graph.FindLibrary(library);
             if (!found) {
-                return Fail("class '" + layout.name + "' names undefined library id " +
-                            std::to_string(library));
+                return in_.Fail("class '" + layout.name + "' names undefined library id " +
+                                std::to_string(library));
             }
             layout.libraryId = library;
             libraryName = found->name;
@@ -266,8 +185,8 @@ bool Parser::ReadClass(RecordType tag, int depth, ObjectHandle& out) {
                 if (options_.memberTypes)
                     types = options_.memberTypes(layout.name, libraryName, layout.memberNames);
                 if (!types || types->size() != memberCount) {
-                    return Fail("record of class '" + layout.name +
-                                "' has no member types and none are known for it");
+                    return in_.Fail("record of class '" + layout.name +
+                                    "' has no member types and none are known for it");
                 }
                 layout.memberTypes = std::move(*types);
             }
@@ -288,7 +207,7 @@ bool Parser::ReadClass(RecordType tag, int depth, ObjectHandle& out) {
         const PrimitiveType primitive = type.primitive;
         if (kind == BinaryType::Primitive) {
             Primitive value;
-            if (!ReadRaw(primitive, value)) return false;
+            if (!in_.Raw(primitive, value)) return false;
             values.emplace_back(value);
         } else {
             Value value;
@@ -302,7 +221,7 @@ bool Parser::ReadClass(RecordType tag, int depth, ObjectHandle& out) {
 
 bool Parser::ReadStringObject(ObjectHandle& out) {
     StringObject string;
-    if (!I32(string.id, "a string record") || !Text(string.value, "a string record")) return false;
+    if (!in_.I32(string.id, "a string record") || !in_.Text(string.value, "a string record")) return false;
     const std::int32_t id = string.id;
     out = graph.AddString(std::move(string));
     return Claim(id, out);
@@ -311,53 +230,53 @@ bool Parser::ReadStringObject(ObjectHandle& out) {
 bool Parser::ReadArray(RecordType tag, int depth, ObjectHandle& out) {
     ArrayObject array;
     array.record = tag;
-    if (!I32(array.id, "an array record")) return false;
+    if (!in_.I32(array.id, "an array record")) return false;
     if (tag == RecordType::BinaryArray) {
         std::uint8_t shape = 0;
         std::int32_t rank = 0;
-        if (!U8(shape, "an array record") || !I32(rank, "an array record")) return false;
+        if (!in_.U8(shape, "an array record") || !in_.I32(rank, "an array record")) return false;
         if (shape > static_cast<std::uint8_t>(BinaryArrayType::RectangularOffset)) {
-            return Fail("unknown array shape " + std::to_string(shape));
+            return in_.Fail("unknown array shape " + std::to_string(shape));
         }
         array.shape = static_cast<BinaryArrayType>(shape);
         const bool rectangular =
             array.shape == BinaryArrayType::Rectangular || array.shape == BinaryArrayType::RectangularOffset;
         if (rank < 1 || (!rectangular && rank != 1)) {
-            return Fail("array of rank " + std::to_string(rank) + " for its shape");
+            return in_.Fail("array of rank " + std::to_string(rank) + " for its shape");
         }
         const auto rankCount = static_cast<std::size_t>(rank);
-        if (rankCount > in_.Remaining() / 4) return Ends("array lengths");
+        if (rankCount > in_.Remaining() / 4) return in_.Ends("array lengths");
         array.lengths.resize(rankCount);
         for (std::int32_t& length : array.lengths) {
-            if (!I32(length, "array lengths")) return false;
-            if (length < 0) return Fail("negative array length " + std::to_string(length));
+            if (!in_.I32(length, "array lengths")) return false;
+            if (length < 0) return in_.Fail("negative array length " + std::to_string(length));
         }
         const bool offset = array.shape == BinaryArrayType::SingleOffset ||
                             array.shape == BinaryArrayType::JaggedOffset ||
                             array.shape == BinaryArrayType::RectangularOffset;
         if (offset) {
-            if (rankCount > in_.Remaining() / 4) return Ends("array lower bounds");
+            if (rankCount > in_.Remaining() / 4) return in_.Ends("array lower bounds");
             array.lowerBounds.resize(rankCount);
             for (std::int32_t& bound : array.lowerBounds) {
-                if (!I32(bound, "array lower bounds")) return false;
+                if (!in_.I32(bound, "array lower bounds")) return false;
             }
         }
         std::uint8_t elementTag = 0;
-        if (!U8(elementTag, "an array record")) return false;
+        if (!in_.U8(elementTag, "an array record")) return false;
         if (elementTag > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
-            return Fail("unknown binary type " + std::to_string(elementTag));
+            return in_.Fail("unknown binary type " + std::to_string(elementTag));
         }
         array.elementType.type = static_cast<BinaryType>(elementTag);
-        if (!ReadAdditionalInfo(array.elementType)) return false;
+        if (!in_.AdditionalInfo(graph, array.elementType)) return false;
     } else {
         std::int32_t length = 0;
-        if (!I32(length, "an array record")) return false;
-        if (length < 0) return Fail("negative array length " + std::to_string(length));
+        if (!in_.I32(length, "an array record")) return false;
+        if (length < 0) return in_.Fail("negative array length " + std::to_string(length));
         array.lengths.push_back(length);
         if (tag == RecordType::ArraySinglePrimitive) {
             std::uint8_t elementTag = 0;
             PrimitiveType primitive = PrimitiveType::None;
-            if (!U8(elementTag, "an array record") || !ReadValueType(elementTag, primitive)) return false;
+            if (!in_.U8(elementTag, "an array record") || !in_.ValueType(elementTag, primitive)) return false;
             array.elementType = MemberType::Of(primitive);
         } else {
             array.elementType = MemberType::Simple(tag == RecordType::ArraySingleString ? BinaryType::String
@@ -368,7 +287,7 @@ bool Parser::ReadArray(RecordType tag, int depth, ObjectHandle& out) {
     std::int64_t total = 1;
     for (std::int32_t length : array.lengths) {
         total *= length;
-        if (total > std::numeric_limits<std::int32_t>::max()) return Fail("array has too many elements");
+        if (total > std::numeric_limits<std::int32_t>::max()) return in_.Fail("array has too many elements");
     }
 
     const std::int32_t id = array.id;
@@ -381,13 +300,13 @@ bool Parser::ReadArray(RecordType tag, int depth, ObjectHandle& out) {
     const auto slots = static_cast<std::size_t>(total);
     if (elementKind == BinaryType::Primitive) {
         if (slots > in_.Remaining() / MinimumSize(primitive)) {
-            return Fail("array of " + std::to_string(slots) + " " + PrimitiveTypeName(primitive) +
-                        " values does not fit in the " + std::to_string(in_.Remaining()) + " bytes left");
+            return in_.Fail("array of " + std::to_string(slots) + " " + PrimitiveTypeName(primitive) +
+                            " values does not fit in the " + std::to_string(in_.Remaining()) + " bytes left");
         }
         elements.reserve(slots);
         for (std::size_t i = 0; i < slots; ++i) {
             Primitive value;
-            if (!ReadRaw(primitive, value)) return false;
+            if (!in_.Raw(primitive, value)) return false;
             elements.emplace_back(value);
         }
     } else {
@@ -398,12 +317,12 @@ bool Parser::ReadArray(RecordType tag, int depth, ObjectHandle& out) {
             Value value;
             if (!ReadValue(depth, true, value)) return false;
             const std::int64_t covered = SlotCount(value);
-            if (covered > total - filled) return Fail("null run reaches past the end of the array");
+            if (covered > total - filled) return in_.Fail("null run reaches past the end of the array");
             if (elementKind == BinaryType::String) {
                 const auto* nested = std::get_if<Nested>(&value);
                 if (std::holds_alternative<Typed>(value) ||
                     (nested && nested->object.kind != ObjectKind::String)) {
-                    return Fail("string array holds something other than a string");
+                    return in_.Fail("string array holds something other than a string");
                 }
             }
             if (const auto* run = std::get_if<NullRun>(&value); run && run->count == 0) continue;
@@ -418,7 +337,7 @@ bool Parser::ReadArray(RecordType tag, int depth, ObjectHandle& out) {
 bool Parser::ReadValue(int depth, bool inArray, Value& out) {
     for (;;) {
         std::uint8_t tag = 0;
-        if (!U8(tag, "a member value")) return false;
+        if (!in_.U8(tag, "a member value")) return false;
         const auto type = static_cast<RecordType>(tag);
         if (type == RecordType::BinaryLibrary) {
             if (!ReadLibrary()) return false;
@@ -426,21 +345,21 @@ bool Parser::ReadValue(int depth, bool inArray, Value& out) {
         }
         if (type == RecordType::BinaryObjectString || (IsObjectRecord(tag) && !IsArrayRecord(tag))) {
             if (type != RecordType::BinaryObjectString && depth + 1 > options_.maxNesting) {
-                return Fail("records nested in place deeper than " + std::to_string(options_.maxNesting));
+                return in_.Fail("records nested in place deeper than " + std::to_string(options_.maxNesting));
             }
             ObjectHandle handle;
             if (!ReadObject(tag, depth + 1, handle)) return false;
             out = Nested{handle};
             return true;
         }
-        if (!pendingLibraries_.empty()) return Fail("library record not followed by an object record");
+        if (!pendingLibraries_.empty()) return in_.Fail("library record not followed by an object record");
         switch (type) {
             case RecordType::MemberPrimitiveTyped: {
                 std::uint8_t primitiveTag = 0;
                 PrimitiveType primitive = PrimitiveType::None;
                 Primitive value;
-                if (!U8(primitiveTag, "a typed primitive") || !ReadValueType(primitiveTag, primitive) ||
-                    !ReadRaw(primitive, value)) {
+                if (!in_.U8(primitiveTag, "a typed primitive") || !in_.ValueType(primitiveTag, primitive) ||
+                    !in_.Raw(primitive, value)) {
                     return false;
                 }
                 out = Typed{value};
@@ -448,7 +367,7 @@ bool Parser::ReadValue(int depth, bool inArray, Value& out) {
             }
             case RecordType::MemberReference: {
                 Reference ref;
-                if (!I32(ref.id, "a member reference")) return false;
+                if (!in_.I32(ref.id, "a member reference")) return false;
                 out = ref;
                 return true;
             }
@@ -457,22 +376,22 @@ bool Parser::ReadValue(int depth, bool inArray, Value& out) {
                 return true;
             case RecordType::ObjectNullMultiple256: {
                 std::uint8_t count = 0;
-                if (!inArray) return Fail("null run outside an array");
-                if (!U8(count, "a null run")) return false;
+                if (!inArray) return in_.Fail("null run outside an array");
+                if (!in_.U8(count, "a null run")) return false;
                 out = NullRun{count, true};  // a count of 0 is valid and stands for no slot
                 return true;
             }
             case RecordType::ObjectNullMultiple: {
                 std::int32_t count = 0;
-                if (!inArray) return Fail("null run outside an array");
-                if (!I32(count, "a null run")) return false;
-                if (count <= 0) return Fail("null run of length " + std::to_string(count));
+                if (!inArray) return in_.Fail("null run outside an array");
+                if (!in_.I32(count, "a null run")) return false;
+                if (count <= 0) return in_.Fail("null run of length " + std::to_string(count));
                 out = NullRun{count, false};
                 return true;
             }
             default:
-                if (IsArrayRecord(tag)) return Fail("array record written in place of a value");
-                return Fail("record type " + std::to_string(tag) + " where a value is expected");
+                if (IsArrayRecord(tag)) return in_.Fail("array record written in place of a value");
+                return in_.Fail("record type " + std::to_string(tag) + " where a value is expected");
         }
     }
 }
@@ -484,7 +403,7 @@ bool Parser::CheckReferences() {
             auto* ref = std::get_if<Reference>(&value);
             if (!ref) continue;
             const std::optional<ObjectHandle> target = graph.ids.Find(ref->id);
-            if (!target) return FailAfter("reference to undefined object id " + std::to_string(ref->id));
+            if (!target) return in_.FailAfter("reference to undefined object id " + std::to_string(ref->id));
             ref->target = *target;
         }
         return true;
@@ -507,7 +426,7 @@ ReadResult Read(std::span<const std::uint8_t> bytes, const ReadOptions& options)
         if (parser.Run()) {
             result.graph = std::move(parser.graph);
         } else {
-            result.error = std::move(parser.error);
+            result.error = parser.TakeError();
         }
     } catch (const std::exception& e) {
         result.graph.reset();
