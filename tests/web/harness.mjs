@@ -15,6 +15,17 @@ export function phoneOptions(executablePath) {
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The first truthy value `test` gives, asked every 100 ms; throws after `ms`.
+export async function until(what, test, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
 // `check(name, body)` prints "ok - NAME" or "not ok - NAME: why" (body returns a reason, or throws);
 // `finish()` prints the counts and exits with 1 after a failure.
 export function checks() {

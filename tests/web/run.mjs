@@ -3,13 +3,16 @@
 //   node run.mjs --page build/web --native build/release/digdeep --node-game build/web-cmake/digdeep.js
 //                [--out DIR] [--report-seconds N] [--session-seconds N] [--chromium /usr/bin/chromium]
 // Prints "ok - NAME" or "not ok - NAME: why" per check, then "N passed, N failed"; exits 1 on a failure.
-import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { awayChecks } from "./away.mjs";
+import { gamePage } from "./game_page.mjs";
+import { checks, phoneOptions, sleep, until } from "./harness.mjs";
+import { reportLevels, reportValue, runNative, sameLevels } from "./native.mjs";
 import { decodePng, regionIs } from "./png.mjs";
-import { checks, phoneOptions, sleep } from "./harness.mjs";
+import { sameGameChecks } from "./same_game.mjs";
 import { staticServer } from "./server.mjs";
 import { launcher, leavingWays, session } from "./session.mjs";
 
@@ -35,35 +38,6 @@ const stopServing = () => site.stop();
 
 // ---- checks --------------------------------------------------------------------------------------
 const { check, finish } = checks();
-async function until(what, test, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
-// A native program run; its stdout, or an error with its stderr.
-function runNative(args) {
-  const result = spawnSync(args[0], args.slice(1), { encoding: "utf8", maxBuffer: 64 << 20 });
-  if (result.status !== 0) throw new Error(`${args.join(" ")} exited ${result.status}: ${result.stderr.trim()}`);
-  return result.stdout;
-}
-function reportValue(report, label) {
-  const line = report.split("\n").find((l) => l.startsWith(label + ":"));
-  return line === undefined ? undefined : line.slice(label.length + 1).trim();
-}
-function reportLevels(report) {
-  const levels = {};
-  for (const part of reportValue(report, "levels").split(",")) {
-    const [kind, level] = part.trim().split(" ");
-    levels[kind] = Number(level);
-  }
-  return levels;
-}
-const sameLevels = (a, b) => Object.keys(b).every((kind) => a[kind] === b[kind]);
 
 // ---- the browser ---------------------------------------------------------------------------------
 await serve();
@@ -76,55 +50,8 @@ const pageErrors = [];
 page.on("pageerror", (error) => pageErrors.push(error.message));
 const cdp = await context.newCDPSession(page);
 
-const state = () => page.evaluate(() => Module.digdeepState());
-async function openGame() {
-  await page.goto(origin + "/");
-  await page.waitForFunction(() => window.digdeepFirstFrameMs !== undefined, null, { timeout: 30000 });
-  return state();
-}
-// The store seen from a page of the same origin without the game (so nothing saves meanwhile).
-async function withStore(action, argument) {
-  await page.goto(origin + "/manifest.webmanifest");
-  return page.evaluate(
-    ([source, arg]) => new Promise((resolve, reject) => {
-      const open = indexedDB.open("/persistent");
-      open.onerror = () => reject(open.error);
-      open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA");
-      open.onsuccess = () => {
-        const db = open.result;
-        Promise.resolve(new Function("db", "arg", source)(db, arg)).then((value) => { db.close(); resolve(value); }, reject);
-      };
-    }),
-    [action, argument]);
-}
-// The stored files under SaveData: path -> bytes (as arrays), read from IndexedDB while the game runs.
-function storedFiles() {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open("/persistent");
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result, files = {};
-      const cursor = db.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
-      cursor.onsuccess = (event) => {
-        const c = event.target.result;
-        if (!c) { db.close(); resolve(files); return; }
-        if (c.value.contents) files[c.key] = { bytes: Array.from(c.value.contents), time: +c.value.timestamp };
-        c.continue();
-      };
-    };
-  }));
-}
-async function tapAt(x, y) {
-  await page.touchscreen.tap(x, y);
-}
-// Screen pixels of the game (bottom-left origin) to CSS pixels of the page.
-async function cssPoint(s, x, y) {
-  const box = await page.locator("#canvas").boundingBox();
-  return { x: box.x + (x / s.width) * box.width, y: box.y + box.height - (y / s.height) * box.height };
-}
-async function touch(type, points) {
-  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
-}
+const game = gamePage(page, origin, cdp);
+const { state, openGame, withStore, storedFiles, tapAt, cssPoint, touch, setHidden } = game;
 
 // ---- the tests -----------------------------------------------------------------------------------
 let fresh;
@@ -272,12 +199,6 @@ await check("a touch on Hire when affordable buys a miner", async () => {
   return null;
 });
 
-// The page as a hidden tab shows it: the game pauses and saves, as a phone's browser hides a page it unloads.
-const setHidden = (hidden) => page.evaluate((h) => {
-  Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-  document.dispatchEvent(new Event("visibilitychange"));
-}, hidden);
 
 await check("hiding the page pauses and writes the save; showing it resumes", async () => {
   const stored = (await storedFiles())[savePath];
@@ -308,146 +229,7 @@ await check("a reload restores the game", async () => {
   return null;
 });
 
-// ---- a time away ------------------------------------------------------------------------------------
-const timePath = "/persistent/SaveData/LastSave.txt";
-// The recorded time of the last save in the store's time file, seconds since 1970 (undefined: none).
-async function storedSaveTime() {
-  const file = (await storedFiles())[timePath];
-  const match = file && /^saved_at=(-?[0-9.]+)\n$/.exec(Buffer.from(file.bytes).toString());
-  return match ? Number(match[1]) : undefined;
-}
-// Hidden, as a page is before it unloads or while it is in the background: its save and the save's time are
-// in the store once the flush is done.
-async function hideAndStore() {
-  const flushes = await page.evaluate(() => Module.digdeepFlushCount());
-  await setHidden(true);
-  await until("the flush", async () => (await page.evaluate(() => Module.digdeepFlushCount())) > flushes);
-  await page.evaluate(() => Module.digdeepStored());
-}
-// The page's frames (`timed`): the game's own (`frames`) stand still while the panel shows.
-const frameCount = async (n) => {
-  const f = (await state()).timed;
-  await until(`${n} frames`, async () => (await state()).timed >= f + n);
-};
-// While the panel shows the world waits: a touch on Hire under it buys nothing and nothing is earned. Its
-// button takes the grant; then the game plays on. The state once taken, or why not.
-async function collect(s) {
-  const hire = s.buttons.hire;
-  const p = await cssPoint(s, hire.x + hire.w / 2, hire.y + hire.h / 2);
-  await tapAt(p.x, p.y);
-  await frameCount(3);
-  const waiting = await state();
-  if (!waiting.away) return "the touch on Hire took the panel away";
-  if (waiting.money !== s.money || !sameLevels(waiting.levels, s.levels)) {
-    return `while the panel showed, money ${s.money} became ${waiting.money}, levels ${JSON.stringify(waiting.levels)}`;
-  }
-  const b = s.away;
-  const q = await cssPoint(s, b.x + b.w / 2, b.y + b.h / 2);
-  await tapAt(q.x, q.y);
-  const taken = await until("the panel to go", async () => { const t = await state(); return !t.away && t; }, 5000)
-    .catch(() => null);
-  if (!taken) return "the panel's button did not take the grant";
-  await frameCount(5);
-  return taken.paused ? "the game did not play on" : null;
-}
-// The panel as a return after `seconds` away shows it, against the money the game was left with.
-function awayProblem(s, seconds, moneyLeft) {
-  const away = s.away;
-  if (!away) return `no panel after ${seconds} s away`;
-  if (!(away.seconds >= seconds && away.seconds < seconds + 120)) return `away ${away.seconds} s, not about ${seconds}`;
-  if (!/^Away for 1 h( 0[0-2] min)?$/.test(away.time)) return `the panel says "${away.time}"`;
-  if (!(away.money > 0) || !away.moneyLine.startsWith("+")) return `the panel grants ${away.money} ("${away.moneyLine}")`;
-  if (s.money !== moneyLeft + away.money) return `money ${s.money}, left with ${moneyLeft} and granted ${away.money}`;
-  return null;
-}
-
-await check("a return after an hour away shows what the mine made; its button takes it, once", async () => {
-  await hideAndStore();
-  const left = await state();
-  const saved = await storedSaveTime();
-  if (saved === undefined || Math.abs(saved - Date.now() / 1000) > 30) return `the store's time of the save is ${saved}, not now`;
-  await withStore("return null;");  // the game page gone, and whatever it wrote as it left
-  await sleep(500);
-  const hourAgo = Date.now() / 1000 - 3600;
-  await withStore(
-    "return new Promise((resolve, reject) => { const tx = db.transaction('FILE_DATA', 'readwrite');" +
-    " tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array(arg.bytes) }, arg.path);" +
-    " tx.oncomplete = resolve; tx.onerror = () => reject(tx.error); });",
-    { bytes: Array.from(Buffer.from(`saved_at=${hourAgo.toFixed(3)}\n`)), path: timePath });
-  const s = await openGame();
-  const problem = awayProblem(s, 3600, left.money);
-  if (problem) return problem;
-  await frameCount(3);
-  await page.screenshot({ path: path.join(options.out, "away.png") });
-  await page.evaluate(() => Module.digdeepStored());
-  const granted = await storedSaveTime();
-  if (!(granted >= hourAgo + 3600)) return `the grant was stored with the time ${granted}, not now`;
-  const why = await collect(s);
-  if (why) return why;
-  await hideAndStore();
-  const before = await state();
-  const again = await openGame();
-  if (again.away) return `the reload granted again: ${JSON.stringify(again.away)}`;
-  if (again.money < before.money || again.money >= before.money + s.away.money / 2) {
-    return `the reload has money ${again.money}, the game was left with ${before.money}`;
-  }
-  console.log(`# an hour away: ${s.away.time}, ${s.away.moneyLine}, ${s.away.floors} floors; screenshot away.png`);
-  return null;
-});
-
-// The page's clock as a check left it, and the page shown: what follows runs on the real time.
-async function realTimeShown() {
-  await page.evaluate(() => { if (window.digdeepRealNow) Date.now = window.digdeepRealNow; });
-  if (await page.evaluate(() => document.hidden)) await setHidden(false);
-}
-
-await check("a page shown again after an hour hidden, or back from the back-forward cache, shows what the mine made; a clock set back grants nothing", () => hiddenAway().finally(realTimeShown));
-async function hiddenAway() {
-  await hideAndStore();
-  const left = await state();
-  // An hour passes while the page is hidden: the page's clock runs an hour ahead from here on.
-  await page.evaluate(() => {
-    const realNow = Date.now;
-    window.digdeepRealNow = realNow;
-    Date.now = () => realNow() + 3600e3;
-  });
-  await setHidden(false);
-  const s = await until("the panel", async () => { const t = await state(); return t.away && t; }, 10000).catch(() => null);
-  if (!s) return "no panel on showing the page after an hour";
-  const problem = awayProblem(s, 3600, left.money);
-  if (problem) return problem;
-  const why = await collect(s);
-  if (why) return why;
-  // Closed into the back-forward cache (a pagehide without hiding), and back an hour later: the next frame
-  // finds the page shown.
-  const closedWith = await page.evaluate(() => {
-    const money = Module.digdeepState().money;
-    window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true }));
-    const realNow = window.digdeepRealNow;
-    Date.now = () => realNow() + 2 * 3600e3;
-    return money;
-  });
-  const back = await until("the panel", async () => { const t = await state(); return t.away && t; }, 10000).catch(() => null);
-  if (!back) return "no panel on coming back from the back-forward cache after an hour";
-  const cached = awayProblem(back, 3600, closedWith);
-  if (cached) return `back from the cache: ${cached}`;
-  const taken = await collect(back);
-  if (taken) return taken;
-  // Hidden again, and the clock set back to the real time: showing the page grants nothing, and the saves keep the
-  // later time.
-  await hideAndStore();
-  const ahead = await storedSaveTime();
-  await page.evaluate(() => { Date.now = window.digdeepRealNow; });
-  await setHidden(false);
-  await frameCount(5);
-  const setBack = await state();
-  if (setBack.away || setBack.paused) return `after the clock was set back: ${JSON.stringify({ away: setBack.away, paused: setBack.paused })}`;
-  await hideAndStore();
-  const kept = await storedSaveTime();
-  await setHidden(false);
-  if (!(kept >= ahead)) return `the clock set back moved the time of the save from ${ahead} to ${kept}`;
-  return null;
-}
+await awayChecks({ check, game, out: options.out });
 
 await check("an export is byte for byte the stored save, and the native game loads it", async () => {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export")]);
@@ -550,39 +332,7 @@ for (const [i, way] of leftSaves.entries()) {
 }
 await stopServing();
 
-// ---- the same game on both platforms ----------------------------------------------------------------
-// The two builds' C libraries differ in the last bit of sinf, cosf and atan2f (glibc against emscripten's
-// musl) for a few arguments in a hundred. The game's own code turns and circles with engine/math/
-// PortableMath, the same bits on both; Bullet's own steps still call the C library (a piece it spins on the
-// floor), and the first state that differs is such a piece's rotation at frame 2831 (47 s of the bot's
-// play; before PortableMath the minecart's circuit, at frame 652). Below that the report and the state hash
-// are the same.
-await check(`the game under Node gives the native --report (bot, ${options.reportSeconds} s)`, async () => {
-  const args = ["--headless", "--bot", "--check", "--report", "--seconds", options.reportSeconds];
-  const wasm = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, "node-run")]);
-  const native = runNative([options.native, ...args, "--data-dir", path.join(work, "native-run")]);
-  // Without the lines the machine's speed decides.
-  const timing = /^(wall seconds|frame cost|worst frame|resident memory)/;
-  const lines = (text) => text.split("\n").filter((l) => !timing.test(l));
-  const [a, b] = [lines(wasm), lines(native)];
-  for (let i = 0; i < Math.max(a.length, b.length); i++) {
-    if (a[i] !== b[i]) return `first difference at line ${i + 1}: "${a[i]}" (WebAssembly) vs "${b[i]}" (native)`;
-  }
-  return null;
-});
-
-// The state hash after the bot's play, to the last bit of every float, as tests/data/state_hashes.txt gives
-// it for the native builds, on the lines that say it holds for this build too.
-const hashTable = readFileSync(new URL("../data/state_hashes.txt", import.meta.url), "utf8");
-for (const [seconds, expected] of hashTable.split("\n").filter((l) => /^\d/.test(l))
-  .map((l) => l.trim().split(/\s+/)).filter((f) => f[2].split(",").includes("web"))) {
-  await check(`the game under Node ends the bot's ${seconds} s in the native builds' state hash`, async () => {
-    const args = ["--headless", "--bot", "--report", "--seconds", seconds];
-    const report = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, `hash-${seconds}`)]);
-    const hash = reportValue(report, "state hash");
-    return hash === expected ? null : `state hash ${hash}, expected ${expected}`;
-  });
-}
+await sameGameChecks({ check, options, work });
 
 rmSync(work, { recursive: true, force: true });
 if (firstFrame !== undefined) console.log(`# first frame ${firstFrame} ms after navigation; screenshots in ${options.out}`);
