@@ -35,7 +35,7 @@ TEST_F(ConveyorLine, StackSlotsFillRowsOfThreeThenFiveRowsTowardMinusZThenLayers
     EXPECT_EQ(conveyor().capacityText->text(), "16");
 }
 
-TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenShowsTheSizes) {
+TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenCountsThePieces) {
     Build();
     EXPECT_EQ(conveyor().capacityText->text(), "0");
     conveyor().capacityText->SetText("scene");
@@ -43,7 +43,8 @@ TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenSh
     EXPECT_EQ(conveyor().capacityText->text(), "scene") << "a fresh game restores nothing";
     Resource& big = StackedPiece(PoolTag::Resource3);
     StackedPiece(PoolTag::Resource2);
-    EXPECT_EQ(conveyor().capacityText->text(), "5");
+    EXPECT_EQ(conveyor().size, 5);
+    EXPECT_EQ(conveyor().capacityText->text(), "2") << "two pieces wait, of sizes 3 and 2";
     EXPECT_EQ(big.transform().parent(), Conveyor::ResourcesParent());
 }
 
@@ -266,7 +267,7 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsKindsAndHeightAndPacksAPieceOffItsSlo
     EXPECT_EQ(conveyor().droppedResources[1]->transform().position(), secondSlot);
     EXPECT_EQ(conveyor().droppedResources[1]->transform().parent(), Conveyor::ResourcesParent());
     EXPECT_EQ(conveyor().size, 5);
-    EXPECT_EQ(conveyor().capacityText->text(), "5");
+    EXPECT_EQ(conveyor().capacityText->text(), "2");
     // The loop comes back where it had come down to, beside the stack, not at the top of the mine.
     EXPECT_EQ(record().conveyorCheckPositionsY, loopY);
     EXPECT_EQ(conveyor().positionsParent->position().y, loopY);

@@ -22,22 +22,22 @@ void PanelCaptions::Refresh() {
     const LevelBalanceManager& progress = LevelBalanceManager::Instance();
     char line[48];
     if (hire != nullptr && BalanceInspector::HasInstance()) {
-        std::snprintf(line, sizeof line, "%d/%d miners", progress.CurrentMinersCount(),
+        std::snprintf(line, sizeof line, "%d/%d hired", progress.CurrentMinersCount(),
                       BalanceInspector::Instance().maxMinersCount);
         hire->SetText(line);
     }
     if (merge != nullptr && MinersController::HasInstance()) {
         const bool top =
             progress.CurrentMergeLevel() >= UpgradeLimits::Current().TopLevel(UpgradeButtonType::MERGE);
-        merge->SetText(top                                       ? "all merged"
-                       : MinersController::Instance().CanMerge() ? "2 alike \u2192 1"
-                                                                 : "needs 2 alike");
+        merge->SetText(top                                       ? "maxed"
+                       : MinersController::Instance().CanMerge() ? "2 alike\u21921"
+                                                                 : "need a pair");
     }
     if (income != nullptr) {
         LabelBuffer buffer;
         std::string_view pay = WriteIncome(buffer, LevelBalanceManager::IncomeValue());
         pay.remove_prefix(1);  // the "+"
-        std::snprintf(line, sizeof line, "%.*s a piece", static_cast<int>(pay.size()), pay.data());
+        std::snprintf(line, sizeof line, "%.*s each", static_cast<int>(pay.size()), pay.data());
         income->SetText(line);
     }
 }
