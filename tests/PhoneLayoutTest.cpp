@@ -18,6 +18,7 @@
 #include "render/Font.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
+#include "scene/PanelCaptions.h"
 #include "scene/SoundScene.h"
 #include "support/MineWorld.h"
 
@@ -69,7 +70,7 @@ class PhoneLayout : public MineWorld {
         MineWorld::SetUp();
         WithCrew();
         Build(false);
-        feedback_scene::Build(scene(), objects());
+        captions = feedback_scene::Build(scene(), objects()).captions;
         sound_scene::Build(scene(), nullptr);
         away = away_panel_scene::Build(scene());
         Frame();
@@ -129,12 +130,20 @@ class PhoneLayout : public MineWorld {
         for (int i = 0; i < 20; ++i) Frame(0.05f);  // past the captions' next look
     }
     away_panel_scene::Objects away;
+    PanelCaptions* captions = nullptr;
 };
 
 TEST_F(PhoneLayout, ButtonsTakeAFingerAndLinesReadOnEveryPhone) {
     ExpectFingersAndEyesFit("a fresh game");
-    Buy(UpgradeButtonType::ADDMINER);                             // a merge possible
-    for (int i = 0; i < 60; ++i) Buy(UpgradeButtonType::INCOME);  // a pay of four figures
+    Buy(UpgradeButtonType::ADDMINER);  // a merge possible
+    for (int i = 0; i < 150; ++i) Buy(UpgradeButtonType::INCOME);
+    EXPECT_EQ(captions->merge->text(), "2 alike\u21921");  // the widest of its lines
+    // What a deeper mine pays, up to the most a wallet holds.
+    for (float pay : {1.25f, 999.0f, 1234.0f, 123'456.0f, 999'999.0f, 123'456'789.0f, 2.0e9f}) {
+        LabelBuffer buffer;
+        captions->income->SetText(PanelCaptions::IncomeLine(buffer, pay));
+        ExpectFingersAndEyesFit(captions->income->text().c_str());
+    }
     ExpectFingersAndEyesFit("two miners and income bought");
 }
 

@@ -25,8 +25,8 @@ constexpr float kBadgeWidth = 300, kBadgeHeight = 40, kBadgeFromTop = -186;
 constexpr float kHintAbovePanel = 300;
 constexpr float kCaptionFromTop = -104;  // where the minecart and conveyor show their stars
 // 11 pixels on the narrowest window played (0.444 pixels a unit); a little wider than its button, into the
-// gaps, so that the lines stay short rather than small.
-constexpr float kCaptionFontSize = 25, kCaptionWidth = 140;
+// gap, so that the lines are shortened rather than small.
+constexpr float kCaptionFontSize = 25, kCaptionWidth = 136;
 constexpr Color kCaptionColor{0.92f, 0.9f, 0.82f, 1};
 
 TextLabel& AddLabel(GameObject& object, engine::ui::RectLayout rect, const char* text, float fontSize,

@@ -452,7 +452,9 @@ async function hiddenAway() {
 }
 
 await check("an export is byte for byte the stored save, and the native game loads it", async () => {
+  await page.tap("#gear");  // the export is in the settings
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export")]);
+  await page.tap("#settings-close");
   const file = path.join(work, "exported.comp3");
   await download.saveAs(file);
   const exported = readFileSync(file);
