@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/EventManager.h"
 #include "support/PrintedName.h"
@@ -46,6 +47,17 @@ TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenCo
     EXPECT_EQ(conveyor().size, 5);
     EXPECT_EQ(conveyor().capacityText->text(), "2") << "two pieces wait, of sizes 3 and 2";
     EXPECT_EQ(big.transform().parent(), Conveyor::ResourcesParent());
+}
+
+TEST_F(ConveyorLine, TheStackLabelCountsThePiecesLeftAsTheBucketsTakeThem) {
+    Build();
+    StackedPiece(PoolTag::Resource3);
+    StackedPiece(PoolTag::Resource2);
+    StackedPiece(PoolTag::Resource3);
+    EXPECT_EQ(conveyor().capacityText->text(), "3");
+    for (int i = 0; i < 1200 && conveyor().droppedResources.size() == 3; ++i) Frame();
+    ASSERT_LT(conveyor().droppedResources.size(), 3u) << "no bucket took a piece";
+    EXPECT_EQ(conveyor().capacityText->text(), std::to_string(conveyor().droppedResources.size()));
 }
 
 struct RailCase {
