@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/EventManager.h"
 #include "support/PrintedName.h"
@@ -35,7 +36,7 @@ TEST_F(ConveyorLine, StackSlotsFillRowsOfThreeThenFiveRowsTowardMinusZThenLayers
     EXPECT_EQ(conveyor().capacityText->text(), "16");
 }
 
-TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenShowsTheSizes) {
+TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenCountsThePieces) {
     Build();
     EXPECT_EQ(conveyor().capacityText->text(), "0");
     conveyor().capacityText->SetText("scene");
@@ -43,8 +44,20 @@ TEST_F(ConveyorLine, TheStackLabelKeepsItsSceneTextUntilAPieceIsDroppedAndThenSh
     EXPECT_EQ(conveyor().capacityText->text(), "scene") << "a fresh game restores nothing";
     Resource& big = StackedPiece(PoolTag::Resource3);
     StackedPiece(PoolTag::Resource2);
-    EXPECT_EQ(conveyor().capacityText->text(), "5");
+    EXPECT_EQ(conveyor().size, 5);
+    EXPECT_EQ(conveyor().capacityText->text(), "2") << "two pieces wait, of sizes 3 and 2";
     EXPECT_EQ(big.transform().parent(), Conveyor::ResourcesParent());
+}
+
+TEST_F(ConveyorLine, TheStackLabelCountsThePiecesLeftAsTheBucketsTakeThem) {
+    Build();
+    StackedPiece(PoolTag::Resource3);
+    StackedPiece(PoolTag::Resource2);
+    StackedPiece(PoolTag::Resource3);
+    EXPECT_EQ(conveyor().capacityText->text(), "3");
+    for (int i = 0; i < 1200 && conveyor().droppedResources.size() == 3; ++i) Frame();
+    ASSERT_LT(conveyor().droppedResources.size(), 3u) << "no bucket took a piece";
+    EXPECT_EQ(conveyor().capacityText->text(), std::to_string(conveyor().droppedResources.size()));
 }
 
 struct RailCase {
@@ -266,7 +279,7 @@ TEST_F(ConveyorLine, ARestoredStackKeepsItsKindsAndHeightAndPacksAPieceOffItsSlo
     EXPECT_EQ(conveyor().droppedResources[1]->transform().position(), secondSlot);
     EXPECT_EQ(conveyor().droppedResources[1]->transform().parent(), Conveyor::ResourcesParent());
     EXPECT_EQ(conveyor().size, 5);
-    EXPECT_EQ(conveyor().capacityText->text(), "5");
+    EXPECT_EQ(conveyor().capacityText->text(), "2");
     // The loop comes back where it had come down to, beside the stack, not at the top of the mine.
     EXPECT_EQ(record().conveyorCheckPositionsY, loopY);
     EXPECT_EQ(conveyor().positionsParent->position().y, loopY);

@@ -40,14 +40,14 @@ class FeedbackOverTheGame : public MineWorld {
 
 TEST_F(FeedbackOverTheGame, TellTheCrewTheMergeAndThePayAsPurchasesChangeThem) {
     ASSERT_NE(captions, nullptr);
-    EXPECT_EQ(captions->hire->text(), "1/6 miners");
-    EXPECT_EQ(captions->merge->text(), "needs 2 alike");  // one miner: nothing to merge
-    EXPECT_EQ(captions->income->text(), "1$ a piece");
+    EXPECT_EQ(captions->hire->text(), "1/6 hired");
+    EXPECT_EQ(captions->merge->text(), "need a pair");  // one miner: nothing to merge
+    EXPECT_EQ(captions->income->text(), "1$ each");
     Buy(UpgradeButtonType::ADDMINER);
-    EXPECT_EQ(captions->hire->text(), "2/6 miners");
-    EXPECT_EQ(captions->merge->text(), "2 alike \u2192 1");
+    EXPECT_EQ(captions->hire->text(), "2/6 hired");
+    EXPECT_EQ(captions->merge->text(), "2 alike\u21921");
     Buy(UpgradeButtonType::INCOME);
-    EXPECT_NE(captions->income->text(), "1$ a piece");
+    EXPECT_NE(captions->income->text(), "1$ each");
 }
 
 TEST_F(FeedbackOverTheGame, ANewGamesHintStaysUntilTheFirstTapAndARestoredGameHasNone) {

@@ -27,6 +27,25 @@ std::function<void(const WindowEvents&)>& LifecycleListener() {
 void Tell(const WindowEvents& events) {
     if (LifecycleListener()) LifecycleListener()(events);
 }
+
+// The game stops while the page is hidden and while the page covers it (its "turn your phone" screen):
+// either is a pause, told once as it begins and once as both have ended.
+struct PageStops {
+    bool hidden = false, covered = false;
+    bool any() const { return hidden || covered; }
+};
+PageStops& Stops() {
+    static PageStops stops;
+    return stops;
+}
+void ChangeStops(bool hidden, bool covered) {
+    const bool before = Stops().any();
+    Stops() = {hidden, covered};
+    if (Stops().any() == before) return;
+    WindowEvents events;
+    events.pause = Stops().any();
+    Tell(events);
+}
 }  // namespace
 
 void SetPageLifecycleListener(std::function<void(const WindowEvents&)> listener) {
@@ -38,7 +57,6 @@ struct Window::Impl {
     int width = 1, height = 1;           // the canvas's drawing buffer, in device pixels
     double cssWidth = 1, cssHeight = 1;  // its size on the page, in CSS pixels
     double ratio = 0;                    // device pixels per CSS pixel when it was measured
-    bool hidden = false;
     // The page's layout changed (a resize, a rotation): the canvas is measured again at the next poll.
     // Measuring it every frame would make the browser lay the page out every frame.
     bool layoutChanged = true;
@@ -136,17 +154,16 @@ struct Window::Impl {
         static_cast<Impl*>(data)->layoutChanged = true;
         return EM_FALSE;
     }
-    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
-        auto* impl = static_cast<Impl*>(data);
-        const bool hidden = e->hidden != 0;
-        if (hidden == impl->hidden) return EM_FALSE;
-        impl->hidden = hidden;
-        WindowEvents events;
-        events.pause = hidden;
-        Tell(events);
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+        ChangeStops(e->hidden != 0, Stops().covered);
         return EM_FALSE;
     }
 };
+
+// The page covers the game (1) or shows it again (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void digdeep_window_cover(int covered) {
+    ChangeStops(Stops().hidden, covered != 0);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void digdeep_window_pagehide() {
     WindowEvents events;

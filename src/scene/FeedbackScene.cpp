@@ -24,6 +24,9 @@ using engine::ui::TextLabel;
 constexpr float kBadgeWidth = 300, kBadgeHeight = 40, kBadgeFromTop = -186;
 constexpr float kHintAbovePanel = 300;
 constexpr float kCaptionFromTop = -104;  // where the minecart and conveyor show their stars
+// 11 pixels on the narrowest window played (0.444 pixels a unit); a little wider than its button, into the
+// gap, so that the lines are shortened rather than small.
+constexpr float kCaptionFontSize = 25, kCaptionWidth = 136;
 constexpr Color kCaptionColor{0.92f, 0.9f, 0.82f, 1};
 
 TextLabel& AddLabel(GameObject& object, engine::ui::RectLayout rect, const char* text, float fontSize,
@@ -41,8 +44,8 @@ TextLabel* Caption(engine::Scene& scene, const panel_scene::Objects& panel, Upgr
     if (button == nullptr) return nullptr;
     auto& object = scene.CreateGameObject("Caption", &button->transform());
     // Room for the longest line, so that changing it allocates nothing.
-    auto& label = AddLabel(object, {{0.5f, 1}, {0, kCaptionFromTop}, {130, 24}}, "                        ",
-                           19, kCaptionColor);
+    auto& label = AddLabel(object, {{0.5f, 1}, {0, kCaptionFromTop}, {kCaptionWidth, 30}},
+                           "                        ", kCaptionFontSize, kCaptionColor);
     label.SetText("");
     return &label;
 }

@@ -1,9 +1,12 @@
 #include "scene/PanelCaptions.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "economy/BalanceInspector.h"
 #include "economy/LabelText.h"
+#include "economy/NumberFormatter.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/time/Time.h"
 #include "miners/MinersController.h"
@@ -22,22 +25,35 @@ void PanelCaptions::Refresh() {
     const LevelBalanceManager& progress = LevelBalanceManager::Instance();
     char line[48];
     if (hire != nullptr && BalanceInspector::HasInstance()) {
-        std::snprintf(line, sizeof line, "%d/%d miners", progress.CurrentMinersCount(),
+        std::snprintf(line, sizeof line, "%d/%d hired", progress.CurrentMinersCount(),
                       BalanceInspector::Instance().maxMinersCount);
         hire->SetText(line);
     }
     if (merge != nullptr && MinersController::HasInstance()) {
         const bool top =
             progress.CurrentMergeLevel() >= UpgradeLimits::Current().TopLevel(UpgradeButtonType::MERGE);
-        merge->SetText(top                                       ? "all merged"
-                       : MinersController::Instance().CanMerge() ? "2 alike \u2192 1"
-                                                                 : "needs 2 alike");
+        merge->SetText(top                                       ? "maxed"
+                       : MinersController::Instance().CanMerge() ? "2 alike\u21921"
+                                                                 : "need a pair");
     }
     if (income != nullptr) {
         LabelBuffer buffer;
-        std::string_view pay = WriteIncome(buffer, LevelBalanceManager::IncomeValue());
-        pay.remove_prefix(1);  // the "+"
-        std::snprintf(line, sizeof line, "%.*s a piece", static_cast<int>(pay.size()), pay.data());
-        income->SetText(line);
+        income->SetText(IncomeLine(buffer, LevelBalanceManager::IncomeValue()));
     }
+}
+
+std::string_view PanelCaptions::IncomeLine(LabelBuffer& buffer, float pay) {
+    int length = 0;
+    if (pay < 1000) {
+        LabelBuffer written;
+        std::string_view plain = WriteIncome(written, pay);
+        plain.remove_prefix(1);  // the "+"
+        length = std::snprintf(buffer.data(), buffer.size(), "%.*s each", static_cast<int>(plain.size()),
+                               plain.data());
+    } else {
+        const std::string shortened = NumberFormatter::ToKMB(pay);  // a few characters: no allocation
+        length = std::snprintf(buffer.data(), buffer.size(), "%s$ each", shortened.c_str());
+    }
+    return {buffer.data(),
+            static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1))};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+
+#include "economy/LabelText.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/TextLabel.h"
 
@@ -13,6 +16,10 @@ class PanelCaptions : public engine::Component {
     engine::ui::TextLabel* merge = nullptr;
     engine::ui::TextLabel* income = nullptr;
     float interval = 0.25f;
+
+    // What a piece pays, as the income caption says it: "1.5$ each", "598$ each", "12K$ each" (short, so
+    // that it reads at 11 pixels on the narrowest phone without spilling over its button).
+    static std::string_view IncomeLine(LabelBuffer& buffer, float pay);
 
   protected:
     void Start() override { Refresh(); }

@@ -23,9 +23,10 @@ using engine::ui::Image;
 using engine::ui::RectLayout;
 using engine::ui::TextLabel;
 
-// Design units of the 720 x 1280 canvas.
+// Design units of the 720 x 1280 canvas. On the narrowest window played (320 wide, 0.444 pixels a unit) a
+// button is 55 pixels wide with 9 between two, and no text is under 11 pixels (25 units).
 constexpr float kPanelHeight = 250;
-constexpr float kButtonWidth = 134, kButtonHeight = 226, kButtonStep = 144;
+constexpr float kButtonWidth = 124, kButtonHeight = 226, kButtonStep = 144;
 
 constexpr Color kPanelColor{0.07f, 0.06f, 0.05f, 1};  // opaque: a dimmed tile shows the panel, not the mine
 constexpr Color kPriceColor{0.05f, 0.04f, 0.03f, 0.85f};

@@ -16,8 +16,10 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::ui::Image;
 
-constexpr float kButtonSize = 64;  // design units of the 720 x 1280 canvas
-constexpr Vector2 kFromCorner{-48, -52};
+// Design units of the 720 x 1280 canvas: 100 is 44 pixels on the narrowest window played (320 wide), the
+// least a finger hits surely.
+constexpr float kButtonSize = 100;
+constexpr Vector2 kFromCorner{-62, -62};
 constexpr Color kBacking{0, 0, 0, 0.35f};
 constexpr Color kSpeaker{0.92f, 0.9f, 0.85f, 1};
 
@@ -53,16 +55,16 @@ Objects Build(engine::Scene& scene, engine::audio::Mixer* mixer) {
     pressable.rect = rect;
 
     // A speaker drawn in boxes: the body and the cone, then waves or a cross.
-    Box(scene, button, {-14, 0}, {10, 16}, kSpeaker);
-    Box(scene, button, {-5, 0}, {8, 30}, kSpeaker);
+    Box(scene, button, {-20, 0}, {14, 22}, kSpeaker);
+    Box(scene, button, {-7, 0}, {11, 42}, kSpeaker);
     auto& waves = scene.CreateGameObject("SoundOn", &button.transform());
-    Box(scene, waves, {8, 0}, {4, 14}, kSpeaker);
-    Box(scene, waves, {17, 0}, {4, 26}, kSpeaker);
+    Box(scene, waves, {11, 0}, {6, 20}, kSpeaker);
+    Box(scene, waves, {24, 0}, {6, 36}, kSpeaker);
     auto& cross = scene.CreateGameObject("Muted", &button.transform());
     auto& mark = cross.AddComponent<engine::ui::TextLabel>();
-    mark.rect = {{0.5f, 0.5f}, {14, 0}, {30, 40}};
+    mark.rect = {{0.5f, 0.5f}, {20, 0}, {42, 56}};
     mark.SetText("\u00D7");
-    mark.fontSize = 40;
+    mark.fontSize = 56;
     mark.color = {1, 0.45f, 0.35f, 1};
 
     auto& player = scene.CreateGameObject("SoundPlayer").AddComponent<SoundPlayer>();
@@ -75,6 +77,10 @@ Objects Build(engine::Scene& scene, engine::audio::Mixer* mixer) {
     player.UseSettings(std::move(settings), GameSettings::DefaultPath());
     player.Attach(mixer, mixer != nullptr ? AddGameSounds(*mixer) : GameSoundClips{});
     pressable.onClick.AddListener([&player] { player.ToggleMute(); });
+#ifdef __EMSCRIPTEN__
+    // On the page the sound switch is in the settings panel with the save's Export and Import (web/page).
+    button.SetActive(false);
+#endif
     return objects;
 }
 

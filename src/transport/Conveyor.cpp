@@ -69,8 +69,12 @@ void Conveyor::AddDroppedResource(Resource* item) {
     ShowSize();
 }
 
+// The pieces on the pile, as the red frame round the conveyor's button and the stack's limit count them
+// (not their sizes, which fill the buckets).
 void Conveyor::ShowSize() {
-    if (capacityText != nullptr) capacityText->SetText(WriteCount(capacityBuffer_, size));
+    if (capacityText != nullptr) {
+        capacityText->SetText(WriteCount(capacityBuffer_, static_cast<int>(droppedResources.size())));
+    }
 }
 
 void Conveyor::ShowLoad() {
@@ -325,12 +329,12 @@ void Conveyor::LoadTop() {
     piece->LoadIntoBucket();
     loadBucket->LoadResource(piece);
     size -= piece->size;
-    ShowSize();
     ShowLoad();
     deskTextResetTime = 0;
     startResPosition = piece->transform().localPosition();
     endResPosition = loadBucket->GetStackPosition();
     droppedResources.pop_back();
+    ShowSize();
 }
 
 void Conveyor::PoseLoad(float share) {

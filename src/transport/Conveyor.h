@@ -27,7 +27,7 @@ class Conveyor : public Singleton<Conveyor>, public ConveyorState, private Conve
     static constexpr float kRailStep = 0.75f;
     // Scene-configured.
     float distanceBetweenBuckets = 1;
-    engine::ui::TextLabel* capacityText = nullptr;  // total size waiting in the stack
+    engine::ui::TextLabel* capacityText = nullptr;  // how many pieces wait in the stack
     engine::ui::TextLabel* deskText = nullptr;      // loading count of the bucket being filled
     float bucketsMoveSpeed = 1;
     // The loop's corners. They share the buckets' parent space, so they move with positionsParent.

@@ -90,7 +90,14 @@ await check("a touch on the screen boosts the miners, once per touch", async () 
   return null;
 });
 
-await check("the sound starts with the first touch; the speaker button mutes it, and a reload keeps the mute", async () => {
+// The page's sound switch, in the settings behind the gear.
+async function switchSound() {
+  await page.tap("#gear");
+  await page.tap("#sound");
+  await page.tap("#settings-close");
+}
+
+await check("the sound starts with the first touch; the settings' sound switch mutes it, and a reload keeps the mute", async () => {
   const audio = () => page.evaluate(() => {
     const a = Module.digdeepAudio;
     return a ? { state: a.context.state, pulled: a.pulled, heard: a.heard } : null;
@@ -109,10 +116,7 @@ await check("the sound starts with the first touch; the speaker button mutes it,
     return null;
   };
   if (!(await tapUntilHeard())) return `nothing was heard after touches (${JSON.stringify(await audio())})`;
-  const b = s.speaker;
-  if (!b) return "no speaker button";
-  const p = await cssPoint(s, b.x + b.w / 2, b.y + b.h / 2);
-  await tapAt(p.x, p.y);
+  await switchSound();
   await until("the mute", async () => (await state()).muted);
   await sleep(300);  // what was pulled before the mute has played out
   const before = await audio();
@@ -126,9 +130,7 @@ await check("the sound starts with the first touch; the speaker button mutes it,
   const settings = Object.entries(await storedFiles()).find(([name]) => name.endsWith("/SaveData/Settings.txt"));
   if (!settings || !/^sound=off$/m.test(Buffer.from(settings[1].bytes).toString())) return "the mute is not in the stored settings";
   if (!(await openGame()).muted) return "the reload forgot the mute";
-  const t = await state();
-  const q = await cssPoint(t, t.speaker.x + t.speaker.w / 2, t.speaker.y + t.speaker.h / 2);
-  await tapAt(q.x, q.y);  // sound on again for what follows
+  await switchSound();  // sound on again for what follows
   await until("the sound back on", async () => !(await state()).muted);
   return null;
 });
@@ -232,7 +234,9 @@ await check("a reload restores the game", async () => {
 await awayChecks({ check, game, out: options.out });
 
 await check("an export is byte for byte the stored save, and the native game loads it", async () => {
+  await page.tap("#gear");  // the export is in the settings
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export")]);
+  await page.tap("#settings-close");
   const file = path.join(work, "exported.comp3");
   await download.saveAs(file);
   const exported = readFileSync(file);
@@ -296,9 +300,10 @@ await check("an unreadable stored save is kept aside and the on-screen line says
   return null;
 });
 
+// A phone on its side shows the turn screen instead (phone.mjs); a tablet's landscape is tall enough to play.
 await check("the canvas follows the rotation to landscape at the device's pixels", async () => {
-  await page.setViewportSize({ width: 844, height: 390 });
-  const s = await until("the resize", async () => { const t = await state(); return t.width === 2532 && t.height === 1170 && t; });
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const s = await until("the resize", async () => { const t = await state(); return t.width === 3072 && t.height === 2304 && t; });
   await sleep(1500);
   await page.screenshot({ path: path.join(options.out, "landscape.png") });
   await page.setViewportSize({ width: 390, height: 844 });
