@@ -120,6 +120,13 @@ double LogDouble(double x) {
     return (e * kLn2High + logM) + e * kLn2Low;
 }
 
+// The float nearest a double result, infinity past the largest float (a cast there is undefined).
+float ToFloat(double d) {
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        return static_cast<float>(std::copysign(HUGE_VAL, d));
+    return static_cast<float>(d);
+}
+
 bool IsOddInteger(float y) {
     return std::fabs(y) < 16777216.0f && std::fmod(y, 2.0f) != 0.0f && std::floor(y) == y;
 }
@@ -184,7 +191,7 @@ float Exp(float x) {
     if (std::isnan(x)) return x;
     if (x > 89.0f) return std::numeric_limits<float>::infinity();
     if (x < -104.0f) return 0.0f;
-    return static_cast<float>(ExpDouble(x));
+    return ToFloat(ExpDouble(x));
 }
 
 float Log(float x) {
@@ -202,12 +209,11 @@ float Pow(float x, float y) {
     if (std::signbit(x) && x != 0.0f && !std::isinf(x) && std::floor(y) != y) {
         return std::numeric_limits<float>::quiet_NaN();  // a negative number to a fraction
     }
-    float magnitude = 0.0f;
     if (std::isinf(y)) {
-        magnitude =
-            ax == 1.0f ? 1.0f : ((ax > 1.0f) == (y > 0.0f) ? std::numeric_limits<float>::infinity() : 0.0f);
-        return magnitude;
+        if (ax == 1.0f) return 1.0f;
+        return (ax > 1.0f) == (y > 0.0f) ? std::numeric_limits<float>::infinity() : 0.0f;
     }
+    float magnitude = 0.0f;
     if (ax == 0.0f || std::isinf(ax)) {
         magnitude = (ax == 0.0f) == (y < 0.0f) ? std::numeric_limits<float>::infinity() : 0.0f;
     } else {
@@ -219,7 +225,7 @@ float Pow(float x, float y) {
         } else if (power < -104.0) {
             magnitude = 0.0f;
         } else {
-            magnitude = static_cast<float>(ExpDouble(power));
+            magnitude = ToFloat(ExpDouble(power));
         }
     }
     return negative ? -magnitude : magnitude;
