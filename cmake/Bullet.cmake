@@ -27,3 +27,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_S
 add_library(Bullet::Bullet STATIC IMPORTED)
 set_target_properties(Bullet::Bullet PROPERTIES IMPORTED_LOCATION ${bullet_dir}/lib/libbullet.a)
 target_include_directories(Bullet::Bullet SYSTEM INTERFACE ${bullet_dir}/include)
+# Bullet's headers turn with inline btSin, btAcos, btPow... (btTransformUtil, btQuaternion): the engine's
+# files that include them send those calls to the same portable functions as the library does.
+target_compile_options(Bullet::Bullet INTERFACE -include ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/physics/BulletLibm.h)
+target_compile_definitions(Bullet::Bullet INTERFACE DIGDEEP_BULLET_RENAME_LIBM)
