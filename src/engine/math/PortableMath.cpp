@@ -1,5 +1,6 @@
 #include "engine/math/PortableMath.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -43,15 +44,27 @@ double CosNear(double r) {
     return 1.0 - r2 * p;
 }
 
+// floor(v), by a cast where v fits in an integer (the usual case; the same value, without a call).
+double Floor(double v) {
+    if (!(std::fabs(v) < 1.0e15)) return std::floor(v);
+    const double t = static_cast<double>(static_cast<long long>(v));
+    return t > v ? t - 1.0 : t;
+}
+
+// k mod 4 for an integral k, by integers where k fits in one (the usual case, and cheaper than fmod).
+int QuarterTurns(double k) {
+    if (std::fabs(k) < 1.0e15) return static_cast<int>(((static_cast<long long>(k) % 4) + 4) % 4);
+    return static_cast<int>((static_cast<long long>(std::fmod(k, 4.0)) + 4) % 4);
+}
+
 // sin (quadrant 0) or cos (quadrant 1) of x, by the quarter turns it holds and what is left.
 float SinOrCos(float x, int quadrant) {
     if (!std::isfinite(x)) return x - x;  // NaN
     const double d = x;
-    const double k = std::floor(d * kTwoOverPi + 0.5);
+    const double k = Floor(d * kTwoOverPi + 0.5);
     const double r = (d - k * kHalfPiHigh) - k * kHalfPiLow;
     // k is exact in double; its last two bits pick the quadrant.
-    const long long turns = static_cast<long long>(std::fmod(k, 4.0)) + quadrant;
-    switch (((turns % 4) + 4) % 4) {
+    switch ((QuarterTurns(k) + quadrant) % 4) {
         case 0:
             return static_cast<float>(SinNear(r));
         case 1:
@@ -93,13 +106,29 @@ constexpr double kLn2 = 0.69314718055994530942;
 constexpr double kLn2High = 6.93147180369123816490e-01;
 constexpr double kLn2Low = 1.90821492927058770002e-10;
 
+// 1/n!, and 1/n, for the series below: rounded once, at compile time.
+constexpr auto kInverseFactorials = [] {
+    std::array<double, 18> c{};
+    double factorial = 1.0;  // exact in double up to 22!
+    for (int n = 0; n < 18; ++n) {
+        if (n > 0) factorial *= n;
+        c[n] = 1.0 / factorial;
+    }
+    return c;
+}();
+constexpr auto kInverses = [] {
+    std::array<double, 32> c{};
+    for (int n = 1; n < 32; ++n) c[n] = 1.0 / n;
+    return c;
+}();
+
 // e^x for |x| below about 700: x = k ln 2 + r with |r| <= ln 2 / 2, the series for e^r to terms below
 // 1e-19, and the power of two put in exactly.
 double ExpDouble(double x) {
-    const double k = std::floor(x / kLn2 + 0.5);
+    const double k = Floor(x / kLn2 + 0.5);
     const double r = (x - k * kLn2High) - k * kLn2Low;
-    double p = 1.0;
-    for (int n = 17; n >= 1; --n) p = 1.0 + p * r / n;
+    double p = kInverseFactorials[17];
+    for (int n = 16; n >= 0; --n) p = p * r + kInverseFactorials[n];
     return std::ldexp(p, static_cast<int>(k));
 }
 
@@ -115,7 +144,7 @@ double LogDouble(double x) {
     const double s = (m - 1.0) / (m + 1.0);
     const double s2 = s * s;
     double p = 0.0;
-    for (int n = 25; n >= 3; n -= 2) p = 1.0 / n + s2 * p;
+    for (int n = 25; n >= 3; n -= 2) p = kInverses[n] + s2 * p;
     const double logM = 2.0 * (s + s * s2 * p);
     return (e * kLn2High + logM) + e * kLn2Low;
 }
@@ -162,10 +191,10 @@ float Atan2(float y, float x) {
 float Tan(float radians) {
     if (!std::isfinite(radians)) return radians - radians;  // NaN
     const double d = radians;
-    const double k = std::floor(d * kTwoOverPi + 0.5);
+    const double k = Floor(d * kTwoOverPi + 0.5);
     const double r = (d - k * kHalfPiHigh) - k * kHalfPiLow;
     // tan r, or -cot r an odd number of quarter turns on.
-    const bool odd = std::fmod(k, 2.0) != 0.0;
+    const bool odd = QuarterTurns(k) % 2 != 0;
     return static_cast<float>(odd ? -CosNear(r) / SinNear(r) : SinNear(r) / CosNear(r));
 }
 
