@@ -73,7 +73,7 @@ TEST_F(OfflineFastForward, TheSettledRatesGrantWhatSteppingToTheEndDoes) {
         SCOPED_TRACE(c.name);
         MineModel model = game;
         model.minerLevels = c.crew;
-        if (c.cartCapacity > 0) model.cartCapacity = c.cartCapacity;
+        if (c.cartCapacity > 0) model.cart.capacity = c.cartCapacity;
         FastForward::Mine start;
         start.firstFloorTaken = !c.freshTopLayer;
         const FastForward::Result settled = FastForward::Run(model, start, kEightHours);
@@ -98,8 +98,8 @@ TEST_F(OfflineFastForward, APieceInABrokenCellsHoleIsFartherFromTheCart) {
     scene().RunPendingStarts();
     MineModel model = ReadMineModel(scene(), LevelData{});
     model.minerLevels.clear();
-    const MineModel::Point cart{model.circuitCenter.x + std::cos(model.startAngle) * model.circuitRadius,
-                                model.circuitCenter.z + std::sin(model.startAngle) * model.circuitRadius};
+    const MinecartRules::Point at = MinecartRules::CircuitPoint(model.cart, MinecartTuning::kStartAngle);
+    const MineModel::Point cart{at.x, at.z};
     // A cell whose middle spot is in reach on the level, and out of it a layer's height away.
     const double across = std::sqrt(model.reach * model.reach - model.layerHeight * model.layerHeight);
     int cell = -1;
@@ -129,11 +129,11 @@ TEST_F(OfflineFastForward, ALoadFromMixedHeapsTakesTheKindsInTurn) {
     scene().RunPendingStarts();
     MineModel model = ReadMineModel(scene(), LevelData{});
     model.minerLevels.clear();
-    model.cartCapacity = 40;
-    const std::int64_t heap = 4 * model.cartCapacity;
+    model.cart.capacity = 40;
+    const std::int64_t heap = 4 * model.cart.capacity;
     model.piecesPerSpot = heap;  // each heap lies on its spot
-    const MineModel::Point cart{model.circuitCenter.x + std::cos(model.startAngle) * model.circuitRadius,
-                                model.circuitCenter.z + std::sin(model.startAngle) * model.circuitRadius};
+    const MinecartRules::Point at = MinecartRules::CircuitPoint(model.cart, MinecartTuning::kStartAngle);
+    const MineModel::Point cart{at.x, at.z};
     std::vector<std::size_t> near;
     for (std::size_t s = 0; s < model.spots.size() && near.size() < 2; ++s)
         if (MineModel::Distance(model.spots[s], cart) < model.reach - 0.5f) near.push_back(s);
@@ -149,7 +149,7 @@ TEST_F(OfflineFastForward, ALoadFromMixedHeapsTakesTheKindsInTurn) {
     EXPECT_GT(small, 0);
     EXPECT_NEAR(small, large, 1) << "a load of " << small << " small and " << large << " large pieces";
     EXPECT_GT(model.pieceSizes[0] * small + model.pieceSizes[2] * large,
-              model.cartCapacity - model.pieceSizes[2])
+              model.cart.capacity - model.pieceSizes[2])
         << "full";
 }
 

@@ -71,9 +71,10 @@ TEST_F(ProgressKeeper, PrintoutListsFourteenLevelsPerTable) {
     EXPECT_EQ(printout[0], minecart);
     EXPECT_TRUE(printout[1].starts_with("Conveyor pricesValue: 80 level: 1\nValue: 170 level: 2\n"))
         << printout[1];
-    EXPECT_TRUE(printout[2].starts_with("Add miner pricesValue: -2147483648 level: 1\nValue: "))
+    EXPECT_TRUE(printout[2].starts_with("Add miner pricesValue: unavailable level: 1\nValue: "))
         << printout[2];
-    EXPECT_TRUE(printout[3].starts_with("Merge pricesValue: -2147483648 level: 1\nValue: ")) << printout[3];
+    EXPECT_TRUE(printout[3].starts_with("Merge pricesValue: unavailable level: 1\nValue: ")) << printout[3];
+    EXPECT_EQ(printout[3].find("-2147483648"), std::string::npos) << printout[3];
     EXPECT_TRUE(printout[4].starts_with("Income pricesValue: 100 level: 1\n")) << printout[4];
     EXPECT_TRUE(printout[4].ends_with("Value: 1100 level: 13\nValue: 1100 level: 14\n")) << printout[4];
 }

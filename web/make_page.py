@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Writes the page around the compiled game: our HTML and manifest, the icons (drawn here), and the
-service worker with the files it keeps, each with its SHA-256, and a version taken from them.
+service worker with the files it keeps, each with its SHA-256, and a version taken from them. Every file
+that compresses is also written as NAME.br (brotli) and NAME.gz (gzip), for a server to send as it is with
+its Content-Encoding (scripts/web-serve does).
 
 Usage: make_page.py PAGE_SOURCES OUT_DIR   (OUT_DIR already holds digdeep.js, .wasm and .data)
 """
 import hashlib
 import json
 import pathlib
+import gzip
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -80,6 +84,18 @@ def draw_icon(size, maskable):
     return png(size, size, out)
 
 
+# Files that shrink when compressed (the icons are PNGs already).
+COMPRESSED = (".html", ".js", ".wasm", ".data", ".webmanifest")
+
+
+def write_compressed(path):
+    """NAME.gz and NAME.br beside NAME, both of the same bytes (a file and its copies must never differ)."""
+    gz = path.with_name(path.name + ".gz")
+    gz.write_bytes(gzip.compress(path.read_bytes(), compresslevel=9, mtime=0))
+    br = path.with_name(path.name + ".br")
+    subprocess.run(["brotli", "--force", "--quality=11", "--output=" + str(br), str(path)], check=True)
+
+
 def main():
     sources, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     shutil.copyfile(sources / "manifest.webmanifest", out / "manifest.webmanifest")
@@ -99,14 +115,19 @@ def main():
     for name in kept[1:]:
         digest.update(name.encode() + b"\0" + (out / name).read_bytes())
     version = "digdeep-" + digest.hexdigest()[:16]
-    # The page asks for its own build's files by name, so that it never runs another build's.
-    (out / "index.html").write_text(page.replace("@BUILD@", version))
+    # The page asks for its own build's files by name, so that it never runs another build's,
+    # and knows how many bytes the script, the program and the data hold, for its progress bar.
+    sizes = {name: (out / name).stat().st_size for name in ("digdeep.js", "digdeep.wasm", "digdeep.data")}
+    (out / "index.html").write_text(page.replace("@BUILD@", version).replace("@SIZES@", json.dumps(sizes)))
     # Each file's digest lets the worker refuse bytes of another build; the page's address is its HTML.
     hashes = {name: hashlib.sha256((out / name).read_bytes()).hexdigest() for name in kept}
     files = {"./": hashes["index.html"], **hashes}
     worker = worker.replace("@VERSION@", version)
     worker = worker.replace("@FILES@", json.dumps(files, indent=2))
     (out / "sw.js").write_text(worker)
+    for name in [*kept, "sw.js"]:
+        if name.endswith(COMPRESSED):
+            write_compressed(out / name)
 
 
 if __name__ == "__main__":

@@ -9,28 +9,21 @@
 #include <sstream>
 
 #include "app/Bot.h"
-#include "app/FrameCosts.h"
+#include "app/HeadlessWatch.h"
 #include "app/QuitSignals.h"
 #include "app/ResidentMemory.h"
 #include "app/Timeline.h"
 #include "app/UpgradeKinds.h"
-#include "core/EventManager.h"
-#include "core/Utilities.h"
 #include "economy/MoneyHandler.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Subscription.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "mine/CameraController.h"
-#include "mine/LevelSettings.h"
 #include "mine/MineCellsHandler.h"
 #include "mine/MineResourcesHandler.h"
 #include "miners/MinersController.h"
 #include "progress/LevelBalanceManager.h"
-#include "progress/OfflineProgress.h"
-#include "progress/StageWatch.h"
-#include "scene/AwayGate.h"
 #include "scene/GameScene.h"
+#include "scene/Session.h"
 #include "scene/StateHash.h"
 #include "transport/Conveyor.h"
 #include "transport/Minecart.h"
@@ -40,37 +33,52 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr long long kFramesPerMinute = 3600;
 
-// The layers the depth has come down since the mine was fresh.
-int FloorsTaken(const LevelData& record) {
-    return static_cast<int>(
-        std::lround((LevelSettings::startCellsY - record.currentY) / Utilities::HexOffsetY()));
+// What the game is at quit, after the quit's save.
+void ReadGameAtQuit(const Session& session, long long withheldAtStart, HeadlessReport& report) {
+    const GameSceneObjects& objects = session.objects();
+    const LevelData& record = session.record();
+    report.frames = session.scene().time().frameCount();
+    report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
+    report.money = objects.wallet->currentMoney;
+    report.depth = record.currentY;
+    report.floorsTaken = FloorsTaken(record);
+    report.cellsWaiting = static_cast<long long>(objects.mine.cells->WaitingCount());
+    report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
+    report.mergeLevel = record.mergeLevel;
+    report.incomeLevel = record.incomeLevel;
+    report.addMinerLevel = record.addMinerLevel;
+    report.trolleyLevel = record.trolleyLevel;
+    report.conveyorLevel = record.conveyorLevel;
+    report.minersCount = objects.roster->CrewSize();
+    report.saved = session.lastSaveSucceeded();
+    for (const MinerData& miner : objects.roster->GetMinersToSave())
+        report.minerLevels.push_back(miner.level);
+    report.cellsBroken = objects.roster->cellsBroken;
+    report.hits = objects.roster->hits;
+    report.piecesThrown = objects.mine.resources->thrownCount;
+    report.piecesCollected = objects.transport.minecart->collectedCount;
+    report.piecesStacked = objects.conveyor->stackedCount;
+    report.piecesPaid = objects.conveyor->paidCount;
+    report.income = objects.conveyor->paidIncome;
+    report.incomeWithheld = objects.wallet->withheldAtCap - withheldAtStart;
+    report.cameraHeight = CameraController::Instance().Y();
+    report.floorCells = objects.mine.cells->RemainingCells();
+    report.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
+    // The quit's save has just collected them into the record.
+    report.savedLoose = static_cast<long long>(record.dropedResources.size());
+    report.savedStack = static_cast<long long>(record.stackResources.size());
 }
 
-// Levels bought, heard on OnLevelUpgrade whoever bought them. Channels keep their listeners for good, so the
-// listener holds this by shared pointer and stops reading the clock when the run is over.
-struct PurchaseMinutes {
-    const engine::Time* clock = nullptr;
-    std::array<std::vector<double>, 5> minutes;
-};
-
-Timeline::Row RowOf(int minute, const GameSceneObjects& objects, long long incomePerMinute) {
-    const LevelData& record = *objects.progress->currentLevelData;
-    Timeline::Row row;
-    row.minute = minute;
-    row.money = objects.wallet->currentMoney;
-    row.incomePerMinute = incomePerMinute;
-    row.depth = record.currentY;
-    row.floors = FloorsTaken(record);
-    row.miners = objects.roster->CrewSize();
-    row.levels = UpgradeLevels(record);
-    row.loose = static_cast<long long>(objects.mine.resources->resources.size());
-    row.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
-    row.slowest = StageWatch::Name(objects.panel.stageWatch->stage());
-    return row;
+// What the bot did.
+void ReadBot(const Bot& bot, HeadlessReport& report) {
+    report.botPlayed = true;
+    report.botTaps = bot.taps();
+    report.botPurchases = bot.purchases();
+    report.botPaid = bot.paid();
 }
 }  // namespace
 
-HeadlessReport RunHeadless(const Options& options) {
+HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
     const auto wallStart = std::chrono::steady_clock::now();
     HeadlessReport report;
     QuitSignals::Install();
@@ -81,47 +89,31 @@ HeadlessReport RunHeadless(const Options& options) {
         if (!timeline->Open(options.timeline, report.timelineError)) return report;
     }
     report.ran = true;
-    double residentSampled = -1;  // the most of the minutes' samples
+    double mostResident = -1;
     {
-        engine::Scene scene(options.seed);
-        GameSceneObjects objects = BuildGameScene(scene);
-        AwayGate awayGate(away_panel_scene::Build(scene));
-        // Start-up ends with the start steps (the first miner, the first prices), also for a run of no
-        // frames.
-        scene.RunPendingStarts();
-        report.away = OfflineProgress::LastAway();
-        report.grant = OfflineProgress::LastGrant();
+        setup.seed = options.seed;
+        Session session(setup);
+        const auto entered = session.Enter();  // the bot and the report read this game
+        report.away = session.away();
+        report.grant = session.grant();
         // No one here to press the panel's button: a grant is taken before the first frame.
         if (report.grant) {
-            awayGate.Show(*report.grant);
-            awayGate.Take();
+            session.awayGate().Show(*report.grant);
+            session.awayGate().Take();
         }
-        report.moneyAtStart = objects.wallet->currentMoney;
-        const long long withheldAtStart = objects.wallet->withheldAtCap;
-
-        auto purchases = std::make_shared<PurchaseMinutes>();
-        purchases->clock = &scene.time();
-        const engine::Subscription purchaseLog =
-            EventManager::OnLevelUpgrade.Subscribe([purchases](UpgradeButtonType type) {
-                const auto kind = static_cast<std::size_t>(type);
-                if (purchases->clock == nullptr || kind >= purchases->minutes.size()) return;
-                purchases->minutes[kind].push_back(purchases->clock->time() / 60.0);
-            });
-
+        report.moneyAtStart = session.objects().wallet->currentMoney;
+        const long long withheldAtStart = session.objects().wallet->withheldAtCap;
+        HeadlessWatch watch(session, options.report, timeline ? &*timeline : nullptr);
         std::optional<Bot> bot;
         if (options.bot) {
             Bot::Strategy strategy = Bot::Strategy::Cheapest;
             Bot::StrategyNamed(options.botStrategy, strategy);  // the command line allowed only known names
-            bot.emplace(scene, kFixedStep, strategy);
+            bot.emplace(session.scene(), kFixedStep, strategy);
         }
-        long long incomeBefore = objects.conveyor->paidIncome;
-        if (timeline) timeline->Add(RowOf(0, objects, 0));
+        std::optional<PieceAudit> audit;
+        if (options.check) audit.emplace(session.scene());
 
         const auto frames = static_cast<long long>(std::llround(options.seconds * 60.0));
-        std::optional<PieceAudit> audit;
-        if (options.check) audit.emplace(scene);
-        FrameCosts costs;
-        engine::PhysicsWorld& physics = scene.physics();
         for (long long i = 0; i < frames; ++i) {
             if (const int signal = QuitSignals::Received(); signal != 0) {
                 report.stoppedBy = QuitSignals::Name(signal);
@@ -134,86 +126,26 @@ HeadlessReport RunHeadless(const Options& options) {
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
             const auto stepStart = std::chrono::steady_clock::now();
-            awayGate.Frame(scene, kFixedStep);
-            const auto stepCost = std::chrono::steady_clock::now() - stepStart;
-            if (costs.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(stepCost).count())) {
-                const engine::PhysicsWorld::Counts bodies = physics.counts();
-                report.worstFrame = scene.time().frameCount();
-                report.worstSimulated = bodies.simulated;
-                report.worstMoving = bodies.moving;
-                report.worstColliders = bodies.colliders;
-            }
+            session.Frame(session.input(), kFixedStep);
+            watch.AfterFrame(std::chrono::steady_clock::now() - stepStart, report);
             if (audit && !audit->Check()) break;
-            const long long frame = scene.time().frameCount();
-            if (options.report && frame % kFramesPerMinute == 0) {
-                const auto minute = static_cast<int>(frame / kFramesPerMinute);
-                report.lastMinute = minute;
-                report.residentLastMinute = ResidentMemory::NowMiB();
-                residentSampled = std::max(residentSampled, report.residentLastMinute);
-                if (minute == 1) report.residentMinuteOne = report.residentLastMinute;
-                if (minute == 10) report.residentMinuteTen = report.residentLastMinute;
-            }
-            if (timeline && frame % kFramesPerMinute == 0) {
-                const long long income = objects.conveyor->paidIncome;
-                timeline->Add(
-                    RowOf(static_cast<int>(frame / kFramesPerMinute), objects, income - incomeBefore));
-                incomeBefore = income;
-            }
         }
-        report.stateHash = StateHash::Of(scene, objects);  // before the quit's save gathers the pieces
-        scene.SendApplicationQuit();
-        report.frameMeanMicros = costs.meanNanoseconds() / 1000.0;
-        report.frameP99Micros = static_cast<double>(costs.PercentileNanoseconds(99)) / 1000.0;
-        report.frameWorstMicros = static_cast<double>(costs.worstNanoseconds()) / 1000.0;
-        purchases->clock = nullptr;
-        report.purchaseMinutes = purchases->minutes;
+        report.stateHash =
+            StateHash::Of(session.scene(), session.objects());  // before the quit's save gathers the pieces
+        session.Quit();
+        watch.End(report);
+        mostResident = watch.mostResident();
         if (audit) {
             report.checked = true;
             report.checkFailure = audit->failure();
         }
-        if (bot) {
-            report.botPlayed = true;
-            report.botTaps = bot->taps();
-            report.botPurchases = bot->purchases();
-            report.botPaid = bot->paid();
-        }
-
-        const LevelData& record = *objects.progress->currentLevelData;
-        report.frames = scene.time().frameCount();
-        report.simulatedSeconds = static_cast<double>(report.frames) * kFixedStep;
-        report.money = objects.wallet->currentMoney;
-        report.depth = record.currentY;
-        report.floorsTaken = FloorsTaken(record);
-        report.cellsWaiting = static_cast<long long>(objects.mine.cells->WaitingCount());
-        report.loosePieces = static_cast<long long>(objects.mine.resources->resources.size());
-        report.mergeLevel = record.mergeLevel;
-        report.incomeLevel = record.incomeLevel;
-        report.addMinerLevel = record.addMinerLevel;
-        report.trolleyLevel = record.trolleyLevel;
-        report.conveyorLevel = record.conveyorLevel;
-        report.minersCount = objects.roster->CrewSize();
-        report.saved = objects.progress->LastSaveSucceeded();
-        for (const MinerData& miner : objects.roster->GetMinersToSave())
-            report.minerLevels.push_back(miner.level);
-        report.cellsBroken = objects.roster->cellsBroken;
-        report.hits = objects.roster->hits;
-        report.piecesThrown = objects.mine.resources->thrownCount;
-        report.piecesCollected = objects.transport.minecart->collectedCount;
-        report.piecesStacked = objects.conveyor->stackedCount;
-        report.piecesPaid = objects.conveyor->paidCount;
-        report.income = objects.conveyor->paidIncome;
-        report.incomeWithheld = objects.wallet->withheldAtCap - withheldAtStart;
-        report.cameraHeight = CameraController::Instance().Y();
-        report.floorCells = objects.mine.cells->RemainingCells();
-        report.stack = static_cast<long long>(objects.conveyor->droppedResources.size());
-        // The quit's save has just collected them into the record.
-        report.savedLoose = static_cast<long long>(record.dropedResources.size());
-        report.savedStack = static_cast<long long>(record.stackResources.size());
+        if (bot) ReadBot(*bot, report);
+        ReadGameAtQuit(session, withheldAtStart, report);
     }
     if (timeline) timeline->Write(report.timelineError);
     // The system's peak and the samples are counted apart and can disagree by a little: the peak is the
     // most of them all, never lower than a sample it sits beside.
-    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), residentSampled});
+    report.residentPeak = std::max({ResidentMemory::PeakMiB(), ResidentMemory::NowMiB(), mostResident});
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "scene/Session.h"
 
 // Runs the game without a window: fixed 1/60 s steps from a fixed seed, so every run is reproducible.
 struct HeadlessReport {
@@ -69,4 +70,6 @@ struct HeadlessReport {
     std::string ToText() const;
 };
 
-HeadlessReport RunHeadless(const Options& options);
+// `setup` says how the game is built beyond the options (the save clock, a claim of a time away); the seed
+// is the options'.
+HeadlessReport RunHeadless(const Options& options, SessionSetup setup = {});

@@ -19,6 +19,7 @@
 #include "economy/SaveTimeFile.h"
 #include "economy/TapHandler.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/audio/Mixer.h"
@@ -36,10 +37,9 @@
 #include "render/Renderer.h"
 #include "render/WebWindow.h"
 #include "render/Window.h"
-#include "scene/AwayGate.h"
 #include "scene/AwayPanelScene.h"
-#include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
+#include "scene/Session.h"
 #include "scene/SoundPlayer.h"
 #include "scene/SoundScene.h"
 
@@ -64,14 +64,10 @@ double WallSeconds() {
 struct WebGame {
     std::unique_ptr<render::Window> window;
     std::unique_ptr<render::Renderer> renderer;
-    std::unique_ptr<engine::audio::Mixer> mixer;  // outlives the scene and the output
-    std::unique_ptr<engine::Scene> scene;
-    GameSceneObjects objects;
-    sound_scene::Objects sound;
-    AwayGate awayGate;                           // and the panel it shows
-    std::unique_ptr<render::AudioOutput> audio;  // null: silent (no Web Audio), the speaker still kept
-    std::optional<Autosave> autosave;            // of the game built last
-    TapHandler* tap = nullptr;
+    std::unique_ptr<engine::audio::Mixer> mixer;  // outlives the game and the output
+    std::unique_ptr<Session> session;             // the game built last, with its autosave
+    std::unique_ptr<render::AudioOutput> audio;   // null: silent (no Web Audio), the speaker still kept
+    engine::Input input;                          // the page's pointer and keys for the next frame
     render::FramePacer pacer;
     bool paused = false;
     bool pageHidden = false;  // a hidden page's frames (a browser may still send some) leave the game paused
@@ -86,37 +82,34 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
-// Builds the game from the save, as the page's start does: a claim of a time away set beforehand is granted
-// by the progress keeper's start-up and shown in the panel, and the world waits for its button. A game
-// already built is let go first, saving nothing (the save it was paused with stands), and its sound with
-// it: the mixer takes its clips only before an output pulls.
-void BuildGame(WebGame& game) {
-    game.autosave.reset();
+// Builds the game from the save, as the page's start does: the time away of `claim` (or, at the page's
+// start, the time since the last save) is granted by the progress keeper's start-up and shown in the panel,
+// and the world waits for its button. A game already built is let go first, saving nothing (the save it
+// was paused with stands), and its sound with it: the mixer takes its clips only before an output pulls.
+void BuildGame(WebGame& game, std::optional<OfflineProgress::Claim> claim) {
     game.audio.reset();
-    game.objects = {};
-    game.sound = {};
-    game.awayGate = {};
-    game.tap = nullptr;
-    game.scene.reset();  // before the next: a single instance must not find the old one's
+    game.session.reset();
     game.mixer.reset();
     game.pacer = {};
-    game.scene = std::make_unique<engine::Scene>(kSeed);
-    engine::Scene& scene = *game.scene;
     engine::Screen::SetSize(game.window->drawableWidth(), game.window->drawableHeight());
-    game.objects = BuildGameScene(scene);
     game.mixer = std::make_unique<engine::audio::Mixer>(render::AudioOutput::kSampleRate);
-    game.sound = sound_scene::Build(scene, game.mixer.get());  // its clips are made before a pull
-    feedback_scene::Build(scene, game.objects);
-    game.awayGate = AwayGate(away_panel_scene::Build(scene));  // the panel over everything else
-    scene.RunPendingStarts();
-    if (const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant()) game.awayGate.Show(*grant);
+    SessionSetup setup;
+    setup.seed = kSeed;
+    // Saves record their time beside the save, in the store with it.
+    setup.recordSaveTimes = true;
+    setup.claimTimeSinceLastSave = !claim;
+    setup.claim = claim;
+    setup.presentation = true;
+    setup.mixer = game.mixer.get();
+    game.session = std::make_unique<Session>(setup);
+    Session& session = *game.session;
+    if (const std::optional<OfflineGrant>& grant = session.grant()) session.awayGate().Show(*grant);
     std::string error;
     game.audio = render::AudioOutput::Open(*game.mixer, error);
     if (game.audio == nullptr) std::fprintf(stderr, "digdeep: playing without sound: %s\n", error.c_str());
-    game.tap = scene.FindObjectOfType<TapHandler>();
     // A page may be gone without a pagehide (a crashed tab, a killed browser): the store holds the game
     // of at most one interval ago.
-    game.autosave.emplace(*game.objects.progress, WallSeconds());
+    session.StartAutosave(WallSeconds());
 }
 
 void Pause(bool paused) {
@@ -125,7 +118,7 @@ void Pause(bool paused) {
     if (paused == game.paused && !paused) return;
     game.paused = paused;
     // Saves on pausing, as minimising does in the window; the save's flush hands it to the store.
-    game.scene->SendApplicationPause(paused);
+    game.session->Pause(paused);
 }
 
 // The page is shown again after it was hidden or closed: the game was stopped meanwhile, and the time
@@ -134,15 +127,19 @@ void Pause(bool paused) {
 void Resume() {
     WebGame& game = *g_game;
     if (game.stopped || !game.paused) return;
-    const OfflineProgress::Claim claim =
-        OfflineProgress::ClaimFromTimeFile(SaveTimeFile::DefaultPath(), SaveTimeFile::Now());
-    if (!game.objects.progress->JudgeTimeAway(claim.recorded, claim.now)) {
+    bool grants = false;
+    OfflineProgress::Claim claim;
+    {
+        const auto entered = game.session->Enter();
+        claim = OfflineProgress::ClaimFromTimeFile(SaveTimeFile::DefaultPath(), SaveTimeFile::Now());
+        grants = game.session->objects().progress->JudgeTimeAway(claim.recorded, claim.now);
+    }
+    if (!grants) {
         Pause(false);
         return;
     }
-    OfflineProgress::SetClaim(claim);
     game.paused = false;
-    BuildGame(game);
+    BuildGame(game, claim);
 }
 
 void OnPageLifecycle(const render::WindowEvents& events) {
@@ -163,26 +160,27 @@ void Frame() {
     WebGame& game = *g_game;
     if (game.stopped || game.pageHidden) return;
     if (game.paused) Resume();  // back from the page being closed (the back-forward cache)
-    engine::Scene& scene = *game.scene;
-    game.window->PollEvents(scene.input());
+    Session& session = *game.session;
+    game.window->PollEvents(game.input);
     const int width = game.window->drawableWidth(), height = game.window->drawableHeight();
     engine::Screen::SetSize(width, height);
-    if (scene.input().GetPointerUp()) ++game.taps;
+    if (game.input.GetPointerUp()) ++game.taps;
 
     const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
     const double start = emscripten_get_now();
     const float step = game.pacer.BeginFrame(fps);
     // The frame's updates and physics, none while the grant of a time away shows.
-    game.awayGate.Frame(scene, game.fixedStep ? kFixedStep : step);
+    session.Frame(game.input, game.fixedStep ? kFixedStep : step);
+    game.input.EndFrame();
     const double stepped = emscripten_get_now();
-    if (game.autosaveOn && game.autosave->Tick(stepped / 1000.0)) {
+    if (game.autosaveOn && session.TickAutosave(stepped / 1000.0)) {
         const double saved = emscripten_get_now() - stepped;
         game.times.autosaves++;
         game.times.autosaveMs += saved;
         game.times.worstAutosaveMs = std::max(game.times.worstAutosaveMs, saved);
     }
     const double autosaved = emscripten_get_now();
-    game.renderer->Draw(scene, width, height);
+    game.renderer->Draw(session.scene(), width, height);
     const double drawn = emscripten_get_now();
     game.times.frames++;
     game.times.stepMs += stepped - start;
@@ -208,9 +206,9 @@ void AppendQuoted(std::string& out, const std::string& text) {
 
 // The panel of a time away while it shows (its button in screen pixels from the bottom-left, the grant it
 // shows), else null.
-void AppendAwayPanel(std::string& out, const away_panel_scene::Objects& panel,
-                     const engine::ui::Canvas& canvas) {
-    const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant();
+void AppendAwayPanel(std::string& out, const Session& session, const engine::ui::Canvas& canvas) {
+    const away_panel_scene::Objects& panel = session.awayGate().panel();
+    const std::optional<OfflineGrant>& grant = session.grant();
     const auto rect = panel.Showing() && grant ? panel.takeButton->ScreenRect(canvas) : std::nullopt;
     if (!rect) {
         out += "null";
@@ -240,15 +238,18 @@ extern "C" {
 // away while it shows, and frame times.
 EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     WebGame& game = *g_game;
+    Session& session = *game.session;
+    const auto entered = session.Enter();
+    const GameSceneObjects& objects = session.objects();
     std::string& out = game.text;
     out.clear();
     char number[160];
     std::snprintf(number, sizeof number, "{\"frames\":%lld,\"money\":%d,\"taps\":%lld,\"miners\":%zu,",
-                  game.scene->time().frameCount(), MoneyHandler::CurrentMoney(), game.taps,
-                  game.objects.roster != nullptr ? game.objects.roster->miners.size() : 0);
+                  session.scene().time().frameCount(), MoneyHandler::CurrentMoney(), game.taps,
+                  objects.roster != nullptr ? objects.roster->miners.size() : 0);
     out += number;
     out += "\"levels\":{";
-    if (const LevelData* record = game.objects.progress->currentLevelData) {
+    if (const LevelData* record = objects.progress->currentLevelData) {
         const std::array<int, 5> levels = UpgradeLevels(*record);
         for (std::size_t i = 0; i < levels.size(); ++i) {
             std::snprintf(number, sizeof number, "%s\"%s\":%d", i ? "," : "", kUpgradeKindNames[i],
@@ -257,11 +258,11 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
         }
     }
     out += "},\"notice\":";
-    AppendQuoted(out, game.objects.panel.noticeLine != nullptr ? game.objects.panel.noticeLine->text() : "");
+    AppendQuoted(out, objects.panel.noticeLine != nullptr ? objects.panel.noticeLine->text() : "");
     out += ",\"buttons\":{";
     const engine::ui::Canvas canvas = engine::ui::Canvas::Current();
-    for (std::size_t i = 0; i < game.objects.panel.buttons.size(); ++i) {
-        const UpgradeButton* button = game.objects.panel.buttons[i];
+    for (std::size_t i = 0; i < objects.panel.buttons.size(); ++i) {
+        const UpgradeButton* button = objects.panel.buttons[i];
         if (button == nullptr || button->buttonObject == nullptr) continue;
         const auto rect = button->buttonObject->ScreenRect(canvas);
         if (!rect) continue;
@@ -273,8 +274,9 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
         out += button->buttonObject->interactable ? "\"enabled\":true}" : "\"enabled\":false}";
     }
     out += "},\"speaker\":";
+    const sound_scene::Objects& sound = session.sound();
     const auto* speaker =
-        game.sound.button != nullptr ? game.sound.button->GetComponent<engine::ui::Button>() : nullptr;
+        sound.button != nullptr ? sound.button->GetComponent<engine::ui::Button>() : nullptr;
     const auto speakerRect = speaker != nullptr ? speaker->ScreenRect(canvas) : std::nullopt;
     if (speakerRect) {
         std::snprintf(number, sizeof number, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
@@ -285,14 +287,14 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
         out += "null";
     }
     out += ",\"away\":";
-    AppendAwayPanel(out, game.awayGate.panel(), canvas);
+    AppendAwayPanel(out, session, canvas);
     std::snprintf(number, sizeof number, ",\"muted\":%s,\"sound\":%s",
-                  game.sound.player != nullptr && game.sound.player->muted() ? "true" : "false",
+                  sound.player != nullptr && sound.player->muted() ? "true" : "false",
                   game.audio != nullptr ? "true" : "false");
     out += number;
     std::snprintf(number, sizeof number, ",\"width\":%d,\"height\":%d,\"paused\":%s,\"boosted\":%s,",
                   engine::Screen::width(), engine::Screen::height(), game.paused ? "true" : "false",
-                  game.tap != nullptr && game.tap->IsBoost() ? "true" : "false");
+                  objects.tap != nullptr && objects.tap->IsBoost() ? "true" : "false");
     out += number;
     const FrameTimes& t = game.times;
     const double n = t.frames > 0 ? static_cast<double>(t.frames) : 1;
@@ -323,31 +325,35 @@ EMSCRIPTEN_KEEPALIVE void digdeep_use_autosave(int on) {
 
 // Writes the save now (for an export); false when it could not be written.
 EMSCRIPTEN_KEEPALIVE int digdeep_save_now() {
-    return g_game->stopped ? 0 : (g_game->objects.progress->Save() ? 1 : 0);
+    return g_game->stopped ? 0 : (g_game->session->Save() ? 1 : 0);
 }
 
-// A save file the player chose: refused with the reason when it does not read or cannot be played (the
-// game goes on as it was); otherwise it replaces the save, and the game stops until the page reloads it.
-// Empty on success.
+// A save file the player chose: refused with one plain sentence when it does not read or cannot be played
+// (the game goes on as it was; the reader's words go to the log); otherwise it replaces the save, and the
+// game stops until the page reloads it. Empty on success.
 EMSCRIPTEN_KEEPALIVE const char* digdeep_import(const std::uint8_t* bytes, int size) {
     WebGame& game = *g_game;
+    const auto entered = game.session->Enter();  // its save folder, its clock
     std::string& out = game.text;
     const std::span<const std::uint8_t> data(bytes, size > 0 ? static_cast<std::size_t>(size) : 0);
     save_codec::DecodeResult decoded = save_codec::Decode(data);
     std::string why;
     if (!decoded.save) {
-        out = "This file is not a Dig Deep save (" + decoded.error + "); your game is kept.";
+        engine::Log::Warning("The imported file was refused: " + decoded.error);
+        out = "This file is not a Dig Deep save; your game is unchanged.";
         return out.c_str();
     }
     SaveManager::MendSave(*decoded.save);
     if (!SaveManager::IsUsableSave(*decoded.save, &why)) {
-        out = "This save cannot be played (" + why + "); your game is kept.";
+        engine::Log::Warning("The imported save was refused: " + why);
+        out = "This save cannot be played; your game is unchanged.";
         return out.c_str();
     }
     std::string error;
     if (!engine::files::CreateFolders(SaveManager::GetDirectoryPath(), error) ||
         !engine::files::ReplaceAtomically(SaveManager::GetFullPath(), {data.begin(), data.end()}, error)) {
-        out = "The save could not be stored (" + error + "); your game is kept.";
+        engine::Log::Warning("The imported save could not be stored: " + error);
+        out = "The save could not be stored; your game is unchanged.";
         return out.c_str();
     }
     // The imported save was made now, as far as this page knows: the time since the page's own last save
@@ -376,11 +382,8 @@ int main() {
             error.c_str());
         return 1;
     }
-    // Saves record their time beside the save, in the store with it; the page returns after the time
-    // since the last one.
-    SaveClock::Arm(SaveTimeFile::DefaultPath());
-    OfflineProgress::ClaimTimeSinceLastSave();
-    BuildGame(game);
+    // The page returns after the time since the last save.
+    BuildGame(game, std::nullopt);
     render::SetPageLifecycleListener(&OnPageLifecycle);
     emscripten_set_main_loop(&Frame, 0, 1);  // 0: on the browser's animation frames
     return 0;

@@ -26,10 +26,9 @@
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
-#include "scene/AwayGate.h"
-#include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
 #include "scene/GameScene.h"
+#include "scene/Session.h"
 #include "scene/SoundScene.h"
 
 namespace {
@@ -60,9 +59,10 @@ bool OpenDisplay(const render::WindowOptions& windowOptions, Display& display) {
         return false;
     }
     // A window another program made larger than the drawable cap is sized back just before the driver
-    // makes the frame's buffers.
+    // makes the frame's buffers, and no other program sizes it meanwhile.
     render::Window* window = display.window.get();
-    display.renderer->BeforeDrawing([window] { window->KeepDrawableWithinCap(); });
+    display.renderer->AroundWindowSizing([window] { window->KeepDrawableWithinCap(); },
+                                         [window] { window->ReleaseDrawableSize(); });
     return true;
 }
 
@@ -87,7 +87,7 @@ std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 struct FrameReport {
     FrameCosts step;
     FrameCosts game;
-    FrameCosts autosave;  // the frames that saved: what one autosave costs
+    FrameCosts autosave;  // the frames that worked on an autosave (a step a frame): what one costs a frame
     long long worstFrame = 0;
     engine::PhysicsWorld::Counts worstBodies;
 
@@ -108,7 +108,7 @@ struct FrameReport {
             "99th percentile %.1f, worst %.1f\n",
             game.meanNanoseconds() / 1e3, static_cast<double>(game.PercentileNanoseconds(99)) / 1e3,
             static_cast<double>(game.worstNanoseconds()) / 1e3);
-        std::printf("autosaves: %lld, cost (us): mean %.1f, worst %.1f\n", autosave.count(),
+        std::printf("autosave frames: %lld, cost (us): mean %.1f, worst %.1f\n", autosave.count(),
                     autosave.meanNanoseconds() / 1e3, static_cast<double>(autosave.worstNanoseconds()) / 1e3);
     }
 };
@@ -122,9 +122,43 @@ render::WindowOptions SizedWindow(const Options& options) {
     }
     return windowOptions;
 }
+
+// A return with a grant shows it, and the world waits for its button.
+void ShowGrant(Session& session, bool report) {
+    const std::optional<OfflineGrant>& grant = session.grant();
+    if (!grant) return;
+    session.awayGate().Show(*grant);
+    if (!report) return;
+    std::printf("away panel: shown, away %lld s, money %lld, floors %d\n",
+                static_cast<long long>(grant->awaySeconds), static_cast<long long>(grant->moneyEarned),
+                grant->floorsDug);
+    std::fflush(stdout);
+}
+
+std::unique_ptr<render::AudioOutput> OpenAudio(engine::audio::Mixer& mixer) {
+    std::string audioError;
+    std::unique_ptr<render::AudioOutput> audio = render::AudioOutput::Open(mixer, audioError);
+    if (audio != nullptr)
+        engine::Log::Info(audio->description());
+    else
+        engine::Log::Warning("Playing without sound: " + audioError);
+    return audio;
+}
+
+void PrintRunReport(const Session& session, const render::Window& window, const render::Renderer& renderer,
+                    const FrameReport& frameReport, double cpuSeconds, double loopSeconds, double wall) {
+    const long long frames = session.scene().time().frameCount();
+    const render::FrameStats& last = renderer.lastFrame();
+    std::printf(
+        "frames: %lld\nwall seconds: %.2f\nframes per second: %.1f\n%s\n"
+        "last frame: %d draw calls, %zu meshes drawn, %zu culled, %zu UI quads\n",
+        frames, wall, static_cast<double>(frames) / wall, window.description().c_str(), last.drawCalls,
+        last.instances, last.culled, last.uiQuads);
+    frameReport.Print(cpuSeconds, frames, loopSeconds);
+}
 }  // namespace
 
-int RunWindowed(const Options& options) {
+int RunWindowed(const Options& options, SessionSetup setup) {
     Display display;
     if (!OpenDisplay(SizedWindow(options), display)) return kExitNoDisplay;
     render::Window& window = *display.window;
@@ -132,73 +166,65 @@ int RunWindowed(const Options& options) {
     // After the window opened, over the display library's own handlers: SIGHUP quits the same way too.
     QuitSignals::Install();
 
-    engine::audio::Mixer mixer(render::AudioOutput::kSampleRate);  // outlives the scene and the output
-    engine::Scene scene(options.seed);
+    engine::audio::Mixer mixer(render::AudioOutput::kSampleRate);  // outlives the game and the output
     engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
-    GameSceneObjects objects = BuildGameScene(scene);
-    sound_scene::Build(scene, &mixer);  // its clips are made before the output pulls
-    feedback_scene::Build(scene, objects);
-    AwayGate awayGate(away_panel_scene::Build(scene));  // the panel over everything else
-    // Start-up before the first frame: a return with a grant shows it, and the world waits for it.
-    scene.RunPendingStarts();
-    if (const std::optional<OfflineGrant>& grant = OfflineProgress::LastGrant()) {
-        awayGate.Show(*grant);
-        if (options.report) {
-            std::printf("away panel: shown, away %lld s, money %lld, floors %d\n",
-                        static_cast<long long>(grant->awaySeconds),
-                        static_cast<long long>(grant->moneyEarned), grant->floorsDug);
-            std::fflush(stdout);
-        }
-    }
-    std::string audioError;
-    const std::unique_ptr<render::AudioOutput> audio = render::AudioOutput::Open(mixer, audioError);
-    if (audio != nullptr)
-        engine::Log::Info(audio->description());
-    else
-        engine::Log::Warning("Playing without sound: " + audioError);
+    setup.seed = options.seed;
+    setup.presentation = true;
+    setup.mixer = &mixer;
+    Session session(setup);
+    const auto entered = session.Enter();
+    ShowGrant(session, options.report);
+    const std::unique_ptr<render::AudioOutput> audio = OpenAudio(mixer);
     render::FramePacer pacer;
     bool minimised = false;
     std::optional<PanelWatch> panelWatch;
-    if (options.report) panelWatch.emplace(objects);
+    if (options.report) panelWatch.emplace(session.objects());
     // Made once: the histograms never grow, whatever the length of the run.
     const auto frameReport = std::make_unique<FrameReport>();
-    engine::PhysicsWorld& physics = scene.physics();
+    engine::PhysicsWorld& physics = session.scene().physics();
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
     // On the wall clock, minimised or not (the window's game plays on): a kill or a crash loses at most
     // one interval.
-    Autosave autosave(*objects.progress, SecondsOn(wallStart));
+    // A step a frame: no frame waits on the disk's flushes.
+    session.StartAutosave(SecondsOn(wallStart), Autosave::kIntervalSeconds, Autosave::Steps::OverFrames);
+    engine::Input input;
 
     while (true) {
         // Input
-        const render::WindowEvents events = window.PollEvents(scene.input());
+        const render::WindowEvents events = window.PollEvents(input);
         if (events.pause) {
             minimised = *events.pause;
-            scene.SendApplicationPause(*events.pause);
+            session.Pause(*events.pause);
         }
         if (events.quit || QuitSignals::Received() != 0) break;
         engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
-        if (panelWatch) panelWatch->CountTap(scene.input().GetPointerUp());
+        if (panelWatch) panelWatch->CountTap(input.GetPointerUp());
 
         // Frame: updates, late updates, routines, physics; none while the grant of a time away shows.
         const int fps = FramesPerSecond();
         const float deltaTime = pacer.BeginFrame(fps);
         const auto stepStart = std::chrono::steady_clock::now();
-        if (awayGate.Frame(scene, deltaTime) == AwayGate::Outcome::Taken && options.report) {
+        if (session.Frame(input, deltaTime) == AwayGate::Outcome::Taken && options.report) {
             std::printf("away panel: taken\n");
             std::fflush(stdout);
         }
+        input.EndFrame();
         const auto saveStart = std::chrono::steady_clock::now();
-        if (autosave.Tick(SecondsOn(saveStart))) {
-            frameReport->autosave.Add(NanosecondsSince(saveStart));
+        const bool saving = session.SaveUnderWay();
+        const bool saved = session.TickAutosave(SecondsOn(saveStart));
+        if (saving || saved || session.SaveUnderWay()) frameReport->autosave.Add(NanosecondsSince(saveStart));
+        if (saved) {
             if (options.report) {
-                std::printf("autosave: %lld, money %d\n", autosave.saves(), objects.wallet->currentMoney);
+                // Once it is written: a kill from here on finds this money in the save.
+                std::printf("autosave: %lld, money %d\n", session.autosave()->saves(),
+                            session.objects().progress->LastSavedMoney());
                 std::fflush(stdout);
             }
         }
         const std::int64_t stepCost = NanosecondsSince(stepStart);
         if (frameReport->step.Add(stepCost)) {
-            frameReport->worstFrame = scene.time().frameCount();
+            frameReport->worstFrame = session.scene().time().frameCount();
             frameReport->worstBodies = physics.counts();
         }
         if (panelWatch) panelWatch->PrintIfChanged(stdout);
@@ -207,7 +233,7 @@ int RunWindowed(const Options& options) {
         const bool swapWaits = !minimised && window.PaceWithSwap(fps);
         std::int64_t prepareCost = 0;
         if (!minimised) {
-            renderer.Draw(scene, window.drawableWidth(), window.drawableHeight());
+            renderer.Draw(session.scene(), window.drawableWidth(), window.drawableHeight());
             prepareCost = renderer.lastFrame().prepareNanoseconds;
             window.Present();
         }
@@ -218,19 +244,13 @@ int RunWindowed(const Options& options) {
     const double loopSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    scene.SendApplicationQuit();
+    session.Quit();
     if (options.report) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        const render::FrameStats& last = renderer.lastFrame();
-        std::printf(
-            "frames: %lld\nwall seconds: %.2f\nframes per second: %.1f\n%s\n"
-            "last frame: %d draw calls, %zu meshes drawn, %zu culled, %zu UI quads\n",
-            scene.time().frameCount(), wall, static_cast<double>(scene.time().frameCount()) / wall,
-            window.description().c_str(), last.drawCalls, last.instances, last.culled, last.uiQuads);
-        frameReport->Print(cpuSeconds, scene.time().frameCount(), loopSeconds);
+        PrintRunReport(session, window, renderer, *frameReport, cpuSeconds, loopSeconds, wall);
     }
-    if (!objects.progress->LastSaveSucceeded()) {
+    if (!session.lastSaveSucceeded()) {
         std::fprintf(stderr, "The game could not be saved (see the log above).\n");
         return 1;
     }
@@ -248,18 +268,21 @@ int RunScreenshot(const Options& options) {
     render::Window& window = *display.window;
     render::Renderer& renderer = *display.renderer;
 
-    engine::Scene scene(options.seed);
     const int width = window.drawableWidth(), height = window.drawableHeight();
     engine::Screen::SetSize(width, height);
-    const GameSceneObjects objects = BuildGameScene(scene);
-    sound_scene::Build(scene, nullptr);  // silent: the speaker button shows as in play
-    feedback_scene::Build(scene, objects);
+    SessionSetup setup;
+    setup.seed = options.seed;
+    setup.presentation = true;  // silent: the speaker button shows as in play
+    setup.awayPanel = false;
+    setup.startNow = false;  // as the first frame's own start steps
+    Session session(setup);
+    const auto entered = session.Enter();
     engine::Input ignored;  // clicks in the window must not change the picture
     std::vector<std::uint8_t> pixels;
     for (int frame = 1; frame <= options.frames; ++frame) {
         window.PollEvents(ignored);
-        scene.Step(kFixedStep);
-        renderer.Draw(scene, width, height);
+        session.Frame(session.input(), kFixedStep);
+        renderer.Draw(session.scene(), width, height);
         if (frame == options.frames) renderer.ReadPixels(width, height, pixels);  // before the swap
         window.Present();
     }

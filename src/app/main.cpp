@@ -4,7 +4,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
-#include "economy/SaveClock.h"
 #include "economy/SaveTimeFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -47,15 +46,16 @@ int main(int argc, char** argv) {
     if (!options.screenshot.empty()) return RunScreenshot(options);
     // Saves record their time beside the save. A window returns after the time since the last save; the
     // headless game only when told how long it was away, so that its runs stay the same.
-    SaveClock::Arm(SaveTimeFile::DefaultPath());
+    SessionSetup setup;
+    setup.recordSaveTimes = true;
     if (!options.headless) {
-        OfflineProgress::ClaimTimeSinceLastSave();
+        setup.claimTimeSinceLastSave = true;
     } else if (options.away) {
         const double now = SaveTimeFile::Now();
-        OfflineProgress::SetClaim({now - *options.away, now});
+        setup.claim = OfflineProgress::Claim{now - *options.away, now};
     }
-    if (!options.headless) return RunWindowed(options);
-    HeadlessReport report = RunHeadless(options);
+    if (!options.headless) return RunWindowed(options, setup);
+    HeadlessReport report = RunHeadless(options, setup);
     if (!report.ran) {
         std::fprintf(stderr, "digdeep: cannot write the timeline %s: %s\n", options.timeline.c_str(),
                      report.timelineError.c_str());

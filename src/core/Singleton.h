@@ -2,14 +2,15 @@
 
 #include <memory>
 
-#include "engine/ClassState.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/TypeName.h"
 
 // Base of the components the game has exactly one of. `T::Instance()` finds or creates the one instance, so
-// components need not care in which order the scene creates them.
+// components need not care in which order the scene creates them. The registered instance is the current
+// game's (kept in its scene's registry): another game alive in the process has its own.
 template <class T>
 class Singleton : public engine::Component {
   public:
@@ -20,7 +21,7 @@ class Singleton : public engine::Component {
     bool _destoroyCloneObj = false;
 
     static T& Instance() {
-        if (auto live = _instance.lock()) return *live;
+        if (auto live = Registered().lock()) return *live;
         engine::Scene& scene = engine::Scene::Current();
         T* found = scene.FindObjectOfType<T>();
         if (found == nullptr) {
@@ -37,7 +38,7 @@ class Singleton : public engine::Component {
     }
 
     // True while a live instance is registered (reading Instance would not create one).
-    static bool HasInstance() { return !_instance.expired(); }
+    static bool HasInstance() { return !Registered().expired(); }
 
     virtual void InitializationSingleton() {}
     virtual void DestroySingleton() {}
@@ -46,7 +47,7 @@ class Singleton : public engine::Component {
     // Registration at creation. Classes with a creation step of their own override this and are registered
     // by the first read of Instance instead.
     void Awake() override {
-        auto registered = _instance.lock();
+        auto registered = Registered().lock();
         if (!registered) {
             Register(Self());
             if (_dontDestroyOnLoad) {
@@ -64,17 +65,18 @@ class Singleton : public engine::Component {
     }
 
     void OnDestroy() override {
-        if (_instance.lock().get() == &Self()) Self().DestroySingleton();
+        if (Registered().lock().get() == &Self()) Self().DestroySingleton();
     }
 
   private:
     T& Self() { return static_cast<T&>(*this); }
 
-    static void Register(T& instance) {
-        engine::RegisterClassStateReset(&ResetClassLevel);
-        _instance = std::static_pointer_cast<T>(instance.shared_from_this());
-    }
-    static void ResetClassLevel() { _instance.reset(); }
+    struct Slot {
+        std::weak_ptr<T> instance;
+    };
+    static std::weak_ptr<T>& Registered() { return engine::ClassRegistry::Current().Slot<Slot>().instance; }
 
-    static inline std::weak_ptr<T> _instance;
+    static void Register(T& instance) {
+        Registered() = std::static_pointer_cast<T>(instance.shared_from_this());
+    }
 };

@@ -1,24 +1,19 @@
 #include "economy/CurrentMine.h"
 
 #include "economy/BalanceInspector.h"
-#include "engine/ClassState.h"
-
-namespace {
-const bool kResetRegistered = (engine::RegisterClassStateReset(&CurrentMine::Reset), true);
-}  // namespace
 
 void CurrentMine::Set(LevelData* record) {
-    record_ = record;
+    Held().record = record;
 }
 
 std::int32_t CurrentMine::MinecartSize() {
-    return BalanceInspector::Instance().MinecartSize(record_->trolleyLevel);
+    return BalanceInspector::Instance().MinecartSize(Record().trolleyLevel);
 }
 
 std::int32_t CurrentMine::ConveyorCapacity() {
-    return BalanceInspector::Instance().ConveyorSize(record_->conveyorLevel);
+    return BalanceInspector::Instance().ConveyorSize(Record().conveyorLevel);
 }
 
 float CurrentMine::IncomeValue() {
-    return BalanceInspector::Instance().IncomeValue(record_->incomeLevel);
+    return BalanceInspector::Instance().IncomeValue(Record().incomeLevel);
 }

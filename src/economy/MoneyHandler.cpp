@@ -20,10 +20,15 @@ void MoneyHandler::LoadMoney(std::int32_t value) {
     ShowMoney();
 }
 
+MoneyHandler::Deposit MoneyHandler::Deposited(std::int32_t balance, std::int64_t income) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance) + income;
+    return {SaturatingAdd(balance, income), sum > kMaxMoney ? sum - kMaxMoney : 0};
+}
+
 void MoneyHandler::AddMoney(std::int32_t value) {
-    const std::int64_t sum = static_cast<std::int64_t>(currentMoney) + value;
-    if (sum > kMaxMoney) withheldAtCap += sum - kMaxMoney;
-    currentMoney = SaturatingAdd(currentMoney, value);
+    const Deposit deposit = Deposited(currentMoney, value);
+    withheldAtCap += deposit.withheld;
+    currentMoney = deposit.balance;
     ShowMoney();
     OnMoneyAdd.Raise(currentMoney);
 }

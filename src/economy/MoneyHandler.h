@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "core/Singleton.h"
-#include "engine/Event.h"
+#include "engine/Channel.h"
 #include "engine/ui/TextLabel.h"
 
 // The wallet: the player's balance, shown in compact notation.
 class MoneyHandler : public Singleton<MoneyHandler> {
   public:
     // Raised after income was added, with the new balance. Spending and loading raise nothing.
-    static inline engine::Event<std::int32_t> OnMoneyAdd;
+    static inline engine::Channel<std::int32_t> OnMoneyAdd;
 
     // The save holds the balance as an int32: the wallet is full there, and income beyond it is not paid.
     static constexpr std::int32_t kMaxMoney = std::numeric_limits<std::int32_t>::max();
@@ -24,6 +24,13 @@ class MoneyHandler : public Singleton<MoneyHandler> {
     long long withheldAtCap = 0;
 
     static std::int32_t CurrentMoney() { return Instance().currentMoney; }
+
+    // What income leaves in a wallet holding `balance`, in play and in the offline grant alike.
+    struct Deposit {
+        std::int32_t balance = 0;
+        std::int64_t withheld = 0;  // over kMaxMoney
+    };
+    static Deposit Deposited(std::int32_t balance, std::int64_t income);
 
     void LoadMoney(std::int32_t value);
     // Income fills the wallet up to kMaxMoney; what is over is withheld, not wrapped around.

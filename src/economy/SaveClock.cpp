@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassState.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Log.h"
 
 namespace {
@@ -13,13 +13,11 @@ struct ClockState {
     std::optional<double> held;
 };
 
+// The current game's: an armed clock writes the time of every save beside its own save, and one game's (or
+// one test's) must not write beside another's.
 ClockState& State() {
-    static ClockState state;
-    return state;
+    return engine::ClassRegistry::Current().Slot<ClockState>();
 }
-
-// An armed clock writes the time of every save beside it: one test's must not write beside the next's.
-const bool kResetRegistered = (engine::RegisterClassStateReset(&SaveClock::Disarm), true);
 }  // namespace
 
 void SaveClock::Arm(std::string path) {
@@ -51,12 +49,21 @@ bool SaveClock::Record() {
 }
 
 bool SaveClock::Record(double now) {
-    ClockState& state = State();
-    if (!state.armed) return false;
-    const double time = state.held ? std::max(now, *state.held) : now;
+    const std::optional<double> time = TimeOfSave(now);
+    if (!time) return false;
     std::string error;
-    if (SaveTimeFile::Write(state.path, time, error)) return true;
-    engine::Log::Warning("The time of the save could not be written to " + state.path + " (" + error +
-                         "): the next start grants no time away.");
+    if (SaveTimeFile::Write(State().path, *time, error)) return true;
+    WarnNotRecorded(error);
     return false;
+}
+
+std::optional<double> SaveClock::TimeOfSave(double now) {
+    const ClockState& state = State();
+    if (!state.armed) return std::nullopt;
+    return state.held ? std::max(now, *state.held) : now;
+}
+
+void SaveClock::WarnNotRecorded(const std::string& error) {
+    engine::Log::Warning("The time of the save could not be written to " + State().path + " (" + error +
+                         "): the next start grants no time away.");
 }

@@ -17,4 +17,8 @@ class SaveClock {
     // Writes the time of a save made now (or at `now`); false, with a warning in the log, when it could not.
     static bool Record();
     static bool Record(double now);
+    // The time a save made at `now` records (never before the held time), or null when unarmed.
+    static std::optional<double> TimeOfSave(double now);
+    // The warning a time that could not be written leaves in the log.
+    static void WarnNotRecorded(const std::string& error);
 };

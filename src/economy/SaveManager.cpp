@@ -10,8 +10,10 @@
 #include "economy/PieceLimits.h"
 #include "economy/SaveObjectCodec.h"
 #include "economy/SaveTimeFile.h"
+#include "economy/StagedSave.h"
 #include "economy/UpgradeLimits.h"
 #include "engine/Application.h"
+#include "engine/ClassRegistry.h"
 #include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/platform/Files.h"
@@ -33,31 +35,43 @@ constexpr std::uintmax_t kMaxSaveBytes =
 // that could not be set aside, must not be overwritten by a later save; another copy of the game holds the
 // folder's lock and does the saving; a path too long to open can hold no file at all.
 enum class Blocked { No, SaveKept, OtherCopy, PathTooLong };
-Blocked g_blocked = Blocked::No;
 
-// The lock beside the save, held from the first load or save on while this copy runs.
-int g_lock = -1;
-std::string g_lockPath;
+// One game's saving, kept in its registry: a game on another folder in the same process blocks, locks and
+// tells on its own. The lock goes with the game.
+struct SavingState {
+    Blocked blocked = Blocked::No;
+    // The lock beside the save, held from the first load or save on while this copy runs.
+    int lock = -1;
+    std::string lockPath;
+    std::string notice;
+    std::uint64_t noticeCount = 0;
+    // The last failed save's error as logged: an autosave every few seconds on a full disk tells it once,
+    // and again only when it changes or after saving has worked in between.
+    std::string lastSaveError;
 
-std::string g_notice;
-std::uint64_t g_noticeCount = 0;
-// The last failed save's error as logged: an autosave every few seconds on a full disk tells it once, and
-// again only when it changes or after saving has worked in between.
-std::string g_lastSaveError;
+    SavingState() = default;
+    SavingState(const SavingState&) = delete;
+    SavingState& operator=(const SavingState&) = delete;
+    ~SavingState() { files::Unlock(lock); }
+};
+
+SavingState& State() {
+    return engine::ClassRegistry::Current().Slot<SavingState>();
+}
 
 void LogSaveError(std::string message) {
-    if (message == g_lastSaveError) return;
+    if (message == State().lastSaveError) return;
     engine::Log::Error(message);
-    g_lastSaveError = std::move(message);
+    State().lastSaveError = std::move(message);
 }
 
 void Notify(std::string line) {
-    g_notice = std::move(line);
-    ++g_noticeCount;
+    State().notice = std::move(line);
+    ++State().noticeCount;
 }
 
 void BlockSaving(const std::string& path, const std::string& why) {
-    g_blocked = Blocked::SaveKept;
+    State().blocked = Blocked::SaveKept;
     Notify("Save could not be read: it is kept, not saved over.");
     engine::Log::Error("Filed to load save file!");
     engine::Log::Error("The save file " + path + " could not be read (" + why +
@@ -73,7 +87,7 @@ std::string LongPathText(const std::string& path) {
 
 // No file can be there: nothing was lost, and nothing can be saved until the game runs from a shorter folder.
 void BlockForLongPath(const std::string& path) {
-    g_blocked = Blocked::PathTooLong;
+    State().blocked = Blocked::PathTooLong;
     Notify(kLongPathNotice);
     engine::Log::Error("Cannot save: " + LongPathText(path) +
                        "; this session plays on without saving. Use a data folder with a shorter path.");
@@ -82,9 +96,9 @@ void BlockForLongPath(const std::string& path) {
 constexpr const char* kOtherCopyNotice = "Not saving: another copy of the game is using this save.";
 
 void ReleaseLock() {
-    files::Unlock(g_lock);
-    g_lock = -1;
-    g_lockPath.clear();
+    files::Unlock(State().lock);
+    State().lock = -1;
+    State().lockPath.clear();
 }
 
 // A copy killed while it wrote leaves its temporary file behind, as large as what it wrote. Only the copy
@@ -104,17 +118,17 @@ void RemoveStaleTemporaryFiles() {
 // when another copy holds it; then this one plays on and never writes. A lock that cannot be made at all
 // (a read-only folder) only costs telling a second copy apart.
 bool HoldLock(const std::string& lockPath) {
-    if (g_lock >= 0 && g_lockPath == lockPath) return true;
+    if (State().lock >= 0 && State().lockPath == lockPath) return true;
     ReleaseLock();
     files::LockResult lock = files::TryLock(lockPath);
     switch (lock.status) {
         case files::LockStatus::Held:
-            g_lock = lock.handle;
-            g_lockPath = lockPath;
+            State().lock = lock.handle;
+            State().lockPath = lockPath;
             RemoveStaleTemporaryFiles();
             return true;
         case files::LockStatus::HeldByAnother:
-            g_blocked = Blocked::OtherCopy;
+            State().blocked = Blocked::OtherCopy;
             Notify(kOtherCopyNotice);
             engine::Log::Error("Another copy of the game is running on this save (it holds " + lockPath +
                                "): this copy plays on but does not save.");
@@ -163,9 +177,15 @@ bool SaveManager::SaveExists() {
 }
 
 bool SaveManager::Save(const SaveObject& so) {
+    StagedSave save;
+    return save.Begin(so, std::nullopt, {}, /*inBackground=*/false) && save.Finish();
+}
+
+bool SaveManager::PrepareWrite(const SaveObject& so, std::vector<std::uint8_t>& bytes,
+                               std::optional<bool>& saveThere) {
     const std::string path = GetFullPath();
     // Why saving is blocked went to the log when it was found: each skipped save only tells the player.
-    switch (g_blocked) {
+    switch (State().blocked) {
         case Blocked::No:
             break;
         case Blocked::SaveKept:
@@ -193,8 +213,7 @@ bool SaveManager::Save(const SaveObject& so) {
     }
     if (!HoldLock(LockPath())) return false;
     std::string unknown;
-    const std::optional<bool> saveThere = files::Exists(path, unknown);
-    std::vector<std::uint8_t> bytes;
+    saveThere = files::Exists(path, unknown);
     try {
         bytes = save_codec::Encode(so);
     } catch (const std::exception& e) {
@@ -202,20 +221,25 @@ bool SaveManager::Save(const SaveObject& so) {
         Notify(FailedNotice(saveThere));
         return false;
     }
-    if (!files::ReplaceAtomically(path, bytes, error, &failure)) {
-        if (failure == files::Failure::NameTooLong) {
-            BlockForLongPath(path);
-            return false;
-        }
-        LogSaveError("Could not write the save file " + path + ": " + error + KeptText(saveThere));
-        Notify(FailedNotice(saveThere));
-        return false;
-    }
-    if (!g_lastSaveError.empty()) {
-        engine::Log::Info("The save file " + path + " is written again.");
-        g_lastSaveError.clear();
-    }
     return true;
+}
+
+void SaveManager::WriteFailed(const std::string& error, files::Failure failure,
+                              std::optional<bool> saveThere) {
+    const std::string path = GetFullPath();
+    if (failure == files::Failure::NameTooLong) {
+        BlockForLongPath(path);
+        return;
+    }
+    LogSaveError("Could not write the save file " + path + ": " + error + KeptText(saveThere));
+    Notify(FailedNotice(saveThere));
+}
+
+void SaveManager::WriteSucceeded() {
+    if (!State().lastSaveError.empty()) {
+        engine::Log::Info("The save file " + GetFullPath() + " is written again.");
+        State().lastSaveError.clear();
+    }
 }
 
 std::optional<SaveObject> SaveManager::Load() {
@@ -256,7 +280,7 @@ std::optional<SaveObject> SaveManager::Load() {
 }
 
 void SaveManager::SetAsideUnreadable(const std::string& path) {
-    if (g_blocked == Blocked::OtherCopy) {
+    if (State().blocked == Blocked::OtherCopy) {
         engine::Log::Error(
             "The unreadable save file is left in place for the copy of the game that holds it.");
         return;
@@ -270,7 +294,7 @@ void SaveManager::SetAsideUnreadable(const std::string& path) {
         return;
     }
     if (vanished) return;  // it went away meanwhile: nothing left to protect
-    g_blocked = Blocked::SaveKept;
+    State().blocked = Blocked::SaveKept;
     Notify("Save unreadable and left in place: it is not saved over.");
     engine::Log::Error("The unreadable save file could not be set aside (" + error +
                        "); it is left in place and this session will not save over it.");
@@ -458,22 +482,22 @@ void SaveManager::FailWritesAfterBytesForTesting(std::optional<std::size_t> byte
 }
 
 const std::string& SaveManager::PlayerNotice() {
-    return g_notice;
+    return State().notice;
 }
 
 std::uint64_t SaveManager::NoticeCount() {
-    return g_noticeCount;
+    return State().noticeCount;
 }
 
 bool SaveManager::SavingBlocked() {
-    return g_blocked != Blocked::No;
+    return State().blocked != Blocked::No;
 }
 
 void SaveManager::ResetForTesting() {
     files::FailWritesAfterBytesForTesting(std::nullopt);
-    g_blocked = Blocked::No;
+    State().blocked = Blocked::No;
     ReleaseLock();
-    g_notice.clear();
-    g_noticeCount = 0;
-    g_lastSaveError.clear();
+    State().notice.clear();
+    State().noticeCount = 0;
+    State().lastSaveError.clear();
 }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "economy/SaveObject.h"
+#include "engine/platform/Files.h"
 
 // The game's single save file, in MS-NRBF, under the persistent data folder.
 //
@@ -26,8 +28,17 @@ class SaveManager {
     static std::string LockPath();
     static bool DirectoryExists();
     static bool SaveExists();
-    // False when the file could not be written; the previous save is then left as it was.
+    // False when the file could not be written; the previous save is then left as it was. Every step at
+    // once (StagedSave takes them a frame at a time).
     static bool Save(const SaveObject& so);
+    // The parts of a save that StagedSave takes: the checks before writing (blocked, the folder, the lock)
+    // and the encoding, false when there is nothing to write (told as Save tells it; `saveThere`: whether
+    // an earlier save stands, when that can be told); then a write that failed, or one that worked.
+    static bool PrepareWrite(const SaveObject& so, std::vector<std::uint8_t>& bytes,
+                             std::optional<bool>& saveThere);
+    static void WriteFailed(const std::string& error, engine::files::Failure failure,
+                            std::optional<bool> saveThere);
+    static void WriteSucceeded();
     // Nothing when there is no file or it is unreadable (then it is kept aside and the log says where).
     static std::optional<SaveObject> Load();
     static bool DeleteSave();

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "engine/Channel.h"
 #include "engine/Component.h"
-#include "engine/Event.h"
 
 // Notices taps and counts the speed boost down. Every release of the pointer starts the boost again from
 // its full length; taps do not add up.
 class TapHandler : public engine::Component {
   public:
     // A tap (re)started the boost.
-    static inline engine::Event<> OnTap;
+    static inline engine::Channel<> OnTap;
 
     float timeBetweenTaps = 0.0f;  // scene-configured: length of the boost in seconds, from the last tap
     // Remaining boost in seconds. Keeps counting down below 0 once a boost is over.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/ClassRegistry.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,7 @@ void RegisterClassStateReset(void (*reset)()) {
 
 void ResetClassState() {
     for (auto* reset : Resets()) reset();
+    ClassRegistry::ClearCurrent();
     Application::SetTargetFrameRate(-1);
 }
 

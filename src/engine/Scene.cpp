@@ -12,12 +12,35 @@
 
 namespace engine {
 namespace {
-// Live scenes, oldest first; the newest is current, whatever order they end in.
+// Live scenes, oldest first; the newest is current, whatever order they end in, unless one is entered.
 std::vector<Scene*>& LiveScenes() {
     static std::vector<Scene*> scenes;
     return scenes;
 }
+// The scenes of the current scopes, innermost last.
+std::vector<Scene*>& EnteredScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
 }  // namespace
+
+void Scene::ChooseCurrent() {
+    const std::vector<Scene*>& entered = EnteredScenes();
+    const std::vector<Scene*>& live = LiveScenes();
+    current_ = !entered.empty() ? entered.back() : (!live.empty() ? live.back() : nullptr);
+    ClassRegistry::MakeCurrent(current_ != nullptr ? &current_->registry_ : nullptr);
+}
+
+Scene::CurrentScope::CurrentScope(Scene& scene) {
+    EnteredScenes().push_back(&scene);
+    current_ = &scene;
+    ClassRegistry::MakeCurrent(&scene.registry_);
+}
+
+Scene::CurrentScope::~CurrentScope() {
+    EnteredScenes().pop_back();
+    ChooseCurrent();
+}
 
 Scene::Scene(std::uint64_t randomSeed)
     : random_(randomSeed),
@@ -25,7 +48,9 @@ Scene::Scene(std::uint64_t randomSeed)
       delayedCalls_(std::make_unique<DelayedCalls>()),
       activation_(std::make_unique<Activation>(*this)),
       destruction_(std::make_unique<Destruction>(*this)) {
+    registry_.AdoptUnowned();
     LiveScenes().push_back(this);
+    ChooseCurrent();
     components_.reserve(1024);
     updaters_.reserve(1024);
     lateUpdaters_.reserve(1024);
@@ -35,8 +60,16 @@ Scene::Scene(std::uint64_t randomSeed)
 }
 
 Scene::~Scene() {
-    EndScene();
+    {
+        // Whatever its objects' last steps read is this game's, also with a newer game alive.
+        CurrentScope current(*this);
+        EndScene();
+        registry_.Clear();
+    }
+    assert(std::find(EnteredScenes().begin(), EnteredScenes().end(), this) == EnteredScenes().end() &&
+           "a scene ends inside a scope that names it");
     std::erase(LiveScenes(), this);
+    ChooseCurrent();
 }
 
 // Every OnEnable gets its OnDisable, so that whatever registered itself (bodies, renderers) leaves; no
@@ -51,15 +84,6 @@ void Scene::EndScene() {
     wokenUpdaters_.clear();
     lateUpdaters_.clear();
     objects_.clear();
-}
-
-Scene& Scene::Current() {
-    assert(!LiveScenes().empty() && "no scene exists");
-    return *LiveScenes().back();
-}
-
-bool Scene::HasCurrent() {
-    return !LiveScenes().empty();
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -86,7 +110,7 @@ GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vector3 pos
     return object;
 }
 
-Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) {
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene), entered_(scene) {
     scene_.activation_->OpenBuild();
 }
 
@@ -149,6 +173,7 @@ void Scene::ParentChanged(GameObject& object) {
 }
 
 void Scene::Step(float deltaTime) {
+    const CurrentScope current(*this);
     inFrame_ = true;
     time_.BeginFrame(deltaTime);
     activation_->RunPendingStarts();
@@ -178,6 +203,7 @@ void Scene::Step(float deltaTime) {
 
 void Scene::RunPendingStarts() {
     assert(!inFrame_ && "a frame runs its own pending start steps");
+    const CurrentScope current(*this);
     activation_->RunPendingStarts();
 }
 
@@ -199,6 +225,7 @@ void Scene::DropIdleUpdaters() {
 }
 
 void Scene::SendApplicationPause(bool paused) {
+    const CurrentScope current(*this);
     ++callDepth_;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -210,6 +237,7 @@ void Scene::SendApplicationPause(bool paused) {
 }
 
 void Scene::SendApplicationQuit() {
+    const CurrentScope current(*this);
     ++callDepth_;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {

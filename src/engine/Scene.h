@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/ComponentLists.h"
 #include "engine/FrameSystem.h"
@@ -39,9 +41,26 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene that class-level accessors look in (the last one constructed that is still alive).
-    static Scene& Current();
-    static bool HasCurrent();
+    // The scene that class-level accessors look in: the one whose step, build or quit runs (or that a
+    // CurrentScope names), otherwise the last one constructed that is still alive.
+    static Scene& Current() {
+        assert(current_ != nullptr && "no scene exists");
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
+
+    // While it lives, `scene` is the current one: a game's owner steps, saves or reads its game in one, so
+    // that another game alive beside it is never read.
+    class CurrentScope {
+      public:
+        explicit CurrentScope(Scene& scene);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+    };
+
+    // This game's class-level state: its single instances, channels and the slots of the classes above.
+    ClassRegistry& registry() { return registry_; }
 
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
     // A copy of the template, built and placed in full before any of its components' Awake runs.
@@ -60,6 +79,7 @@ class Scene {
 
       private:
         Scene& scene_;
+        CurrentScope entered_;
     };
 
     // Takes effect at the end of the frame (or at the next FlushDestroyed outside a frame). Destroying an
@@ -154,7 +174,10 @@ class Scene {
     void ListWokenUpdaters();
     bool CanRun(const Component& c) const { return c.state_ == ComponentState::Started && c.live_; }
     void EndScene();
+    static void ChooseCurrent();
 
+    static inline Scene* current_ = nullptr;
+    ClassRegistry registry_;                // first: it outlives everything the objects may reach
     std::vector<Transform*> watchedMoves_;  // before the objects: it outlives their transforms
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component not yet freed, in creation order

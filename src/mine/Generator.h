@@ -4,8 +4,8 @@
 
 #include "core/PoolTag.h"
 #include "economy/MineCellData.h"
+#include "engine/Channel.h"
 #include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/Transform.h"
 
 class MineCell;
@@ -25,9 +25,9 @@ class Generator : public engine::Component {
     static constexpr float kBackgroundStep = 0.75f;
 
     // The layers made since the last request, for the conveyor to lay rails beside them.
-    static inline engine::Event<int> OnRailsWanted;
+    static inline engine::Channel<int> OnRailsWanted;
     // A height above which nothing can be seen any more: what hangs wholly above it goes back to its pool.
-    static inline engine::Event<float> OnOutOfViewAbove;
+    static inline engine::Channel<float> OnOutOfViewAbove;
 
     engine::Transform* cellParent = nullptr;  // scene-configured; cell positions are local to it
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "engine/Event.h"
+#include "engine/Channel.h"
 #include "engine/Subscription.h"
 #include "mine/LevelSettings.h"
 
@@ -10,7 +10,7 @@
 class LevelManager : public Singleton<LevelManager> {
   public:
     // The new reference height, after a floor change.
-    static inline engine::Event<float> OnChangePosition;
+    static inline engine::Channel<float> OnChangePosition;
 
     // Starts at a fresh mine's depth, like the camera's target: the fresh start saves before this
     // component's start step takes the height from the record, and must not save a depth of 0.

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/IPoolObj.h"
+#include "engine/Channel.h"
 #include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ObjectRef.h"
@@ -19,8 +19,8 @@ class MineCell : public engine::Component, public IPoolObj {
         0.75f;  // a thrown piece lands this far from the cell at most, on each axis
     // A cell took a hit; a cell broke; with the cell's position. For what plays along (sounds, dust), not
     // for the game's rules.
-    static inline engine::Event<engine::Vector3> OnHit;
-    static inline engine::Event<engine::Vector3> OnBreak;
+    static inline engine::Channel<engine::Vector3> OnHit;
+    static inline engine::Channel<engine::Vector3> OnBreak;
 
     // Scene-configured. Element i is shown while HP is i + 1, so element 0 is the most damaged look.
     std::vector<engine::GameObject*> cracks;

@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "economy/CellLimits.h"
 #include "economy/MineCellData.h"
-#include "engine/Event.h"
+#include "engine/Channel.h"
 #include "engine/math/Vector3.h"
 #include "mine/LevelSettings.h"
 
@@ -29,7 +29,7 @@ class MineCellsHandler : public Singleton<MineCellsHandler> {
                   "a mine the key filled must load again");
 
     // Raised whenever a new floor is taken.
-    static inline engine::Event<> OnFloorChange;
+    static inline engine::Channel<> OnFloorChange;
 
     Generator* generatr = nullptr;  // scene-configured
     // World height of the topmost foreground piece still present.

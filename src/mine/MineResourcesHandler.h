@@ -6,6 +6,7 @@
 #include "economy/MineResourceData.h"
 #include "economy/PieceLimits.h"
 #include "engine/math/Vector3.h"
+#include "rules/MinecartRules.h"
 
 class MineCellsHandler;
 class Resource;
@@ -16,7 +17,7 @@ class Resource;
 // enough to spoil the save).
 class MineResourcesHandler : public Singleton<MineResourcesHandler> {
   public:
-    static constexpr float kReach = 3.0f;  // a piece at exactly this distance is out of reach
+    static constexpr float kReach = MinecartTuning::kReach;
     // Out of the mine: more than this many layer heights below the depth, or farther than this many
     // outside the drop bounds on x or z.
     static constexpr float kFallenLayers = 2.0f;

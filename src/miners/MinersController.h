@@ -5,7 +5,7 @@
 
 #include "core/Singleton.h"
 #include "economy/MinerData.h"
-#include "engine/Event.h"
+#include "engine/Channel.h"
 #include "engine/ObjectRef.h"
 #include "engine/ObjectTemplate.h"
 #include "miners/Miner.h"
@@ -20,9 +20,9 @@ class Transform;
 class MinersController : public Singleton<MinersController>, public MinerListener {
   public:
     // Whether a merge is possible now.
-    static inline engine::Event<bool> MergeActivity;
+    static inline engine::Channel<bool> MergeActivity;
     // A miner joined for free (the development shortcut), for the progress keeper to count as a bought one.
-    static inline engine::Event<> OnFreeHire;
+    static inline engine::Channel<> OnFreeHire;
 
     // Scene-configured. Without a template nobody is hired or restored.
     engine::Transform* mergePosition = nullptr;  // meeting point of a merge: only x and z count

@@ -7,8 +7,12 @@
 #include <limits>
 #include <optional>
 
+#include "economy/PieceLimits.h"
 #include "economy/TableLookup.h"
 #include "engine/math/Mathf.h"
+#include "rules/ConveyorRules.h"
+#include "rules/MinecartRules.h"
+#include "rules/WalletRules.h"
 
 namespace {
 using Point = MineModel::Point;
@@ -34,7 +38,8 @@ float Sign(float v) {
 constexpr long long kSettleWindowSeconds = 150;
 constexpr long long kLeastSimulatedSeconds = 300;
 
-class Simulation {
+// The cart and the bucket loop are stepped by their rules: the simulation is their world.
+class Simulation final : private MinecartWorld, private ConveyorWorld {
   public:
     Simulation(const MineModel& model, const FastForward::Mine& start) : m_(model), mine_(start) {
         walkFrames_ = FastForward::FramesUntil(m_.moveTime, m_.dt);
@@ -42,7 +47,6 @@ class Simulation {
         hitFrames_ = std::min(FastForward::FramesUntil(m_.diggingTime * m_.hitFraction, m_.dt), swingFrames_);
         flightFrames_ = FastForward::FramesUntil(m_.pieceFlightTime, m_.dt);
         collectFrames_ = FastForward::FramesUntil(m_.collectTime, m_.dt);
-        resetFrames_ = FastForward::FramesUntil(m_.resetLoadDelay, m_.dt);
         floorHits_ = m_.hitsPerCell;
         for (const auto& cell : mine_.loose)
             for (const std::int64_t n : cell) registered_ += n;
@@ -69,9 +73,11 @@ class Simulation {
         }
         lastBreak_.resize(crew_.size());
         for (auto& window : firstBreak_) window.resize(crew_.size());
-        cartPosition_ = CircuitPoint(m_.startAngle);
-        heading_ = {-std::sin(m_.startAngle), std::cos(m_.startAngle)};
-        angle_ = m_.startAngle;
+        constexpr float kStartAngle = MinecartTuning::kStartAngle;
+        const MinecartRules::Point first = MinecartRules::CircuitPoint(m_.cart, kStartAngle);
+        cartPosition_ = {first.x, first.z};
+        heading_ = {-std::sin(kStartAngle), std::cos(kStartAngle)};
+        cartState_.angle = kStartAngle;
         bucketBelow_ = m_.bucketSpacing / 2;
     }
 
@@ -141,7 +147,7 @@ class Simulation {
         for (const Flight& f : flights_)
             ++end.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
         end.stack.insert(end.stack.end(), cart_.begin(), cart_.end());
-        if (loading_) end.stack.push_back(loadKind_);
+        if (loopState_.isStatic) end.stack.push_back(loadKind_);
         return end;
     }
 
@@ -185,11 +191,6 @@ class Simulation {
         std::int16_t spot;
         std::int8_t kind;
     };
-
-    Point CircuitPoint(float angle) const {
-        return {m_.circuitCenter.x + std::cos(angle) * m_.circuitRadius,
-                m_.circuitCenter.z + std::sin(angle) * m_.circuitRadius};
-    }
 
     void TakeFloor(int hits) {
         ++floorsTaken_;
@@ -327,41 +328,33 @@ class Simulation {
 
     int SizeOf(int kind) const { return m_.pieceSizes[static_cast<std::size_t>(kind)]; }
     std::int64_t PieceIncome(int kind) const {
-        return static_cast<std::int64_t>(std::floor(m_.incomeValue * static_cast<float>(SizeOf(kind))));
+        return WalletRules::Income(WalletRules::PaymentValue(m_.conveyor.incomeValue, SizeOf(kind)));
     }
 
     void StepCart() {
-        if (resetAt_ == frame_) canUnload_ = true;
+        if (resetAt_ == frame_) cartState_.canUnload = true;
         FollowHeight();
-        if (unloading_) {
-            Unload();
-            return;
-        }
-        const float d = Distance(cartPosition_, m_.unloadSpot);
-        const bool unloadNow = d <= m_.stopDistance && !cart_.empty() &&
-                               static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap &&
-                               (unloadMode_ || registered_ == 0 || cartSize_ >= m_.cartCapacity);
-        if (unloadNow) {
-            unloadMode_ = true;
-            Drive(m_.unloadSpot, m_.cartSpeed * m_.dt);
-            unloading_ = true;
-            unloadElapsed_ = m_.dt;
-            unloadStep_ = m_.cartUnloadTime / static_cast<float>(cart_.size());
-            carry_ = 0;
-            return;
-        }
-        if (d > m_.leaveDistance) canUnload_ = true;
-        if (!cart_.empty() && canUnload_ && d <= m_.stopDistance) {
-            canUnload_ = false;
-            unloadMode_ = true;
-            resetAt_ = frame_ + resetFrames_;
-        }
-        Drive(CircuitPoint(angle_), m_.cartSpeed * m_.dt);
-        angle_ += m_.dt * m_.angularSpeed;
-        if (angle_ >= m_.angleWrap) angle_ = 0;
-        if (!unloadMode_ && static_cast<std::int64_t>(mine_.stack.size()) < m_.stackCap && lying_ > 0)
-            PickUp();
+        MinecartRules::Step(cartState_, m_.cart, *this, m_.dt);
     }
+
+    // The cart's world: the model's floor and stack.
+    friend class ::MinecartRules;
+    float DistanceToUnload() const override { return Distance(cartPosition_, m_.unloadSpot); }
+    int LoadCount() const override { return static_cast<int>(cart_.size()); }
+    bool StackHasRoom() const override { return mine_.stack.size() < PieceLimits::kStackPlayCap; }
+    bool LooseLeft() const override { return registered_ != 0; }
+    void ScheduleReset(float delay) override { resetAt_ = frame_ + FastForward::FramesUntil(delay, m_.dt); }
+    void DriveToward(float x, float z, float dt) override { Drive({x, z}, m_.cartSpeed * dt); }
+    // It drives straight in, and is there at once.
+    void Approach(float dt) override { Drive(m_.unloadSpot, m_.cartSpeed * dt); }
+    void StartThrow() override {}
+    void PoseThrow() override {}
+    int ThrownSize() const override { return SizeOf(cart_.back()); }
+    void LandThrown() override {
+        mine_.stack.push_back(cart_.back());
+        cart_.pop_back();
+    }
+    void DropThrown() override {}
 
     // Whether the cart is nearer than `limit` to a point, measured again only once the cart may have
     // crossed that distance: it moves a step a frame at most (a little more allowed for rounding).
@@ -418,7 +411,8 @@ class Simulation {
     // first: kinds come interleaved as the crew threw them (or as a save holds them), not one kind after
     // another, so a load from mixed heaps carries each kind in turn. Modelled as rounds, a piece of each
     // kind from each spot in reach a round, until the cart is full or nothing more fits.
-    void PickUp() {
+    void PickUp() override {
+        if (lying_ == 0) return;
         // Pieces on a standing cell lie at the floor's height, those on a broken one in its hole.
         const float onStanding = MapReach(cartHeight_);
         const float inHole = MapReach(cartHeight_ + m_.layerHeight);
@@ -442,11 +436,10 @@ class Simulation {
                 auto& bin = mine_.loose[static_cast<std::size_t>(spot)];
                 for (int kind = 0; kind < MineModel::kPieceKinds; ++kind) {
                     if (bin[static_cast<std::size_t>(kind)] == 0) continue;
-                    if (cartSize_ >= m_.cartCapacity) {
-                        unloadMode_ = true;
-                        return;
-                    }
-                    if (cartSize_ + SizeOf(kind) > m_.cartCapacity) continue;
+                    const MinecartRules::Offered offered =
+                        MinecartRules::Offer(cartState_, m_.cart, SizeOf(kind));
+                    if (offered == MinecartRules::Offered::Full) return;
+                    if (offered == MinecartRules::Offered::TooBig) continue;
                     Take(spot, kind);
                     took = true;
                 }
@@ -459,69 +452,37 @@ class Simulation {
         --lying_;
         const int cell = spot / MineModel::kSpotsPerCell;
         if (--cellLying_[static_cast<std::size_t>(cell)] == 0) lyingCells_ &= ~(std::uint32_t{1} << cell);
-        cartSize_ += SizeOf(kind);
         cart_.push_back(static_cast<std::int8_t>(kind));
         cartFlights_.push_back(frame_ + collectFrames_);
     }
 
-    void Unload() {
-        unloadElapsed_ += m_.dt;
-        if (unloadElapsed_ < unloadStep_) return;
-        const float steps = unloadElapsed_ / unloadStep_;
-        int due = static_cast<int>(std::floor(steps));
-        carry_ += steps - static_cast<float>(due);
-        if (carry_ > 1) {
-            carry_ -= 1;
-            ++due;
-        }
-        unloadElapsed_ = 0;
-        for (int i = 0; i < due; ++i) {
-            cartSize_ -= SizeOf(cart_.back());
-            mine_.stack.push_back(cart_.back());
-            cart_.pop_back();
-            if (cart_.empty()) {
-                cartSize_ = 0;
-                canUnload_ = false;
-                unloadMode_ = false;
-                unloading_ = false;
-                return;
-            }
-        }
-    }
+    void StepConveyor() { ConveyorRules::Step(loopState_, m_.conveyor, *this, m_.dt); }
 
-    void LoadNext() {
+    friend class ::ConveyorRules;
+    // The loop's world: a bucket every bucketSpacing passes the stack, the one below it taking what it can.
+    bool StackEmpty() const override { return mine_.stack.empty(); }
+    int TopSize() const override { return SizeOf(mine_.stack.back()); }
+    int LoadFill() const override { return bucketFill_; }
+    void LoadTop() override {
         loadKind_ = mine_.stack.back();
         mine_.stack.pop_back();
         bucketFill_ += SizeOf(loadKind_);
-        loading_ = true;
     }
-
-    void StepConveyor() {
-        if (loading_) {
-            const float flight = m_.conveyorLoadTime / static_cast<float>(m_.bucketCapacity);
-            loadElapsed_ += m_.dt;
-            if (!paidThis_ && loadElapsed_ >= m_.paymentPoint * flight) {
-                paidThis_ = true;
-                income_ += PieceIncome(loadKind_);
-                ++paid_;
-            }
-            if (loadElapsed_ < flight) return;
-            paidThis_ = false;
-            loadElapsed_ = 0;
-            loading_ = false;
-            if (!mine_.stack.empty() && bucketFill_ < m_.bucketCapacity &&
-                SizeOf(mine_.stack.back()) + bucketFill_ <= m_.bucketCapacity) {
-                LoadNext();
-            }
+    void PoseLoad(float) override {}
+    int LoadSize() const override { return SizeOf(loadKind_); }
+    void Pay(float, std::int32_t income) override {
+        income_ += income;
+        ++paid_;
+    }
+    void LoadLanded() override {}
+    void LoadingDone() override {}
+    void MoveLoop(float dt) override {
+        if (ConveyorRules::TakesLoad(mine_.stack.empty(), bucketFill_, m_.conveyor.capacity, bucketBelow_)) {
+            ConveyorRules::StartLoading(loopState_, *this);
             return;
         }
-        if (!mine_.stack.empty() && bucketFill_ < m_.bucketCapacity &&
-            std::abs(bucketBelow_) < m_.loadWindow) {
-            LoadNext();
-            return;
-        }
-        bucketBelow_ -= m_.bucketSpeed * m_.dt;
-        if (bucketBelow_ < -m_.loadWindow) {
+        bucketBelow_ -= m_.bucketSpeed * dt;
+        if (bucketBelow_ < -ConveyorTuning::kLoadingWindow) {
             bucketBelow_ += m_.bucketSpacing;
             bucketFill_ = 0;
         }
@@ -531,8 +492,7 @@ class Simulation {
     FastForward::Mine mine_;
     std::array<bool, MineModel::kFloorCells> claimed_{};
     int floorHits_ = 4;
-    int walkFrames_ = 60, swingFrames_ = 60, hitFrames_ = 42, flightFrames_ = 45, collectFrames_ = 24,
-        resetFrames_ = 210;
+    int walkFrames_ = 60, swingFrames_ = 60, hitFrames_ = 42, flightFrames_ = 45, collectFrames_ = 24;
     long long frame_ = 0;
     std::vector<Miner> crew_;
     std::vector<Break> lastBreak_;                         // by miner
@@ -559,17 +519,13 @@ class Simulation {
     std::int32_t floorsTaken_ = 0;
 
     Point cartPosition_;
-    float angle_ = 0;
-    std::vector<std::int8_t> cart_;
-    std::int32_t cartSize_ = 0;
-    bool unloadMode_ = false, canUnload_ = true, unloading_ = false;
+    MinecartState cartState_;
+    std::vector<std::int8_t> cart_;  // kinds, in pick-up order
     long long resetAt_ = -1;
-    float unloadElapsed_ = 0, unloadStep_ = 0, carry_ = 0;
 
-    bool loading_ = false, paidThis_ = false;
+    ConveyorState loopState_;
     std::int8_t loadKind_ = 0;
     std::int32_t bucketFill_ = 0;
-    float loadElapsed_ = 0;
     float bucketBelow_ = 0;
 
   public:

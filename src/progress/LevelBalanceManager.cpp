@@ -10,6 +10,7 @@
 #include "economy/MoneyHandler.h"
 #include "economy/SaveClock.h"
 #include "economy/SaveManager.h"
+#include "economy/SaveTimeFile.h"
 #include "economy/TableLookup.h"
 #include "economy/UnavailablePrice.h"
 #include "economy/UpgradeLimits.h"
@@ -174,8 +175,7 @@ void LevelBalanceManager::OnApplicationQuit() {
     Save();
 }
 
-bool LevelBalanceManager::Save() {
-    if (currentLevelData == nullptr) return false;  // nothing to save before start-up
+SaveObject LevelBalanceManager::CollectSave() {
     const std::int32_t money =
         moneyHandler == nullptr && loadedMoney_ ? *loadedMoney_ : MoneyHandler::CurrentMoney();
     LevelData& record = *currentLevelData;
@@ -203,9 +203,43 @@ bool LevelBalanceManager::Save() {
     if (levelManager != nullptr) record.currentY = levelManager->currentY;
     // Miners on a merge run are saved as the run will leave them: a restored game has the crew paid for.
     if (minersController != nullptr) record.miners = minersController->GetMinersToSave();
-    lastSaveSucceeded_ = SaveManager::Save(SaveObject(levels, currentLevelData->mineIndex, money));
-    if (lastSaveSucceeded_) SaveClock::Record();
+    return SaveObject(levels, currentLevelData->mineIndex, money);
+}
+
+bool LevelBalanceManager::Save() {
+    if (currentLevelData == nullptr) return false;  // nothing to save before start-up
+    if (staged_.underWay()) {
+        staged_.Finish();
+        lastSaveSucceeded_ = staged_.succeeded();
+        if (lastSaveSucceeded_) lastSavedMoney_ = stagedMoney_;
+    }
+    if (!BeginSave(/*inBackground=*/false)) return false;
+    staged_.Finish();
+    lastSaveSucceeded_ = staged_.succeeded();
+    if (lastSaveSucceeded_) lastSavedMoney_ = stagedMoney_;
     return lastSaveSucceeded_;
+}
+
+bool LevelBalanceManager::BeginSave() {
+    return BeginSave(/*inBackground=*/true);
+}
+
+bool LevelBalanceManager::BeginSave(bool inBackground) {
+    if (currentLevelData == nullptr || staged_.underWay()) return false;
+    const SaveObject save = CollectSave();
+    stagedMoney_ = save.Money;
+    // The time of the moment the game was taken, written before the save: see StagedSave.
+    if (staged_.Begin(save, SaveClock::TimeOfSave(SaveTimeFile::Now()), SaveClock::Path(), inBackground))
+        return true;
+    lastSaveSucceeded_ = false;
+    return false;
+}
+
+bool LevelBalanceManager::StepSave() {
+    if (!staged_.Step()) return false;
+    lastSaveSucceeded_ = staged_.succeeded();
+    if (lastSaveSucceeded_) lastSavedMoney_ = stagedMoney_;
+    return true;
 }
 
 void LevelBalanceManager::UpgradeLevel(UpgradeButtonType type) {
@@ -370,8 +404,11 @@ std::vector<std::string> LevelBalanceManager::BalanceTablePrintout() const {
     for (const Table& table : kTables) {
         std::string message = table.heading;
         for (int k = 1; k <= kPrintedLevels; ++k) {
-            message +=
-                "Value: " + std::to_string((this->*table.price)(k)) + " level: " + std::to_string(k) + "\n";
+            // A level that cannot be bought has no price to show: its marker is no amount of money.
+            const std::int32_t price = (this->*table.price)(k);
+            message += "Value: " +
+                       (price == kUnavailablePrice ? std::string("unavailable") : std::to_string(price)) +
+                       " level: " + std::to_string(k) + "\n";
         }
         messages.push_back(std::move(message));
     }

@@ -10,6 +10,7 @@
 #include "economy/LevelData.h"
 #include "economy/ResourceInMergeLevels.h"
 #include "economy/SaveObject.h"
+#include "economy/StagedSave.h"
 #include "engine/Subscription.h"
 
 class Conveyor;
@@ -75,9 +76,19 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // Announces the five prices (after the merge check) so that the upgrade buttons show them.
     void CastPricesUpgrade() const;
     void UpgradeLevel(UpgradeButtonType type);
-    // False when the file could not be written (the previous save is then kept).
+    // False when the file could not be written (the previous save is then kept). Complete and on disk
+    // when it returns; an autosave under way is finished first.
     bool Save();
+    // An autosave a step a frame (StagedSave): Begin takes the game as it is now and starts writing it
+    // (false when it could not begin: the reason is logged), StepSave takes the next step without waiting
+    // and is true in the call that ends it. Nothing changes the save under way; a later change is in the
+    // next one.
+    bool BeginSave();
+    bool StepSave();
+    bool SaveUnderWay() const { return staged_.underWay(); }
     bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // The money in the last save that was written.
+    std::int32_t LastSavedMoney() const { return lastSavedMoney_; }
     // The game began without a save: a new player, who is shown how to play.
     bool StartedFresh() const { return startedFresh_; }
     void OnHeightChange(float y);
@@ -107,10 +118,16 @@ class LevelBalanceManager : public Singleton<LevelBalanceManager> {
     // restored. True when the save changed.
     bool GrantTimeAway(SaveObject& save);
     void StartFresh();
+    // The game as it is now, into the current record and a save of all of them.
+    SaveObject CollectSave();
+    bool BeginSave(bool inBackground);
 
     // The loaded balance, saved again as it was when the scene gives no wallet to load it into.
     std::optional<std::int32_t> loadedMoney_;
     bool lastSaveSucceeded_ = false;
+    std::int32_t lastSavedMoney_ = 0;
+    std::int32_t stagedMoney_ = 0;  // the money of the save under way
+    StagedSave staged_;
     bool startedFresh_ = false;
 
     engine::Subscription heightSubscription_;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "economy/ResourceInMergeLevels.h"
+#include "rules/ConveyorRules.h"
+#include "rules/MinecartRules.h"
 
 // Everything the fast-forward of an unattended mine needs, read from the running game's own tables, speed
 // settings and scene values (MineModelReader), so that a retuned table or scene changes the grant too.
@@ -48,34 +50,20 @@ struct MineModel {
     float layerHeight = 2.42f;  // a broken cell's hole is this deep: the cart's reach is measured in 3D
     std::array<Point, kSpots> spots{};  // spot s of cell c at c * kSpotsPerCell + s
 
-    // The minecart.
-    Point circuitCenter;
-    float circuitRadius = 2;
-    float angularSpeed = 1;
-    float startAngle = 0;
-    float angleWrap = 360;
+    // The minecart: its rules' tuning as the scene's cart gives it, and how it moves in the mine.
+    MinecartTuning cart;
     float cartSpeed = 2;
     float rayAhead = 0.45f;         // where the cart looks down for the ground, ahead of it
     float heightChangeTime = 0.1f;  // of its height's smoothing
     Point unloadSpot;
-    float stopDistance = 0.5f;
-    float leaveDistance = 1.0f;
-    float resetLoadDelay = 3.5f;
-    float reach = 3.0f;
-    float collectTime = 0.4f;  // a piece's flight into the cart
-    float cartUnloadTime = 2;
-    std::int32_t cartCapacity = 8;
+    float reach = MinecartTuning::kReach;  // measured in the mine, the height between counted
+    float collectTime = 0.4f;              // a piece's flight into the cart
 
-    // The bucket loop.
+    // The bucket loop: its rules' tuning, and the buckets' spacing and speed.
+    ConveyorTuning conveyor;
     float bucketSpacing = 1;
     float bucketSpeed = 5;
-    float loadWindow = 0.1f;    // a bucket this close to the loading height takes pieces
-    float paymentPoint = 0.7f;  // of a piece's flight into a bucket
-    float conveyorLoadTime = 1.5f;
-    std::int32_t bucketCapacity = 4;
-    float incomeValue = 1;
 
     // Play caps.
     std::int64_t looseCap = 1000;
-    std::int64_t stackCap = 1000;
 };

@@ -80,23 +80,16 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         1, static_cast<std::int64_t>(std::floor(kPileLayers * spotSide * spotSide / (side * side))));
 
     for (Minecart* cart : scene.ActiveComponents<Minecart>()) {
-        if (cart->rotationCenter != nullptr) model.circuitCenter = Flat(cart->rotationCenter->position());
-        model.circuitRadius = cart->rotationRaduis;
-        model.angularSpeed = cart->angularSpeed;
+        model.cart = cart->Tuning();
         model.cartSpeed = cart->moveSpeed;
         model.collectTime = cart->collectTime;
         model.heightChangeTime = cart->heightChangeTime;
         if (cart->forwardRayPosition != nullptr) model.rayAhead = cart->forwardRayPosition->localPosition().z;
         break;
     }
-    model.startAngle = Minecart::kStartAngle;
-    model.angleWrap = Minecart::kAngleWrap;
-    model.stopDistance = Minecart::kStopDistance;
-    model.leaveDistance = Minecart::kLeaveDistance;
-    model.resetLoadDelay = Minecart::kResetLoadDelay;
-    model.reach = MineResourcesHandler::kReach;
-    model.cartUnloadTime = tables.cartUnloadTime;
-    model.cartCapacity = std::max(1, tables.MinecartSize(record.trolleyLevel));
+    // The record's levels, which the restored game will have.
+    model.cart.unloadTime = tables.cartUnloadTime;
+    model.cart.capacity = std::max(1, tables.MinecartSize(record.trolleyLevel));
 
     if (const Conveyor* found = scene.FindObjectOfType<Conveyor>()) {
         const Conveyor& conveyor = *found;
@@ -105,13 +98,10 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
         model.bucketSpacing = conveyor.distanceBetweenBuckets;
         model.bucketSpeed = conveyor.bucketsMoveSpeed;
     }
-    model.loadWindow = Conveyor::kLoadingWindow;
-    model.paymentPoint = Conveyor::kPaymentPoint;
-    model.conveyorLoadTime = tables.conveyorLoadTime;
-    model.bucketCapacity = std::max(1, tables.ConveyorSize(record.conveyorLevel));
-    model.incomeValue = tables.IncomeValue(record.incomeLevel);
+    model.conveyor.loadTime = tables.conveyorLoadTime;
+    model.conveyor.capacity = std::max(1, tables.ConveyorSize(record.conveyorLevel));
+    model.conveyor.incomeValue = tables.IncomeValue(record.incomeLevel);
     model.looseCap = static_cast<std::int64_t>(PieceLimits::kLoosePlayCap);
-    model.stackCap = static_cast<std::int64_t>(PieceLimits::kStackPlayCap);
     return model;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "economy/MoneyHandler.h"
+
 namespace {
 int KindOf(PoolTag tag) {
     if (tag == PoolTag::Resource2) return 1;
@@ -164,9 +166,8 @@ OfflineGrant OfflineGrant::Apply(SaveObject& save, MineModel model, const DepthR
     for (const std::int8_t kind : grant.run.mine.stack)
         record.stackResources.push_back({0, record.conveyorBucketsPosition, 0, TagOf(kind)});
 
-    const std::int64_t money = static_cast<std::int64_t>(save.Money) + grant.run.income;
-    const std::int64_t capped = std::min<std::int64_t>(money, std::numeric_limits<std::int32_t>::max());
-    grant.moneyEarned = capped - save.Money;
-    save.Money = static_cast<std::int32_t>(capped);
+    const MoneyHandler::Deposit deposit = MoneyHandler::Deposited(save.Money, grant.run.income);
+    grant.moneyEarned = static_cast<std::int64_t>(deposit.balance) - save.Money;
+    save.Money = deposit.balance;
     return grant;
 }

@@ -1,7 +1,7 @@
 #include "progress/OfflineProgress.h"
 
 #include "economy/SaveTimeFile.h"
-#include "engine/ClassState.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Log.h"
 
 namespace {
@@ -11,16 +11,11 @@ struct ProgressState {
     std::optional<AwayTime> away;
 };
 
+// The current game's: a claim, grant or time away of one game's start-up must not reach another game (nor
+// the next test's).
 ProgressState& State() {
-    static ProgressState state;
-    return state;
+    return engine::ClassRegistry::Current().Slot<ProgressState>();
 }
-
-// A claim, grant or time away of one test's start-up must not reach the next test's game.
-void ResetState() {
-    State() = ProgressState{};
-}
-const bool kResetRegistered = (engine::RegisterClassStateReset(&ResetState), true);
 }  // namespace
 
 void OfflineProgress::SetClaim(Claim claim) {

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/audio/Mixer.h"
+#include "render/StderrSilencer.h"
 
 namespace render {
 namespace {
@@ -16,6 +18,9 @@ void Pull(void* mixer, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(engine::audio::Mixer& mixer, std::string& error) {
+    // The driver's own lines while it looks for a device stay out of the terminal: what went wrong comes
+    // back in SDL's error, which the caller logs in one line.
+    std::optional<StderrSilencer> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no sound: ") + SDL_GetError();
         return nullptr;
@@ -30,6 +35,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(engine::audio::Mixer& mixer, std:
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to the device's own format, so the mixer's stays as it is.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    quiet.reset();  // before the device's thread starts
     if (device == 0) {
         error = std::string("no sound device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

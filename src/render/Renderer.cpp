@@ -296,7 +296,7 @@ struct Renderer::Impl {
     }
 
     void Draw(engine::Scene& scene, int width, int height, FrameStats& stats,
-              const std::function<void()>& beforeDrawing) {
+              const std::function<void()>& beforeDrawing, const std::function<void()>& afterSizing) {
         stats = {};
         GLint target = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -355,6 +355,7 @@ struct Renderer::Impl {
         glViewport(0, 0, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (afterSizing) afterSizing();
         if (camera != nullptr && batcher.visibleCount() > 0) {
             glUseProgram(meshProgram);
             const MeshUniforms& u = meshUniforms;
@@ -439,7 +440,7 @@ Renderer::~Renderer() = default;
 void Renderer::Draw(engine::Scene& scene, int width, int height) {
     // No viewport beyond what drivers take, whatever size the caller was given.
     impl_->Draw(scene, std::min(width, kMaxDrawableSide), std::min(height, kMaxDrawableSide), stats_,
-                beforeDrawing_);
+                beforeDrawing_, afterSizing_);
 }
 
 const std::vector<UiBatcher::PlacedText>& Renderer::placedWorldTexts() const {

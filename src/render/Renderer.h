@@ -39,9 +39,14 @@ class Renderer {
 
     // Only what belongs to `scene`: another scene alive beside it (a loading screen, a test) is not drawn.
     void Draw(engine::Scene& scene, int width, int height);
-    // Runs in each Draw just before it sets the window's viewport, after which the driver looks at the
-    // window's size for the frame (the window keeps its drawable within the cap there).
-    void BeforeDrawing(std::function<void()> call) { beforeDrawing_ = std::move(call); }
+    // Run in each Draw around the window's first drawing: `before` just before it sets the window's
+    // viewport, after which the driver looks at the window's size for the frame, and `after` once the
+    // window is cleared, by when the driver has made the frame's buffers (the window keeps its drawable
+    // within the cap between the two).
+    void AroundWindowSizing(std::function<void()> before, std::function<void()> after) {
+        beforeDrawing_ = std::move(before);
+        afterSizing_ = std::move(after);
+    }
     const FrameStats& lastFrame() const { return stats_; }
     // The world's texts as the last frame laid them out.
     const std::vector<UiBatcher::PlacedText>& placedWorldTexts() const;
@@ -55,6 +60,7 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
     std::function<void()> beforeDrawing_;
+    std::function<void()> afterSizing_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG file; false when the file cannot be written.

@@ -21,6 +21,9 @@ struct Window::Impl {
     int pacedFps = 0;
 
     ~Impl() {
+#ifdef SDL_VIDEO_DRIVER_X11
+        if (serverHeld) XUngrabServer(x11Display);
+#endif
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_Quit();  // the window owns SDL: this also ends its D-Bus connection
@@ -34,7 +37,17 @@ struct Window::Impl {
 #ifdef SDL_VIDEO_DRIVER_X11
     ::Display* x11Display = nullptr;  // set when the window is an X window
     ::Window x11Window = 0;
+    bool serverHeld = false;  // from the size check to the frame's buffers, without a window manager
+
+    // Whether a window manager stands between other programs and this window: it redirects the requests
+    // to size top-level windows (and keeps to the maximum size given). Without one they apply at once.
+    bool WindowManagerRedirects() const {
+        XWindowAttributes root{};
+        return XGetWindowAttributes(x11Display, DefaultRootWindow(x11Display), &root) != 0 &&
+               (root.all_event_masks & SubstructureRedirectMask) != 0;
+    }
 #endif
+    std::function<void()> afterSizeCheck;  // tests
 
     // The window's size now. SDL's is the last one its events told; on X the server is asked, as the
     // driver asks it for the frame's buffers: a resize another program made a moment ago counts already.
@@ -245,11 +258,42 @@ void Window::KeepDrawableWithinCap() {
     // Elsewhere than on X, what the window system has sent since the frame's poll (the events stay queued
     // for the next poll).
 #ifdef SDL_VIDEO_DRIVER_X11
-    if (impl_->x11Display == nullptr) SDL_PumpEvents();
+    if (impl_->x11Display == nullptr) {
+        SDL_PumpEvents();
+    } else if (!impl_->serverHeld && !impl_->WindowManagerRedirects()) {
+        // Another program's resize (32,767 square) landing between the check below and the driver's own
+        // look at the size would have the driver make buffers of that size, past what it can address.
+        // Held, the server takes no other program's request until the buffers are made; the game's own
+        // connection is the one the driver asks on.
+        XGrabServer(impl_->x11Display);
+        impl_->serverHeld = true;
+    }
 #else
     SDL_PumpEvents();
 #endif
     impl_->KeepWithinDrawableCap();
+    if (impl_->afterSizeCheck) impl_->afterSizeCheck();
+}
+
+void Window::ReleaseDrawableSize() {
+#ifdef SDL_VIDEO_DRIVER_X11
+    if (!impl_->serverHeld) return;
+    XUngrabServer(impl_->x11Display);
+    XFlush(impl_->x11Display);
+    impl_->serverHeld = false;
+#endif
+}
+
+void Window::AfterSizeCheckForTesting(std::function<void()> call) {
+    impl_->afterSizeCheck = std::move(call);
+}
+
+unsigned long Window::x11WindowForTesting() const {
+#ifdef SDL_VIDEO_DRIVER_X11
+    return impl_->x11Window;
+#else
+    return 0;
+#endif
 }
 
 bool Window::PaceWithSwap(int framesPerSecond) {

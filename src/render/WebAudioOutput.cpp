@@ -1,6 +1,8 @@
-// The browser's side of render/AudioOutput.h: Web Audio pulls the mixer. A script processor node asks for a
-// block of samples on the page's one thread, between frames, so the mixer's two sides never run at once.
-// Browsers start sound only after a gesture: the context resumes on the first touch, click or key.
+// The browser's side of render/AudioOutput.h: Web Audio pulls the mixer. The mixer runs on the page's one
+// thread, between frames, so its two sides never run at once: an audio worklet (on the browser's audio
+// thread) asks for blocks by message and plays the few it holds; a browser without worklets gets a script
+// processor node, which asks on the page's thread itself. Browsers start sound only after a gesture: the
+// context resumes on the first touch, click or key.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -10,8 +12,10 @@
 #include "engine/audio/Mixer.h"
 #include "render/AudioOutput.h"
 
-// 1 with the node playing (suspended until a gesture), or 0 without Web Audio at that rate.
-// Module.digdeepAudio keeps the context and what was pulled, for closing it and for the tests.
+// 1 with the sound set up (suspended until a gesture), or 0 without Web Audio at that rate.
+// Module.digdeepAudio keeps the context and what was pulled, for closing it and for the tests; its kind
+// says which node plays ("worklet" or "script processor"; "none" while the worklet's module loads).
+// clang-format off: the body is JavaScript, which the formatter would read as C++ and break.
 EM_JS(int, digdeep_open_web_audio, (int rate, int block), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -25,14 +29,13 @@ EM_JS(int, digdeep_open_web_audio, (int rate, int block), {
         context.close();
         return 0;
     }
-    var audio = {context : context, pulled : 0, heard : 0};
-    var node = context.createScriptProcessor(block, 0, 1);
-    node.onaudioprocess = function(event) {
-        var out = event.outputBuffer.getChannelData(0);
+    var audio = {context : context, pulled : 0, heard : 0, kind : "none", node : null};
+    // The next samples of the mixer into `out` (false, and `out` silent, without a mixer).
+    function mix(out) {
         var at = Module["_digdeep_audio_pull"](out.length);
         if (!at) {
             out.fill(0);
-            return;
+            return false;
         }
         at >>= 1;
         var loud = false;
@@ -43,9 +46,84 @@ EM_JS(int, digdeep_open_web_audio, (int rate, int block), {
         }
         audio.pulled += out.length;
         if (loud) audio.heard += out.length;
-    };
-    node.connect(context.destination);
-    audio.node = node;
+        return true;
+    }
+    function useScriptProcessor() {
+        var node = context.createScriptProcessor(block, 0, 1);
+        node.onaudioprocess = function(event) {
+            mix(event.outputBuffer.getChannelData(0));
+        };
+        node.connect(context.destination);
+        audio.node = node;
+        audio.kind = "script processor";
+    }
+    // The worklet keeps three blocks: each one played out is sent back to be filled again, so no block is
+    // made after the first three.
+    function processor() {
+        class DigdeepOutput extends AudioWorkletProcessor {
+            constructor(options) {
+                super();
+                var size = options.processorOptions.block;
+                var blocks = [];
+                this.blocks = blocks;
+                this.offset = 0;
+                for (var i = 0; i < 3; i++) this.port.postMessage(new Float32Array(size));
+                this.port.onmessage = function(event) {
+                    blocks.push(event.data);
+                };
+            }
+            process(inputs, outputs) {
+                var out = outputs[0][0];
+                var i = 0;
+                while (i < out.length && this.blocks.length) {
+                    var first = this.blocks[0];
+                    var n = Math.min(out.length - i, first.length - this.offset);
+                    out.set(first.subarray(this.offset, this.offset + n), i);
+                    i += n;
+                    this.offset += n;
+                    if (this.offset == first.length) {
+                        this.blocks.shift();
+                        this.offset = 0;
+                        this.port.postMessage(first, [first.buffer]);
+                    }
+                }
+                return true;
+            }
+        } registerProcessor("digdeep-output", DigdeepOutput);
+    }
+    if (context.audioWorklet && window.AudioWorkletNode) {
+        var code = "(" + processor.toString() + ")();";
+        var source = URL.createObjectURL(new Blob([code], {
+            type:
+                "text/javascript"
+        }));
+        context.audioWorklet.addModule(source)
+            .then(function() {
+                if (Module["digdeepAudio"] != audio) return;  // closed meanwhile
+                var node = new AudioWorkletNode(context, "digdeep-output", {
+                    numberOfInputs : 0,
+                    numberOfOutputs : 1,
+                    outputChannelCount : [1],
+                    processorOptions : {block : block}
+                });
+                node.port.onmessage = function(event) {
+                    var out = event.data;
+                    mix(out);
+                    node.port.postMessage(out, [out.buffer]);
+                };
+                node.connect(context.destination);
+                audio.node = node;
+                audio.kind = "worklet";
+            })
+            .catch(function(error) {
+                if (Module["digdeepAudio"] != audio) return;
+                console.info("sound: no audio worklet (" + error + "): a script processor plays instead");
+                useScriptProcessor();
+            })
+            .finally(function() { URL.revokeObjectURL(source); });
+    } else {
+        useScriptProcessor();
+    }
     audio.resume = function() {
         if (context.state == "suspended" && !document.hidden) context.resume();
     };
@@ -63,6 +141,7 @@ EM_JS(int, digdeep_open_web_audio, (int rate, int block), {
     Module["digdeepAudio"] = audio;
     return 1;
 });
+// clang-format on
 
 EM_JS(void, digdeep_close_web_audio, (), {
     var audio = Module["digdeepAudio"];
@@ -70,7 +149,7 @@ EM_JS(void, digdeep_close_web_audio, (), {
     [ "touchend", "mouseup", "keydown" ].forEach(
         function(type) { window.removeEventListener(type, audio.resume, true); });
     document.removeEventListener("visibilitychange", audio.visibility);
-    audio.node.disconnect();
+    if (audio.node) audio.node.disconnect();
     audio.context.close();
     delete Module["digdeepAudio"];
 });

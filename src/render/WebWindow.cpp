@@ -223,6 +223,11 @@ int Window::drawableHeight() const {
 
 // The canvas's drawing buffer is the game's to size, within the cap already.
 void Window::KeepDrawableWithinCap() {}
+void Window::ReleaseDrawableSize() {}
+void Window::AfterSizeCheckForTesting(std::function<void()>) {}
+unsigned long Window::x11WindowForTesting() const {
+    return 0;
+}
 
 // The browser calls the frame on the display's animation frames.
 bool Window::PaceWithSwap(int) {

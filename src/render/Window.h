@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +53,17 @@ class Window {
     int drawableWidth() const;
     int drawableHeight() const;
     // Called just before a frame's first drawing call: a window that another program made larger than the
-    // drawable cap since the last poll is sized back now, before the driver makes its buffers for it.
+    // drawable cap since the last poll is sized back now, before the driver makes its buffers for it. On
+    // an X server without a window manager (which would keep to the maximum size given) any program can
+    // size the window at any moment, also between this check and the driver's own look at the size: there
+    // the server serves only this game from the check until ReleaseDrawableSize, called once the frame's
+    // buffers are made (the window's first clear), a fraction of a millisecond.
     void KeepDrawableWithinCap();
+    void ReleaseDrawableSize();
+    // Tests: called in KeepDrawableWithinCap after the check, where another program's resize would land
+    // before the driver looks; and the X window's id (0 when the window is no X window).
+    void AfterSizeCheckForTesting(std::function<void()> call);
+    unsigned long x11WindowForTesting() const;
     // Asks the swap to wait for the display so that frames come at `framesPerSecond`; false when it cannot
     // (no vsync, as under Xvfb, or a refresh rate that is no multiple of it): then the caller times frames.
     bool PaceWithSwap(int framesPerSecond);

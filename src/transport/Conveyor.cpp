@@ -32,10 +32,8 @@ constexpr float kStackStepZ = -0.2f;
 constexpr int kLayersPerRail = Conveyor::kLayersPerRail;
 constexpr float kRailStep = Conveyor::kRailStep;
 constexpr float kBucketsRaise = 12.5f;
-constexpr float kLoadingWindow = Conveyor::kLoadingWindow;
 constexpr float kDeskFallback = 0.5f;
 constexpr float kLoadHop = 0.5f;
-constexpr float kPaymentPoint = Conveyor::kPaymentPoint;
 constexpr float kSameDirection = 9.99999944e-11f;
 // Room kept ahead in the lists, so that a frame that stacks or loads a piece allocates nothing.
 constexpr std::size_t kStackReserve = 128;
@@ -51,12 +49,6 @@ bool SameDirection(engine::Vector3 a, engine::Vector3 b) {
 
 engine::Vector3 WithY(engine::Vector3 v, float y) {
     return {v.x, y, v.z};
-}
-
-std::int32_t RoundedDown(float value) {
-    const double floored = std::floor(static_cast<double>(value));
-    return static_cast<std::int32_t>(
-        std::clamp(floored, 0.0, double{std::numeric_limits<std::int32_t>::max()}));
 }
 }  // namespace
 
@@ -256,19 +248,25 @@ void Conveyor::Update() {
     if (deskTextResetTime > kDeskFallback && deskText != nullptr && !buckets.empty()) {
         deskText->SetText(WriteFraction(deskBuffer_, 0, buckets.front()->capacity));
     }
-    if (isStatic) {
-        LoadingStep(dt);
-        return;
+    ConveyorTuning tuning;
+    if (isStatic) {  // only a load asks them
+        tuning.loadTime = BalanceInspector::Instance().conveyorLoadTime;
+        tuning.capacity = loadBucket->capacity;
+        tuning.incomeValue = CurrentMine::IncomeValue();
     }
+    ConveyorRules::Step(*this, tuning, *this, dt);
+}
+
+void Conveyor::MoveLoop(float dt) {
     const float loadingHeight = unloadPosition->position().y;
     const Corners corners = CornersNow();
     for (ConveyorBucket* bucket : buckets) {
         const engine::Transform& t = bucket->transform();
-        if (!IsEmpty() && !isStatic && bucket->currentSize < bucket->capacity &&
-            SameDirection(bucket->bucketDirection, t.up()) &&
-            std::abs(t.position().y - loadingHeight) < kLoadingWindow) {
-            StartLoading(*bucket);
-            isStatic = true;
+        if (SameDirection(bucket->bucketDirection, t.up()) &&
+            ConveyorRules::TakesLoad(IsEmpty(), bucket->currentSize, bucket->capacity,
+                                     t.position().y - loadingHeight)) {
+            loadBucket = bucket;
+            ConveyorRules::StartLoading(*this, *this);
             break;  // this bucket and the ones after it stay where they are this frame
         }
         MoveBucket(*bucket, dt, corners);
@@ -312,13 +310,17 @@ void Conveyor::MoveBucket(ConveyorBucket& bucket, float dt, const Corners& corne
     t.SetLocalPosition(engine::MoveTowards(local, local + direction, bucketsMoveSpeed * dt));
 }
 
-void Conveyor::StartLoading(ConveyorBucket& bucket) {
-    loadBucket = &bucket;
-    LoadNext(droppedResources.back());
+int Conveyor::TopSize() const {
+    return droppedResources.back()->size;
+}
+
+int Conveyor::LoadFill() const {
+    return loadBucket->currentSize;
 }
 
 // Takes the top piece of the stack into the bucket being filled and starts its flight.
-void Conveyor::LoadNext(Resource* piece) {
+void Conveyor::LoadTop() {
+    Resource* piece = droppedResources.back();
     loadResource = piece;
     piece->LoadIntoBucket();
     loadBucket->LoadResource(piece);
@@ -331,34 +333,27 @@ void Conveyor::LoadNext(Resource* piece) {
     droppedResources.pop_back();
 }
 
-void Conveyor::LoadingStep(float dt) {
-    // A piece's flight lasts the time to fill a whole bucket over its capacity, whatever the piece's size.
-    const float flight =
-        BalanceInspector::Instance().conveyorLoadTime / static_cast<float>(loadBucket->capacity);
-    elapsedTime += dt;
-    engine::Transform& piece = loadResource->transform();
-    piece.SetLocalPosition(
-        MathParabola::Parabola(startResPosition, endResPosition, kLoadHop, elapsedTime / flight));
-    if (!isPlayed && elapsedTime >= kPaymentPoint * flight) {
-        isPlayed = true;
-        loadResource->Pay();
-        const float value = CurrentMine::IncomeValue() * static_cast<float>(loadResource->size);
-        loadBucket->PlayFeedback(value);
-        const std::int32_t income = RoundedDown(value);
-        ++paidCount;
-        paidIncome += income;
-        MoneyHandler::Instance().AddMoney(income);
-    }
-    if (elapsedTime < flight) return;
-    isPlayed = false;
-    elapsedTime = 0;
-    piece.SetLocalPosition(endResPosition);
-    ConveyorBucket& bucket = *loadBucket;
-    if (!IsEmpty() && bucket.currentSize < bucket.capacity &&
-        droppedResources.back()->size + bucket.currentSize <= bucket.capacity) {
-        LoadNext(droppedResources.back());
-        return;
-    }
+void Conveyor::PoseLoad(float share) {
+    loadResource->transform().SetLocalPosition(
+        MathParabola::Parabola(startResPosition, endResPosition, kLoadHop, share));
+}
+
+int Conveyor::LoadSize() const {
+    return loadResource->size;
+}
+
+void Conveyor::Pay(float value, std::int32_t income) {
+    loadResource->Pay();
+    loadBucket->PlayFeedback(value);
+    ++paidCount;
+    paidIncome += income;
+    MoneyHandler::Instance().AddMoney(income);
+}
+
+void Conveyor::LoadLanded() {
+    loadResource->transform().SetLocalPosition(endResPosition);
+}
+
+void Conveyor::LoadingDone() {
     deskTextResetTime = 0;
-    isStatic = false;
 }

@@ -11,6 +11,7 @@
 #include "engine/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
+#include "rules/ConveyorRules.h"
 
 class ConeyorRail;
 class ConveyorBucket;
@@ -18,13 +19,12 @@ class Resource;
 
 // The bucket conveyor beside the mine: the resource stack at its foot that the minecart fills, the bucket
 // loop that takes pieces from the top of the stack and pays for each, the rails down the shaft, and the
-// moves that follow upgrades and floor changes.
-class Conveyor : public Singleton<Conveyor> {
+// moves that follow upgrades and floor changes. The loading and payments follow ConveyorRules: it
+// answers their world with its buckets and pieces.
+class Conveyor : public Singleton<Conveyor>, public ConveyorState, private ConveyorWorld {
   public:
     static constexpr int kLayersPerRail = 3;  // one rail segment is laid per this many generated layers
     static constexpr float kRailStep = 0.75f;
-    static constexpr float kLoadingWindow = 0.1f;  // a bucket this close to the loading height takes pieces
-    static constexpr float kPaymentPoint = 0.7f;   // of a piece's flight into a bucket, when it is paid
     // Scene-configured.
     float distanceBetweenBuckets = 1;
     engine::ui::TextLabel* capacityText = nullptr;  // total size waiting in the stack
@@ -43,14 +43,11 @@ class Conveyor : public Singleton<Conveyor> {
     engine::Transform* positionsParent = nullptr;          // parent of the buckets
 
     float deskTextResetTime = 0;
-    float elapsedTime = 0;
     int level = 1;
     float startRailY = 4.25f;  // height of the next rail segment
     engine::Vector3 startResPosition{};
     engine::Vector3 endResPosition{};
-    bool isStatic = false;  // loading: the loop stands still
-    bool isPlayed = false;  // the piece in flight has been paid for
-    int size = 0;           // total size of the stacked pieces
+    int size = 0;  // total size of the stacked pieces
     std::vector<ConveyorBucket*> buckets;
     std::vector<Resource*> droppedResources;  // bottom (oldest) first
     std::vector<ConeyorRail*> rails;          // laid segments, topmost (oldest) first
@@ -104,15 +101,24 @@ class Conveyor : public Singleton<Conveyor> {
     // spacing (rounded up) starts as a vertical chain on the front column.
     void BuildLoop();
     void SpawnBuckets(float count);
-    void StartLoading(ConveyorBucket& bucket);
-    void LoadingStep(float dt);
+    // The rules' world.
+    friend class ConveyorRules;
+    bool StackEmpty() const final { return IsEmpty(); }
+    int TopSize() const final;
+    int LoadFill() const final;
+    void LoadTop() final;
+    void PoseLoad(float share) final;
+    int LoadSize() const final;
+    void Pay(float value, std::int32_t income) final;
+    void LoadLanded() final;
+    void LoadingDone() final;
+    void MoveLoop(float dt) final;
     // The loop's four corners in world space, read once a frame for all the buckets.
     struct Corners {
         engine::Vector3 up, upBack, down, downBack;
     };
     Corners CornersNow() const;
     void MoveBucket(ConveyorBucket& bucket, float dt, const Corners& corners);
-    void LoadNext(Resource* piece);
     void ShowSize();
     void ShowLoad();
 

@@ -24,13 +24,7 @@
 
 namespace {
 constexpr float kRayLength = 10;
-constexpr float kStopDistance = Minecart::kStopDistance;
-constexpr float kUnloadDistance = Minecart::kUnloadDistance;
-constexpr float kLeaveDistance = Minecart::kLeaveDistance;
-constexpr float kResetLoadDelay = Minecart::kResetLoadDelay;
-constexpr float kAngleWrap = Minecart::kAngleWrap;
 constexpr float kHop = 1.5f;
-constexpr float kEmptyUnloadStep = 0.1f;
 constexpr std::size_t kCarriedReserve = 64;
 
 void Carry(Resource& piece) {
@@ -91,15 +85,25 @@ void Minecart::ResetLoad() {
     canUnload = true;
 }
 
+MinecartTuning Minecart::Tuning() const {
+    MinecartTuning tuning;
+    if (rotationCenter != nullptr) {
+        const engine::Vector3 center = rotationCenter->position();
+        tuning.centerX = center.x;
+        tuning.centerZ = center.z;
+    }
+    tuning.radius = rotationRaduis;
+    tuning.angularSpeed = angularSpeed;
+    tuning.capacity = maxSize;
+    tuning.unloadTime = BalanceInspector::Instance().cartUnloadTime;
+    return tuning;
+}
+
 void Minecart::Update() {
     const float dt = time().deltaTime();
     if (text != nullptr) text->SetText(WriteFraction(textBuffer_, currentSize, maxSize));
     FollowHeight(dt);
-    if (currentState == TrolleyState::MOVETOTARGET) {
-        Drive(dt);
-    } else if (currentState == TrolleyState::UNLOAD) {
-        Unload(dt);
-    }
+    MinecartRules::Step(*this, Tuning(), *this, dt);
 }
 
 void Minecart::LateUpdate() {
@@ -126,80 +130,54 @@ void Minecart::FollowHeight(float dt) {
     t.SetPosition(targetHeightPosition);
 }
 
-void Minecart::Drive(float dt) {
-    // A full stack takes nothing more until the buckets have made room: the cart goes round with its load.
-    const bool unloadNow = DistanceToUnload() <= kStopDistance && !IsEmpty() &&
-                           Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap &&
-                           (moevToUnload || !MineResourcesHandler::HaveResources() || currentSize >= maxSize);
-    if (unloadNow) {
-        Approach(dt);
-    } else {
-        DriveCircuit(dt);
-    }
+bool Minecart::StackHasRoom() const {
+    return Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap;
 }
 
-void Minecart::DriveCircuit(float dt) {
-    const float distance = DistanceToUnload();
-    if (distance > kLeaveDistance) canUnload = true;
-    if (!IsEmpty() && canUnload && distance <= kStopDistance) {
-        canUnload = false;
-        moevToUnload = true;
-        Invoke("ResetLoad", kResetLoadDelay, [this] { ResetLoad(); });
-    }
-    const engine::Vector3 center = rotationCenter->position();
-    posX = center.x + engine::portable::Cos(angle) * rotationRaduis;
-    posZ = center.z + engine::portable::Sin(angle) * rotationRaduis;
+bool Minecart::LooseLeft() const {
+    return MineResourcesHandler::HaveResources();
+}
 
+void Minecart::ScheduleReset(float delay) {
+    Invoke("ResetLoad", delay, [this] { ResetLoad(); });
+}
+
+void Minecart::DriveToward(float x, float z, float dt) {
+    posX = x;
+    posZ = z;
     engine::Transform& t = transform();
     const engine::Vector3 p = t.position();
     const engine::Vector3 point{posX, p.y, posZ};
     direction = point - p;
     t.SetPosition(engine::MoveTowards(p, point, moveSpeed * dt));
-    angle += dt * angularSpeed;
-    if (angle >= kAngleWrap) angle = 0;
     t.SetRotation(
         engine::RotateTowards(t.rotation(), engine::Quaternion::LookRotation(direction), rotationSpeed * dt));
-    // Nor does it load more: what it carries is saved with the stack, which must stay within a save's limit.
-    if (!moevToUnload && Conveyor::Instance().droppedResources.size() < PieceLimits::kStackPlayCap) PickUp();
 }
 
 void Minecart::PickUp() {
     MineResourcesHandler::Instance().GetResources(transform().position(), inReach_);
+    const MinecartTuning tuning = Tuning();
     for (Resource* piece : inReach_) {
         if (piece->place() != PiecePlace::Lying) continue;
-        if (currentSize >= maxSize) {
-            moevToUnload = true;
-            break;
-        }
-        if (currentSize + piece->size > maxSize) continue;
+        const MinecartRules::Offered offered = MinecartRules::Offer(*this, tuning, piece->size);
+        if (offered == MinecartRules::Offered::Full) break;
+        if (offered == MinecartRules::Offered::TooBig) continue;
         Carry(*piece);
         piece->Reserve();
         resources.push_back(piece);
         StartRoutine(MoveResourceToTrolley(piece));
-        currentSize += piece->size;
         ++collectedCount;
     }
 }
 
 void Minecart::Approach(float dt) {
-    moevToUnload = true;
     targetPosition = Conveyor::CartMovePosition();
     engine::Transform& t = transform();
     const engine::Vector3 p = t.position();
     rotation = engine::Quaternion::LookRotation({targetPosition.x - p.x, 0, targetPosition.z - p.z});
-    elapsedTime += dt;
     t.SetPosition(engine::MoveTowards(p, p + t.forward(), moveSpeed * dt));
     const engine::Quaternion turned = engine::Slerp(t.rotation(), rotation, elapsedTime / unloadRotationTime);
     t.SetRotation(engine::Quaternion::Euler(0, turned.EulerAngles().y, 0));  // the heading only, no tilt
-
-    if (DistanceToUnload() > kUnloadDistance) return;
-    if (!IsEmpty()) StartThrow(*resources.back());
-    endResPosition = Conveyor::Instance().GetStackPosition();
-    unloadOneResoureTime =
-        IsEmpty() ? kEmptyUnloadStep
-                  : BalanceInspector::Instance().cartUnloadTime / static_cast<float>(resources.size());
-    loadDifferenceTime = 0;
-    currentState = TrolleyState::UNLOAD;
 }
 
 // The piece leaves the cart for the stack: carried, under the stack's parent, from where it lies now. One
@@ -211,59 +189,36 @@ void Minecart::StartThrow(Resource& piece) {
     Carry(piece);
     piece.transform().SetParent(Conveyor::ResourcesParent(), true);
     startResPosition = piece.transform().localPosition();
+    endResPosition = Conveyor::Instance().GetStackPosition();
 }
 
-void Minecart::Unload(float dt) {
-    elapsedTime += dt;
-    Conveyor& conveyor = Conveyor::Instance();
+void Minecart::PoseThrow() {
     // The landing slot follows the stack: a bucket taking the top piece meanwhile frees the slot below.
-    endResPosition = conveyor.GetStackPosition();
+    endResPosition = Conveyor::Instance().GetStackPosition();
     // The parameter is the time itself, not its share of the step.
     if (currentResource != nullptr) {
         currentResource->transform().SetLocalPosition(
             MathParabola::Parabola(startResPosition, endResPosition, kHop, elapsedTime));
     }
-    if (elapsedTime < unloadOneResoureTime) return;
+}
 
-    const float steps = elapsedTime / unloadOneResoureTime;
-    int due = static_cast<int>(std::floor(steps));
-    loadDifferenceTime += steps - static_cast<float>(due);
-    if (loadDifferenceTime > 1) {
-        loadDifferenceTime -= 1;
-        ++due;
-    }
-    elapsedTime = 0;
-    for (int i = 0; i < due; ++i) {
-        if (IsEmpty()) {
-            canUnload = false;
-            currentState = TrolleyState::MOVETOTARGET;
-            return;
-        }
-        if (currentSize - currentResource->size < 0) {
-            currentSize = 0;
-            moevToUnload = false;
-            canUnload = false;
-            currentState = TrolleyState::MOVETOTARGET;
-            currentResource->transform().SetParent(Conveyor::ResourcesParent(), true);
-            return;
-        }
-        currentSize -= currentResource->size;
-        Resource* landed = currentResource;
-        landed->transform().SetLocalPosition(conveyor.GetStackPosition());  // the free slot as it lands
-        MineResourcesHandler::Instance().RemoveResource(landed);
-        landed->Stack();
-        conveyor.AddDroppedResource(landed);
-        resources.pop_back();
-        landed->transform().SetParent(Conveyor::ResourcesParent(), true);
-        if (IsEmpty()) {
-            canUnload = false;
-            moevToUnload = false;
-            currentState = TrolleyState::MOVETOTARGET;
-            return;
-        }
-        StartThrow(*resources.back());
-        endResPosition = conveyor.GetStackPosition();
-    }
+int Minecart::ThrownSize() const {
+    return currentResource->size;
+}
+
+void Minecart::LandThrown() {
+    Conveyor& conveyor = Conveyor::Instance();
+    Resource* landed = currentResource;
+    landed->transform().SetLocalPosition(conveyor.GetStackPosition());  // the free slot as it lands
+    MineResourcesHandler::Instance().RemoveResource(landed);
+    landed->Stack();
+    conveyor.AddDroppedResource(landed);
+    resources.pop_back();
+    landed->transform().SetParent(Conveyor::ResourcesParent(), true);
+}
+
+void Minecart::DropThrown() {
+    currentResource->transform().SetParent(Conveyor::ResourcesParent(), true);
 }
 
 engine::Routine Minecart::MoveResourceToTrolley(Resource* item) {

@@ -13,14 +13,15 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
-#include "transport/TrolleyState.h"
+#include "rules/MinecartRules.h"
 
 class Resource;
 
 // The minecart: drives round a circle on the floor, takes the loose pieces that come within reach, and
 // when it passes the conveyor's unload spot with a load, stops and throws them one by one onto the
 // conveyor's stack. Its height follows the cells under it; its capacity and look follow its upgrade level.
-class Minecart : public engine::Component {
+// The rules of its circuit, load and unload are MinecartRules': it answers their world with the scene.
+class Minecart : public engine::Component, public MinecartState, private MinecartWorld {
   public:
     // Scene-configured.
     float heightChangeTime = 0.1f;
@@ -46,32 +47,18 @@ class Minecart : public engine::Component {
     float positionMultipler = 0.2f;
 
     int level = 1;
-    float loadDifferenceTime = 0;      // fraction of an unload step carried between frames
     std::vector<Resource*> resources;  // in pick-up order
-    TrolleyState currentState = TrolleyState::MOVETOTARGET;
     engine::Vector3 targetPosition{};
-    float elapsedTime = 0;
-    bool canUnload = true;
-    int currentSize = 0;
     engine::Quaternion rotation = engine::Quaternion::identity();
-    float unloadOneResoureTime = 0;
     Resource* currentResource = nullptr;  // flying from the cart to the stack
     engine::Vector3 startResPosition{};
     engine::Vector3 endResPosition{};
     engine::Camera* mainCam = nullptr;
-    bool moevToUnload = false;  // unload mode: take nothing more, head for the unload spot
     float posX = 0;
     float posZ = 0;
-    float angle = 0;
     engine::Vector3 direction{};
 
-    static constexpr float kStartAngle = 9.550239f;
-    static constexpr float kStopDistance = 0.5f;     // passing this close with a load switches on unload mode
-    static constexpr float kUnloadDistance = 0.55f;  // the approach ends this close
-    static constexpr float kLeaveDistance =
-        1.0f;  // this far away, passing the spot may start an unload again
-    static constexpr float kResetLoadDelay = 3.5f;
-    static constexpr float kAngleWrap = 360;  // radians: the circuit's angle restarts from 0 here
+    static constexpr float kStartAngle = MinecartTuning::kStartAngle;
 
     // Pieces taken since start-up, for reports.
     long long collectedCount = 0;
@@ -82,7 +69,9 @@ class Minecart : public engine::Component {
     // `level` is the minecart level minus 1.
     void UpdateModel(int level);
     // Horizontal distance to the unload spot.
-    float DistanceToUnload() const;
+    float DistanceToUnload() const final;
+    // Its circuit and load as the rules take them: the scene's values and the tables' for its level.
+    MinecartTuning Tuning() const;
     void ResetLoad();
     // One piece's flight from the floor into the cart.
     engine::Routine MoveResourceToTrolley(Resource* item);
@@ -95,12 +84,22 @@ class Minecart : public engine::Component {
   private:
     void ReserveForLoad();
     void FollowHeight(float dt);
-    void Drive(float dt);
-    void DriveCircuit(float dt);
-    void Approach(float dt);
-    void Unload(float dt);
-    void PickUp();
     void StartThrow(Resource& piece);
+
+    // The rules' world.
+    friend class MinecartRules;
+    int LoadCount() const final { return static_cast<int>(resources.size()); }
+    bool StackHasRoom() const final;
+    bool LooseLeft() const final;
+    void ScheduleReset(float delay) final;
+    void DriveToward(float x, float z, float dt) final;
+    void PickUp() final;
+    void Approach(float dt) final;
+    void StartThrow() final { StartThrow(*resources.back()); }
+    void PoseThrow() final;
+    int ThrownSize() const final;
+    void LandThrown() final;
+    void DropThrown() final;
 
     std::vector<Resource*> inReach_;  // reused every frame
     LabelBuffer textBuffer_{};

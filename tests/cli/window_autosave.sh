@@ -47,7 +47,9 @@ pid=
 [ "$(value 'money at start' "$work/next")" = "$saved_money" ] ||
     fail "the next start has money $(value 'money at start' "$work/next"), the last autosave $saved_money"
 
-# A purchase is saved in its own frame: a kill a moment after a click on hire keeps the miner bought.
+# A purchase is saved at once: a kill as soon as the autosave after a click on hire is written keeps the
+# miner bought. (A save is written a step a frame and its line comes once it is on disk; one that was under
+# way at the click ends first, and the purchase's follows within frames.)
 rm -rf "$work/data2"; mkdir -p "$work/data2/SaveData"
 cp "$2" "$work/data2/SaveData/GameSave.comp3"
 hire_before=$(value levels "$work/prep" | sed -n 's/^hire \([0-9]*\).*/\1/p')
@@ -62,6 +64,14 @@ hire=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 720; if (h / 1280 < s) 
 # shellcheck disable=SC2086
 xdotool mousemove --window "$wid" $hire click 1 || fail "xdotool could not click"
 wait_until "grep -q 'hire level $((hire_before + 1)) ' '$work/out' || ! running" 20 || fail "the click bought no miner"
+# The autosaves written since the purchase showed: its own is the first, or the second when one under way
+# at the click ended first (then it follows within frames).
+saves_since_hire() {
+    awk -v h="hire level $((hire_before + 1)) " 'index($0, h) && !seen { seen = 1; next }
+        seen && /^autosave: / { n++ } END { print n + 0 }' "$work/out"
+}
+wait_until "[ \$(saves_since_hire) -ge 1 ] || ! running" 5 || fail "no autosave after the purchase"
+wait_until "[ \$(saves_since_hire) -ge 2 ] || ! running" 2
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 pid=

@@ -1,9 +1,9 @@
 #!/bin/sh
 # A window made larger than the drawable cap by another program (here on a bare X server, which keeps to
 # no maximum size) is sized back within the cap and plays on: it is alive seconds later, and a quit still
-# saves and reports. 16,500 a side, just over the cap: one frame's driver buffers at that size are harmless
-# (32,767 square crashes the driver, and a resize landing mid-frame can still reach it before the game
-# sizes the window back, so it is not used here).
+# saves and reports. First 16,500 a side, just over the cap; then 32,767 square again and again, at every
+# moment of a frame: buffers of that size are past what the driver can address, and one resize landing
+# between the game's size check and the driver's own look at the size crashed it (about a run in ten).
 # Usage, under run_under_xvfb.sh: window_huge.sh DIGDEEP
 digdeep=$1
 . "$(dirname "$0")/window_common.sh"
@@ -23,6 +23,19 @@ fits() {
 wait_until fits 20 || fail "the window stayed larger than 16384 a side: ${WIDTH}x$HEIGHT"
 sleep 3  # frames drawn at the capped size
 running || fail "the game ended in the huge window"
+# Resizes at no fixed phase of the frames: some land mid-frame.
+i=0
+while [ $i -lt 40 ] && running; do
+    xdotool windowsize "$wid" 32767 32767 2>/dev/null
+    sleep 0.0$((i % 7 + 1))
+    xdotool windowsize "$wid" 720 1280 2>/dev/null
+    sleep 0.0$((i % 5 + 2))
+    i=$((i + 1))
+done
+running || fail "the game ended after $i resizes to 32767 square"
+wait_until fits 20 || fail "the window stayed larger than 16384 a side: ${WIDTH}x$HEIGHT"
+sleep 1
+running || fail "the game ended after the resizes to 32767 square"
 kill -TERM "$pid"
 wait "$pid"
 code=$?

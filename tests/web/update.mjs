@@ -79,14 +79,22 @@ function watchBuilds() {
       return result;
     };
   }
+  // The page fetches the data itself and hands the bytes to the game (emscripten's loader asks by XHR).
+  const dataMark = (bytes) => {
+    const mark = /digdeep-test-build:(\w+)$/.exec(text(new Uint8Array(bytes).slice(-40)));
+    window.digdeepTestSeen.data = mark ? mark[1] : "none";
+  };
+  const fetchOriginal = window.fetch;
+  window.fetch = async function (...args) {
+    const response = await fetchOriginal.apply(this, args);
+    const url = args[0] instanceof Request ? args[0].url : String(args[0]);
+    if (new URL(url, location.href).pathname.endsWith("/digdeep.data")) dataMark(await response.clone().arrayBuffer());
+    return response;
+  };
   const open = XMLHttpRequest.prototype.open;
   XMLHttpRequest.prototype.open = function (method, url, ...rest) {
     if (new URL(url, location.href).pathname.endsWith("/digdeep.data")) {
-      this.addEventListener("load", () => {
-        const tail = text(new Uint8Array(this.response).slice(-40));
-        const mark = /digdeep-test-build:(\w+)$/.exec(tail);
-        window.digdeepTestSeen.data = mark ? mark[1] : "none";
-      });
+      this.addEventListener("load", () => dataMark(this.response));
     }
     return open.call(this, method, url, ...rest);
   };

@@ -44,27 +44,36 @@ double CosNear(double r) {
     return 1.0 - r2 * p;
 }
 
-// floor(v), by a cast where v fits in an integer (the usual case; the same value, without a call).
-double Floor(double v) {
-    if (!(std::fabs(v) < 1.0e15)) return std::floor(v);
-    const double t = static_cast<double>(static_cast<long long>(v));
-    return t > v ? t - 1.0 : t;
-}
+// x as quarter turns (k) and what is left of it (r), on [-pi/4, pi/4].
+struct Reduced {
+    double r;
+    long long quarter;  // k modulo 4, of k's sign
+};
 
-// k mod 4 for an integral k, by integers where k fits in one (the usual case, and cheaper than fmod).
-int QuarterTurns(double k) {
-    if (std::fabs(k) < 1.0e15) return static_cast<int>(((static_cast<long long>(k) % 4) + 4) % 4);
-    return static_cast<int>((static_cast<long long>(std::fmod(k, 4.0)) + 4) % 4);
+Reduced Reduce(float x) {
+    const double d = x;
+    const double turns = d * kTwoOverPi + 0.5;
+    // Rounded down as an integer while the turns are one (exact, and no call: the circuit's angle is
+    // turned every frame), by floor and fmod past that. k is exact in double; its last two bits pick the
+    // quadrant.
+    constexpr double kExactInteger = 9007199254740992.0;  // 2^53
+    if (std::fabs(turns) < kExactInteger) {
+        long long whole = static_cast<long long>(turns);
+        if (static_cast<double>(whole) > turns) --whole;
+        const auto k = static_cast<double>(whole);
+        return {(d - k * kHalfPiHigh) - k * kHalfPiLow, whole % 4};
+    }
+    const double k = std::floor(turns);
+    return {(d - k * kHalfPiHigh) - k * kHalfPiLow, static_cast<long long>(std::fmod(k, 4.0))};
 }
 
 // sin (quadrant 0) or cos (quadrant 1) of x, by the quarter turns it holds and what is left.
 float SinOrCos(float x, int quadrant) {
     if (!std::isfinite(x)) return x - x;  // NaN
-    const double d = x;
-    const double k = Floor(d * kTwoOverPi + 0.5);
-    const double r = (d - k * kHalfPiHigh) - k * kHalfPiLow;
-    // k is exact in double; its last two bits pick the quadrant.
-    switch ((QuarterTurns(k) + quadrant) % 4) {
+    const Reduced reduced = Reduce(x);
+    const double r = reduced.r;
+    const long long turns = reduced.quarter + quadrant;
+    switch (((turns % 4) + 4) % 4) {
         case 0:
             return static_cast<float>(SinNear(r));
         case 1:
@@ -122,6 +131,13 @@ constexpr auto kInverses = [] {
     return c;
 }();
 
+// floor(v), by a cast where v fits in an integer (the usual case; the same value, without a call).
+double Floor(double v) {
+    if (!(std::fabs(v) < 1.0e15)) return std::floor(v);
+    const double t = static_cast<double>(static_cast<long long>(v));
+    return t > v ? t - 1.0 : t;
+}
+
 // e^x for |x| below about 700: x = k ln 2 + r with |r| <= ln 2 / 2, the series for e^r to terms below
 // 1e-19, and the power of two put in exactly.
 double ExpDouble(double x) {
@@ -170,6 +186,34 @@ float Cos(float radians) {
     return SinOrCos(radians, 1);
 }
 
+void SinCos(float radians, float& sine, float& cosine) {
+    if (!std::isfinite(radians)) {
+        sine = cosine = radians - radians;  // NaN
+        return;
+    }
+    const Reduced reduced = Reduce(radians);
+    const double s = SinNear(reduced.r);
+    const double c = CosNear(reduced.r);
+    switch (((reduced.quarter % 4) + 4) % 4) {
+        case 0:
+            sine = static_cast<float>(s);
+            cosine = static_cast<float>(c);
+            return;
+        case 1:
+            sine = static_cast<float>(c);
+            cosine = static_cast<float>(-s);
+            return;
+        case 2:
+            sine = static_cast<float>(-s);
+            cosine = static_cast<float>(-c);
+            return;
+        default:
+            sine = static_cast<float>(-c);
+            cosine = static_cast<float>(s);
+            return;
+    }
+}
+
 float Atan2(float y, float x) {
     if (std::isnan(x) || std::isnan(y)) return x + y;
     const double ax = std::fabs(static_cast<double>(x));
@@ -190,11 +234,10 @@ float Atan2(float y, float x) {
 
 float Tan(float radians) {
     if (!std::isfinite(radians)) return radians - radians;  // NaN
-    const double d = radians;
-    const double k = Floor(d * kTwoOverPi + 0.5);
-    const double r = (d - k * kHalfPiHigh) - k * kHalfPiLow;
+    const Reduced reduced = Reduce(radians);
+    const double r = reduced.r;
     // tan r, or -cot r an odd number of quarter turns on.
-    const bool odd = QuarterTurns(k) % 2 != 0;
+    const bool odd = reduced.quarter % 2 != 0;
     return static_cast<float>(odd ? -CosNear(r) / SinNear(r) : SinNear(r) / CosNear(r));
 }
 

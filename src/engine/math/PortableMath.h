@@ -12,6 +12,8 @@ namespace engine::portable {
 
 float Sin(float radians);
 float Cos(float radians);
+// Both at once, the same bits as Sin and Cos: the angle is reduced once.
+void SinCos(float radians, float& sine, float& cosine);
 float Tan(float radians);
 float Atan(float x);
 float Atan2(float y, float x);

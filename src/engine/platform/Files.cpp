@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/platform/StagedReplace.h"
 #include "engine/platform/StorageFlush.h"
 
 namespace engine::files {
@@ -27,11 +28,6 @@ std::string ErrorText(int error) {
 
 void Tell(Failure* failure, int error) {
     if (failure != nullptr) *failure = error == ENAMETOOLONG ? Failure::NameTooLong : Failure::Other;
-}
-
-std::string FolderOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
 }
 
 void SyncFolder(const std::string& dir) {
@@ -57,26 +53,6 @@ int RenameNoReplace(const char* from, const char* to) {
         return -1;
     }
     return ::rename(from, to);
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::size_t limit = bytes.size();
-    if (g_failAfterBytes) limit = std::min(limit, *g_failAfterBytes);
-    std::size_t done = 0;
-    while (done < limit) {
-        ssize_t n = ::write(fd, bytes.data() + done, limit - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = ErrorText(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (limit < bytes.size()) {
-        error = "simulated write failure";
-        return false;
-    }
-    return true;
 }
 
 std::string TemporaryName(const std::string& path, pid_t process) {
@@ -108,6 +84,35 @@ struct FileDescriptor {
     }
 };
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string TemporaryNameOf(const std::string& path) {
+    return TemporaryName(path, ::getpid());
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::size_t limit = bytes.size();
+    if (g_failAfterBytes) limit = std::min(limit, *g_failAfterBytes);
+    std::size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, bytes.data() + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = ErrorText(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (limit < bytes.size()) {
+        error = "simulated write failure";
+        return false;
+    }
+    return true;
+}
 
 ReadResult ReadWholeFile(const std::string& path, std::uintmax_t maxBytes) {
     ReadResult result;
@@ -165,37 +170,11 @@ std::optional<bool> Exists(const std::string& path, std::string& error) {
 
 bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        Failure* failure) {
-    Tell(failure, 0);
-    // Two processes writing the same file must not share one half-written temporary file. A file of this
-    // name is one this process left, or a stale one of an earlier process with the same id: it goes, and
-    // the new one is created afresh, so that nothing put there (a link, a FIFO) is followed or written into.
-    const std::string temp = TemporaryName(path, ::getpid());
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Tell(failure, errno);
-        error = "cannot create " + temp + ": " + ErrorText(errno);
+    StagedReplace replace;
+    if (!replace.Begin(path, bytes, error, failure, /*inBackground=*/false) ||
+        !replace.Commit(error, failure))
         return false;
-    }
-    bool ok = WriteAll(fd, bytes, error);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = ErrorText(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = ErrorText(errno);
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        Tell(failure, errno);
-        error = ErrorText(errno);
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(FolderOf(path));
+    replace.Finish();
     return true;
 }
 

@@ -43,6 +43,13 @@ enum class Failure {
 bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        Failure* failure = nullptr);
 
+// The parts of ReplaceAtomically that StagedReplace (the same replacement, a step at a time) shares: the
+// temporary file's name beside `path` for this process, the folder to flush after the rename, and a write of
+// all the bytes (cut short as FailWritesAfterBytesForTesting asks).
+std::string TemporaryNameOf(const std::string& path);
+std::string FolderOf(const std::string& path);
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::string& error);
+
 // Removes the temporary files ReplaceAtomically left beside `path` when a process was killed mid-write: those
 // of processes that are no longer running (and this one's, which writes none while this runs). A running
 // process's file is never touched. How many were removed.
