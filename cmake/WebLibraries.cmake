@@ -1,13 +1,6 @@
-# The browser build's libraries, in place of the desktop's packages: Bullet compiled for WebAssembly by
-# scripts/web into its cache (DIGDEEP_WEB_CACHE), the headers-only stb and CLI11 from Debian's packages, and
-# the browser for the rest (WebGL 2 through emscripten's GLES 3 headers; no SDL).
-set(DIGDEEP_WEB_CACHE "$ENV{HOME}/.cache/digdeep-web" CACHE PATH "scripts/web's cache of third-party builds")
-if(NOT EXISTS ${DIGDEEP_WEB_CACHE}/bullet/lib/libbullet.a)
-  message(FATAL_ERROR "No Bullet for WebAssembly in ${DIGDEEP_WEB_CACHE}: build with scripts/web")
-endif()
-add_library(PkgConfig::BULLET INTERFACE IMPORTED)
-target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE ${DIGDEEP_WEB_CACHE}/bullet/include)
-target_link_libraries(PkgConfig::BULLET INTERFACE ${DIGDEEP_WEB_CACHE}/bullet/lib/libbullet.a)
+# The browser build's libraries, in place of the desktop's packages (Bullet is built for both by
+# cmake/Bullet.cmake): the headers-only stb and CLI11 from Debian's packages, and the browser for the rest
+# (WebGL 2 through emscripten's GLES 3 headers; no SDL).
 
 # Only the headers we use, through a folder of links: all of /usr/include would shadow emscripten's own.
 set(web_headers ${CMAKE_BINARY_DIR}/web-headers)

@@ -6,11 +6,10 @@ import { reportValue, runNative } from "./native.mjs";
 
 export async function sameGameChecks({ check, options, work }) {
   // The two builds' C libraries differ in the last bit of sinf, cosf and atan2f (glibc against emscripten's
-  // musl) for a few arguments in a hundred. The game's own code turns and circles with engine/math/
-  // PortableMath, the same bits on both; Bullet's own steps still call the C library (a piece it spins on the
-  // floor), and the first state that differs is such a piece's rotation at frame 2831 (47 s of the bot's
-  // play; before PortableMath the minecart's circuit, at frame 652). Below that the report and the state hash
-  // are the same.
+  // musl) for a few arguments in a hundred. The game's own code and Bullet's steps turn and circle with
+  // engine/math/PortableMath, the same bits on both (src/engine/physics/BulletLibm.h; before Bullet's went
+  // there the first state that differed was a piece it spun, at frame 2831), so the report and the state
+  // hash are the same over the bot's whole play.
   await check(`the game under Node gives the native --report (bot, ${options.reportSeconds} s)`, async () => {
     const args = ["--headless", "--bot", "--check", "--report", "--seconds", options.reportSeconds];
     const wasm = runNative(["node", options.nodeGame, ...args, "--data-dir", path.join(work, "node-run")]);

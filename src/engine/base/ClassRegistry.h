@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// The numbers of the channels declared so far (engine/Channel.h), handed out as the program starts.
+// The numbers of the channels declared so far (engine/events/Channel.h), handed out as the program starts.
 struct ChannelNumbers {
     static inline std::size_t next = 0;
 };

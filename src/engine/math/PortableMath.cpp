@@ -1,6 +1,8 @@
 #include "engine/math/PortableMath.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace engine::portable {
 
@@ -99,6 +101,81 @@ double AtanUnit(double a) {
     return offset + a + a * a2 * p;
 }
 
+// atan2 in double, for finite arguments not both zero.
+double Atan2Double(double y, double x) {
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    double angle = ay <= ax ? AtanUnit(ay / ax) : kHalfPi - AtanUnit(ax / ay);
+    if (std::signbit(x)) angle = kPi - angle;
+    return std::copysign(angle, y);
+}
+
+constexpr double kLn2 = 0.69314718055994530942;
+// ln 2 in two parts: the first has 32 bits, so k * kLn2High is exact for the k a float's range needs.
+constexpr double kLn2High = 6.93147180369123816490e-01;
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+
+// 1/n!, and 1/n, for the series below: rounded once, at compile time.
+constexpr auto kInverseFactorials = [] {
+    std::array<double, 18> c{};
+    double factorial = 1.0;  // exact in double up to 22!
+    for (int n = 0; n < 18; ++n) {
+        if (n > 0) factorial *= n;
+        c[n] = 1.0 / factorial;
+    }
+    return c;
+}();
+constexpr auto kInverses = [] {
+    std::array<double, 32> c{};
+    for (int n = 1; n < 32; ++n) c[n] = 1.0 / n;
+    return c;
+}();
+
+// floor(v), by a cast where v fits in an integer (the usual case; the same value, without a call).
+double Floor(double v) {
+    if (!(std::fabs(v) < 1.0e15)) return std::floor(v);
+    const double t = static_cast<double>(static_cast<long long>(v));
+    return t > v ? t - 1.0 : t;
+}
+
+// e^x for |x| below about 700: x = k ln 2 + r with |r| <= ln 2 / 2, the series for e^r to terms below
+// 1e-19, and the power of two put in exactly.
+double ExpDouble(double x) {
+    const double k = Floor(x / kLn2 + 0.5);
+    const double r = (x - k * kLn2High) - k * kLn2Low;
+    double p = kInverseFactorials[17];
+    for (int n = 16; n >= 0; --n) p = p * r + kInverseFactorials[n];
+    return std::ldexp(p, static_cast<int>(k));
+}
+
+// ln x for finite x > 0: x = m 2^e with m in [sqrt(1/2), sqrt 2), ln m = 2 atanh((m - 1) / (m + 1)) by its
+// series to terms below 1e-19.
+double LogDouble(double x) {
+    int e = 0;
+    double m = std::frexp(x, &e);  // exact; m in [1/2, 1)
+    if (m < 0.70710678118654752440) {
+        m *= 2.0;
+        --e;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    double p = 0.0;
+    for (int n = 25; n >= 3; n -= 2) p = kInverses[n] + s2 * p;
+    const double logM = 2.0 * (s + s * s2 * p);
+    return (e * kLn2High + logM) + e * kLn2Low;
+}
+
+// The float nearest a double result, infinity past the largest float (a cast there is undefined).
+float ToFloat(double d) {
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        return static_cast<float>(std::copysign(HUGE_VAL, d));
+    return static_cast<float>(d);
+}
+
+bool IsOddInteger(float y) {
+    return std::fabs(y) < 16777216.0f && std::fmod(y, 2.0f) != 0.0f && std::floor(y) == y;
+}
+
 }  // namespace
 
 float Sin(float radians) {
@@ -153,6 +230,77 @@ float Atan2(float y, float x) {
     }
     if (std::signbit(x)) angle = kPi - angle;
     return static_cast<float>(std::copysign(angle, static_cast<double>(y)));
+}
+
+float Tan(float radians) {
+    if (!std::isfinite(radians)) return radians - radians;  // NaN
+    const Reduced reduced = Reduce(radians);
+    const double r = reduced.r;
+    // tan r, or -cot r an odd number of quarter turns on.
+    const bool odd = reduced.quarter % 2 != 0;
+    return static_cast<float>(odd ? -CosNear(r) / SinNear(r) : SinNear(r) / CosNear(r));
+}
+
+float Atan(float x) {
+    return Atan2(x, 1.0f);
+}
+
+float Asin(float x) {
+    if (std::isnan(x) || std::fabs(x) > 1.0f) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return x;  // keeps the sign of a zero
+    const double d = x;
+    // 1 - d and 1 + d are exact in double for a float d, and so is their product.
+    return static_cast<float>(Atan2Double(d, std::sqrt((1.0 - d) * (1.0 + d))));
+}
+
+float Acos(float x) {
+    if (std::isnan(x) || std::fabs(x) > 1.0f) return std::numeric_limits<float>::quiet_NaN();
+    const double d = x;
+    return static_cast<float>(Atan2Double(std::sqrt((1.0 - d) * (1.0 + d)), d));
+}
+
+float Exp(float x) {
+    if (std::isnan(x)) return x;
+    if (x > 89.0f) return std::numeric_limits<float>::infinity();
+    if (x < -104.0f) return 0.0f;
+    return ToFloat(ExpDouble(x));
+}
+
+float Log(float x) {
+    if (std::isnan(x) || x < 0.0f) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return -std::numeric_limits<float>::infinity();
+    if (std::isinf(x)) return x;
+    return static_cast<float>(LogDouble(x));
+}
+
+float Pow(float x, float y) {
+    if (y == 0.0f || x == 1.0f) return 1.0f;
+    if (std::isnan(x) || std::isnan(y)) return x + y;
+    const bool negative = std::signbit(x) && IsOddInteger(y);
+    const float ax = std::fabs(x);
+    if (std::signbit(x) && x != 0.0f && !std::isinf(x) && std::floor(y) != y) {
+        return std::numeric_limits<float>::quiet_NaN();  // a negative number to a fraction
+    }
+    if (std::isinf(y)) {
+        if (ax == 1.0f) return 1.0f;
+        return (ax > 1.0f) == (y > 0.0f) ? std::numeric_limits<float>::infinity() : 0.0f;
+    }
+    float magnitude = 0.0f;
+    if (ax == 0.0f || std::isinf(ax)) {
+        magnitude = (ax == 0.0f) == (y < 0.0f) ? std::numeric_limits<float>::infinity() : 0.0f;
+    } else {
+        // |y ln x| stays below about 200 for a result in float's range: the double error, a few units in
+        // 1e-16 of it, is far below a float's last bit.
+        const double power = static_cast<double>(y) * LogDouble(ax);
+        if (power > 89.0) {
+            magnitude = std::numeric_limits<float>::infinity();
+        } else if (power < -104.0) {
+            magnitude = 0.0f;
+        } else {
+            magnitude = ToFloat(ExpDouble(power));
+        }
+    }
+    return negative ? -magnitude : magnitude;
 }
 
 float Hypot(float x, float y) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "engine/math/PortableMath.h"
 #include "engine/physics/PhysicsTuning.h"
 
 // Awake bodies with nothing within reach that they could meet fly: the world moves them as Bullet would a
@@ -34,7 +34,8 @@ class FreeFlight {
     RecordTable& records_;
     const WorldSettings& settings_;
     std::vector<int> flying_;
-    float spinDamping_ = std::pow(1.0f - kAngularDamping, kFixedStep);  // per step, as Bullet damps
+    // Per step, as Bullet damps (its btPow is PortableMath's too, engine/physics/BulletLibm.h).
+    float spinDamping_ = portable::Pow(1.0f - kAngularDamping, kFixedStep);
 };
 
 }  // namespace engine::physics_detail
