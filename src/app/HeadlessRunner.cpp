@@ -12,6 +12,7 @@
 #include "app/FrameCosts.h"
 #include "app/QuitSignals.h"
 #include "app/ResidentMemory.h"
+#include "app/ThreadCpuClock.h"
 #include "app/Timeline.h"
 #include "app/UpgradeKinds.h"
 #include "core/EventManager.h"
@@ -133,9 +134,9 @@ HeadlessReport RunHeadless(const Options& options) {
                 bot->BeforeFrame();
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
-            const auto stepStart = std::chrono::steady_clock::now();
+            const auto stepStart = ThreadCpuClock::now();
             awayGate.Frame(scene, kFixedStep);
-            const auto stepCost = std::chrono::steady_clock::now() - stepStart;
+            const auto stepCost = ThreadCpuClock::now() - stepStart;
             if (costs.Add(std::chrono::duration_cast<std::chrono::nanoseconds>(stepCost).count())) {
                 const engine::PhysicsWorld::Counts bodies = physics.counts();
                 report.worstFrame = scene.time().frameCount();
