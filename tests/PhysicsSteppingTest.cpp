@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -104,4 +105,24 @@ TEST_F(PhysicsTest, BodiesFallingWithNothingNearFlyAndLandAsBefore) {
     EXPECT_LT(left.transform().position().x, right.transform().position().x - kPieceSize + 0.01f);
     Run(40);
     EXPECT_EQ(physics().counts().simulated, 0);
+}
+
+// The step reads a box again only when the game moved it: its own moves of the bodies it flies or
+// simulates are already known, so a thousand pieces falling far from the mine cost it no poll.
+TEST_F(PhysicsTest, TheStepRereadsOnlyTheBoxesTheGameMoved) {
+    MakeCell(scene(), {});
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 8; ++i) pieces.push_back(&MakePiece(scene(), {-2.0f + 0.5f * i, kTop + 40, 0}));
+    Run(30);
+    ASSERT_EQ(physics().counts().flying, 8) << "apart and far above the cell, all fly";
+    EXPECT_EQ(physics().counts().polled, 0);
+    for (int i : {2, 5}) {
+        Vector3 p = pieces[static_cast<std::size_t>(i)]->transform().position();
+        p.y += 1;
+        pieces[static_cast<std::size_t>(i)]->transform().SetPosition(p);
+    }
+    Frame();
+    EXPECT_EQ(physics().counts().polled, 2);
+    Frame();
+    EXPECT_EQ(physics().counts().polled, 0);
 }

@@ -12,6 +12,7 @@
 #include "app/HeadlessWatch.h"
 #include "app/QuitSignals.h"
 #include "app/ResidentMemory.h"
+#include "app/ThreadCpuClock.h"
 #include "app/Timeline.h"
 #include "app/UpgradeKinds.h"
 #include "economy/MoneyHandler.h"
@@ -125,9 +126,10 @@ HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
                 bot->BeforeFrame();
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
-            const auto stepStart = std::chrono::steady_clock::now();
+            // The step's own CPU time: a scheduler tick on a loaded machine is no slow frame.
+            const auto stepStart = ThreadCpuClock::now();
             session.Frame(session.input(), kFixedStep);
-            watch.AfterFrame(std::chrono::steady_clock::now() - stepStart, report);
+            watch.AfterFrame(ThreadCpuClock::now() - stepStart, report);
             if (audit && !audit->Check()) break;
         }
         report.stateHash =

@@ -56,8 +56,8 @@ struct HeadlessReport {
     std::string timelineError;  // empty unless --timeline could not be written
     std::string stoppedBy;      // the signal that ended the run early ("SIGTERM"), or empty
 
-    // The wall time of each frame's scene step (steady clock), in microseconds, and what the physics step
-    // of the costliest frame worked on.
+    // The thread CPU time of each frame's scene step (ThreadCpuClock), in microseconds, and what the physics
+    // step of the costliest frame worked on.
     double frameMeanMicros = 0, frameP99Micros = 0, frameWorstMicros = 0;
     long long worstFrame = 0;  // its number, 1 the first frame
     int worstSimulated = 0, worstMoving = 0, worstColliders = 0;

@@ -59,6 +59,7 @@ void PhysicsStep::Poll() {
         if (change != w.seenChange) Moved(id, change);
     }
     counts_.colliders = records_.watchedCount;
+    counts_.polled = static_cast<int>(polled.size());
     bullet_.RejoinChangedLayers();
 }
 

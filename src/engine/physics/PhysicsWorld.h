@@ -51,6 +51,7 @@ class PhysicsWorld final : public FrameSystem {
         int moving = 0;     // awake dynamic bodies and kinematic bodies that moved
         int flying = 0;     // awake bodies with nothing near, which the world moves without Bullet
         int solved = 0;     // awake bodies in Bullet: what its solver works on
+        int polled = 0;     // boxes the last step read again because the game moved their transforms
     };
     Counts counts() const;
     // In the step's work: in Bullet (a resting body brought in as a fixed box too), flying, or a kinematic

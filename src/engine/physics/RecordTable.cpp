@@ -53,8 +53,12 @@ void RecordTable::StopWatching(int id) {
 void RecordTable::CollectWatched(const Transform& t) {
     if (t.watchedInSubtree() == 0) return;
     for (int id = t.watchTag(); id >= 0; id = watch[id].next) {
-        if (watch[id].polledRound == pollRound) continue;
-        watch[id].polledRound = pollRound;
+        Watch& w = watch[id];
+        if (w.polledRound == pollRound) continue;
+        w.polledRound = pollRound;
+        // The world's own write-back of a flying or simulated body leaves the count it saw: most of what
+        // moved needs no sorting into the poll, let alone a read.
+        if (w.transform->worldChangeCount() == w.seenChange) continue;
         polled.push_back(id);
     }
     for (const Transform* child : t.children()) CollectWatched(*child);

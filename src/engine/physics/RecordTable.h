@@ -60,8 +60,8 @@ struct RecordTable {
     // The box follows its transform from now on; `change` is the count its pose matches.
     void StartWatching(int id, std::uint64_t change);
     void StopWatching(int id);
-    // The boxes on the transform and on its watched children, into `polled`, each once in a poll (a parent
-    // and its child may both have moved).
+    // The boxes on the transform and on its watched children whose pose changed since the world last saw
+    // it, into `polled`, each once in a poll (a parent and its child may both have moved).
     void CollectWatched(const Transform& t);
 
     // The box's size and pose in the world, from its transform and collider.

@@ -1,25 +1,14 @@
 #include "engine/physics/SpatialGrid.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 namespace {
-// Far enough for any mine, and small enough that cell indices never overflow.
-constexpr float kCellLimit = 1 << 20;
-
 Vector3 Min(Vector3 a, Vector3 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
 }
 Vector3 Max(Vector3 a, Vector3 b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-}
-
-int CellIndex(float coordinate, float inverseCell) {
-    float c = std::floor(coordinate * inverseCell);
-    if (!(c > -kCellLimit)) c = -kCellLimit;  // also NaN
-    if (!(c < kCellLimit)) c = kCellLimit;
-    return static_cast<int>(c);
 }
 }  // namespace
 
@@ -51,19 +40,6 @@ void SpatialGrid::NextStamp() {
     if (++stamp_ != 0) return;
     for (Node& n : nodes_) n.stamp = 0;
     stamp_ = 1;
-}
-
-void SpatialGrid::CellOf(Vector3 p, int out[3]) const {
-    out[0] = CellIndex(p.x, inverseCell_);
-    out[1] = CellIndex(p.y, inverseCell_);
-    out[2] = CellIndex(p.z, inverseCell_);
-}
-
-int SpatialGrid::Bucket(int x, int y, int z) const {
-    const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^
-                            static_cast<std::uint32_t>(y) * 19349663u ^
-                            static_cast<std::uint32_t>(z) * 83492791u;
-    return static_cast<int>(h & static_cast<std::uint32_t>(heads_.size() - 1));
 }
 
 int SpatialGrid::BucketOf(const Aabb& box) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,8 @@ class SpatialGrid {
     }
 
   private:
+    // Far enough for any mine, and small enough that cell indices never overflow.
+    static constexpr float kCellLimit = 1 << 20;
     static constexpr int kOut = -1;    // not in the grid
     static constexpr int kLarge = -2;  // in the list of large boxes
     struct Node {
@@ -84,8 +87,25 @@ class SpatialGrid {
         visit(id);
     }
     void NextStamp();
-    void CellOf(Vector3 p, int out[3]) const;
-    int Bucket(int x, int y, int z) const;
+    // Here rather than out of line: a query calls them for every cell it covers, the hottest loop of a step
+    // with many boxes falling.
+    static int CellIndex(float coordinate, float inverseCell) {
+        float c = std::floor(coordinate * inverseCell);
+        if (!(c > -kCellLimit)) c = -kCellLimit;  // also NaN
+        if (!(c < kCellLimit)) c = kCellLimit;
+        return static_cast<int>(c);
+    }
+    void CellOf(Vector3 p, int out[3]) const {
+        out[0] = CellIndex(p.x, inverseCell_);
+        out[1] = CellIndex(p.y, inverseCell_);
+        out[2] = CellIndex(p.z, inverseCell_);
+    }
+    int Bucket(int x, int y, int z) const {
+        const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^
+                                static_cast<std::uint32_t>(y) * 19349663u ^
+                                static_cast<std::uint32_t>(z) * 83492791u;
+        return static_cast<int>(h & static_cast<std::uint32_t>(heads_.size() - 1));
+    }
     int BucketOf(const Aabb& box) const;
     void Cover(const Aabb& box);
     void Link(int id, int bucket);
