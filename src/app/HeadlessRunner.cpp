@@ -126,10 +126,12 @@ HeadlessReport RunHeadless(const Options& options, SessionSetup setup) {
                 bot->BeforeFrame();
                 if (audit) audit->Spent(bot->paid() - paidBefore);
             }
-            // The step's own CPU time: a scheduler tick on a loaded machine is no slow frame.
-            const auto stepStart = ThreadCpuClock::now();
+            // The step's own CPU time: a scheduler tick on a loaded machine is no slow frame. Read only for
+            // the report: the thread's clock is a system call, a few percent of an unwatched run.
+            const auto stepStart = options.report ? ThreadCpuClock::now() : ThreadCpuClock::time_point{};
             session.Frame(session.input(), kFixedStep);
-            watch.AfterFrame(ThreadCpuClock::now() - stepStart, report);
+            watch.AfterFrame(options.report ? ThreadCpuClock::now() - stepStart : ThreadCpuClock::duration{},
+                             report);
             if (audit && !audit->Check()) break;
         }
         report.stateHash =
