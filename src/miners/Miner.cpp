@@ -114,17 +114,21 @@ void Miner::BreakCell() {
 }
 
 void Miner::CalculateMovePosition(Vector3 cellPosition) {
-    movePosition = MinerRules::StandPoint(transform().position(), cellPosition);
-    movePosition.y = cellPosition.y + Utilities::HexOffsetY();
+    movePosition = StandPointBeside(cellPosition);
+}
+
+Vector3 Miner::StandPointBeside(Vector3 cellPosition) {
+    Vector3 stand = MinerRules::StandPoint(transform().position(), cellPosition);
+    stand.y = cellPosition.y + Utilities::HexOffsetY();
 
     // Where the neighbour below the stand point is already dug, stand on whatever lies under it.
-    const Vector3 origin{movePosition.x, movePosition.y + kRayLift, movePosition.z};
+    const Vector3 origin{stand.x, stand.y + kRayLift, stand.z};
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(scene(), origin, Vector3::down(), kRayLength, groundLayers, hit)) {
         const Vector3 ground = hit.transform()->position();
-        if (engine::Distance(ground, origin) > kNearGround)
-            movePosition.y = ground.y + Utilities::HexOffsetY();
+        if (engine::Distance(ground, origin) > kNearGround) stand.y = ground.y + Utilities::HexOffsetY();
     }
+    return stand;
 }
 
 void Miner::Travel(Vector3 target, float elapsed) {

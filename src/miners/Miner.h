@@ -60,6 +60,8 @@ class Miner : public engine::Component, public MinerWork, private MinerWorld {
     void StartMerge(engine::Vector3 position, bool upgraded);
     // Sets movePosition: one unit short of the cell on x and z, on the near side, on the ground.
     void CalculateMovePosition(engine::Vector3 cellPosition);
+    // The stand point CalculateMovePosition would set for `cellPosition`, leaving the miner as it is.
+    engine::Vector3 StandPointBeside(engine::Vector3 cellPosition);
 
   protected:
     void Start() override;

@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "mine/MineCell.h"
 #include "mine/MineCellsHandler.h"
+#include "miners/CrewSpacing.h"
 #include "miners/Miner.h"
 
 using engine::Vector3;
@@ -49,7 +50,9 @@ float SeeThroughCells::OpacityOf(const MineCell& cell) const {
 bool SeeThroughCells::InFrontOfAMiner(const MineCell& cell, Vector3 eye) const {
     const Vector3 origin = cell.transform().position();
     for (const Miner* miner : scene().ActiveComponents<Miner>()) {
-        const Vector3 feet = miner->transform().position();
+        // Where it is drawn: a figure may stand off its miner's place.
+        const engine::Transform* figure = CrewSpacing::FigureOf(*miner);
+        const Vector3 feet = (figure != nullptr ? *figure : miner->transform()).position();
         for (float height : {lowSight, highSight}) {
             if (Blocks(origin, cellSize, eye, feet + Vector3{0, height, 0})) return true;
         }
@@ -75,6 +78,14 @@ void SeeThroughCells::Apply(MineCell& cell, float value) {
 }
 
 void SeeThroughCells::LateUpdate() {
+    Fade(fadeTime > 0 ? (1 - opacity) * time().deltaTime() / fadeTime : 1);
+}
+
+void SeeThroughCells::Settle() {
+    Fade(1);
+}
+
+void SeeThroughCells::Fade(float step) {
     for (Faded& f : faded_) f.inFront = false;
     if (camera != nullptr && cells != nullptr) {
         const Vector3 eye = camera->transform().position();
@@ -86,7 +97,6 @@ void SeeThroughCells::LateUpdate() {
         for (const Miner* miner : scene().ActiveComponents<Miner>()) consider(miner->currentCell);
     }
 
-    const float step = fadeTime > 0 ? (1 - opacity) * time().deltaTime() / fadeTime : 1;
     for (std::size_t i = 0; i < faded_.size();) {
         Faded& f = faded_[i];
         MineCell* cell = f.cell.get();

@@ -36,6 +36,9 @@ class SeeThroughCells : public engine::Component {
 
     // The opacity this component has given a cell, 1 for one it leaves alone.
     float OpacityOf(const MineCell& cell) const;
+    // The cells in front of the crew see-through at once, without the fade: for a picture drawn before
+    // any frame has stepped.
+    void Settle();
 
   protected:
     void Awake() override;
@@ -47,6 +50,7 @@ class SeeThroughCells : public engine::Component {
         float opacity = 1;
         bool inFront = false;
     };
+    void Fade(float step);
     void MarkInFront(MineCell& cell);
     bool InFrontOfAMiner(const MineCell& cell, engine::Vector3 eye) const;
     static void Apply(MineCell& cell, float value);

@@ -87,7 +87,7 @@ Objects Build(engine::Scene& scene, const GameSceneObjects& game) {
     feedback.hint = &hint;
     feedback.hintText = &hintLabel;
 
-    root.AddComponent<CrewSpacing>();
+    objects.spacing = &root.AddComponent<CrewSpacing>();
 
     auto& captions = root.AddComponent<PanelCaptions>();
     objects.captions = &captions;

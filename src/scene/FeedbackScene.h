@@ -3,6 +3,8 @@
 #include "engine/scene/Scene.h"
 #include "scene/GameScene.h"
 
+class CrewSpacing;
+
 class PanelCaptions;
 class VisualFeedback;
 
@@ -14,6 +16,7 @@ namespace feedback_scene {
 struct Objects {
     VisualFeedback* feedback = nullptr;
     PanelCaptions* captions = nullptr;
+    CrewSpacing* spacing = nullptr;
 };
 
 Objects Build(engine::Scene& scene, const GameSceneObjects& game);

@@ -4,6 +4,8 @@
 #include "economy/SaveManager.h"
 #include "economy/SaveTimeFile.h"
 #include "engine/platform/Application.h"
+#include "miners/CrewSpacing.h"
+#include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
@@ -31,10 +33,16 @@ void Session::Build(const SessionSetup& setup) {
     objects_ = BuildGameScene(scene);
     if (setup.presentation) {
         sound_ = sound_scene::Build(scene, setup.mixer);  // its clips are made before an output pulls
-        feedback_scene::Build(scene, objects_);
+        spacing_ = feedback_scene::Build(scene, objects_).spacing;
     }
     if (setup.awayPanel) awayGate_ = AwayGate(away_panel_scene::Build(scene));
-    if (setup.startNow) scene.RunPendingStarts();
+    if (setup.startNow) {
+        scene.RunPendingStarts();
+        // The first picture, and the one the panel of a time away holds while the world waits, shows
+        // the restored crew at work.
+        SettleLook();
+    }
+    settled_ = setup.startNow || !setup.presentation;
     away_ = OfflineProgress::LastAway();
     grant_ = OfflineProgress::LastGrant();
 }
@@ -50,7 +58,18 @@ Session::~Session() {
 AwayGate::Outcome Session::Frame(const engine::Input& input, float deltaTime) {
     const engine::Scene::CurrentScope current(*scene_);
     if (&input != &scene_->input()) scene_->input() = input;
-    return awayGate_.Frame(*scene_, deltaTime);
+    const AwayGate::Outcome outcome = awayGate_.Frame(*scene_, deltaTime);
+    if (!settled_ && outcome == AwayGate::Outcome::Stepped) {
+        SettleLook();  // the starts ran in this frame
+        settled_ = true;
+    }
+    return outcome;
+}
+
+void Session::SettleLook() {
+    if (spacing_ == nullptr) return;  // nothing is drawn
+    spacing_->Settle();
+    if (objects_.seeThrough != nullptr) objects_.seeThrough->Settle();
 }
 
 void Session::Pause(bool paused) {

@@ -15,6 +15,7 @@
 #include "scene/GameScene.h"
 #include "scene/SoundScene.h"
 
+class CrewSpacing;
 struct SaveObject;
 
 namespace engine::audio {
@@ -94,10 +95,15 @@ class Session {
 
   private:
     void Build(const SessionSetup& setup);
+    // The look of the crew and of the cells around it where it stands, without the eases of play.
+    void SettleLook();
 
     std::unique_ptr<engine::Scene> scene_;
     GameSceneObjects objects_;
     sound_scene::Objects sound_;
+    CrewSpacing* spacing_ = nullptr;
+    // Whether SettleLook has run: at start-up, or after the first frame where that frame runs the starts.
+    bool settled_ = false;
     AwayGate awayGate_;
     std::optional<AwayTime> away_;
     std::optional<OfflineGrant> grant_;

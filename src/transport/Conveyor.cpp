@@ -225,6 +225,10 @@ void Conveyor::BuildLoop() {
         bucket->SetCapacity(capacity);
         bucket->UpgradeModel(level - 1);
     }
+    // The desk shows the buckets' real size from the first picture on, not only once its idle time is up.
+    if (deskText != nullptr && !buckets.empty()) {
+        deskText->SetText(WriteFraction(deskBuffer_, 0, buckets.front()->capacity));
+    }
 }
 
 void Conveyor::SpawnBuckets(float count) {
