@@ -189,6 +189,40 @@ TEST_F(OfflineFastForward, ASavedPieceLiesOnTheNearestSpot) {
         EXPECT_EQ(mine.loose[s][0], expected[s][0]) << "spot " << s;
 }
 
+// A restored piece saved inside a standing cell stays there until its turn to be put back on the floor,
+// a few a second: the cart cannot take a heap saved inside the cells as fast as one lying on them (a
+// packed save's heap was granted a tenth more money in ten minutes than the game earns).
+TEST_F(OfflineFastForward, PiecesSavedInsideCellsComeBackAtThePutBackPace) {
+    BuildGameScene(scene());
+    scene().RunPendingStarts();
+    MineModel model = ReadMineModel(scene(), LevelData{});
+    model.minerLevels.clear();
+    const DepthRules rules = ReadDepthRules(scene());
+    constexpr double kSeconds = 5;
+    const auto putBack = static_cast<std::int64_t>(model.returnsPerSecond * kSeconds) + 1;
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside the floor's cells" : "on the floor");
+        LevelData record;
+        for (int i = 0; i < MineModel::kFloorCells; ++i)
+            record.cells.push_back({rules.cellSpacing * static_cast<float>(i / 5), record.currentY,
+                                    -rules.cellSpacing * static_cast<float>(i % 5), PoolTag::Dirt});
+        record.remainingCellsOnFloor = MineModel::kFloorCells;
+        for (int i = 0; i < 12 * MineModel::kFloorCells; ++i) {
+            const MineModel::Point at = model.cells[static_cast<std::size_t>(i % MineModel::kFloorCells)];
+            const float y = inside ? record.currentY - 0.5f * rules.layerHeight : record.currentY;
+            record.dropedResources.push_back({at.x, y, at.z, PoolTag::Resource});
+        }
+        const FastForward::Mine start = OfflineGrant::MineOf(record, model, rules);
+        const FastForward::Result r = FastForward::Run(model, start, kSeconds);
+        // What the cart took is paid or on the stack.
+        const auto taken = r.piecesPaid + static_cast<std::int64_t>(r.mine.stack.size());
+        if (inside)
+            EXPECT_LE(taken, putBack);
+        else
+            EXPECT_GT(taken, putBack);
+    }
+}
+
 // A new game's first save holds no miners (the first is hired in the start step, after it was written):
 // eight hours away from it grant what the crew the game starts with digs, not an idle mine.
 TEST_F(OfflineFastForward, ASaveWithoutMinersIsGrantedTheCrewTheGameStartsWith) {

@@ -49,6 +49,8 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
         floorHP_ = m_.cellHP;
         for (const auto& cell : mine_.loose)
             for (const std::int64_t n : cell) registered_ += n;
+        registered_ += static_cast<std::int64_t>(mine_.inCells.size());
+        returnFrames_ = FastForward::FramesUntil(1.0f / m_.returnsPerSecond, m_.dt);
         if (!mine_.firstFloorTaken) {
             TakeFloor(m_.freshCellHP, true);
             mine_.firstFloorTaken = true;
@@ -88,6 +90,7 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
             cartFlights_.pop_front();
             --registered_;
         }
+        if (nextInCell_ < mine_.inCells.size() && frame_ % returnFrames_ == 0) PutBack();
         StepCart();
         StepConveyor();
     }
@@ -142,6 +145,11 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
         for (const Flight& f : flights_)
             ++end.loose[static_cast<std::size_t>(f.spot)][static_cast<std::size_t>(f.kind)];
         end.stack.insert(end.stack.end(), cart_.begin(), cart_.end());
+        // Those still inside cells lie on the floor, about its cells in turn.
+        end.inCells.clear();
+        for (std::size_t i = nextInCell_; i < mine_.inCells.size(); ++i)
+            ++end.loose[(i % MineModel::kFloorCells) * MineModel::kSpotsPerCell]
+                       [static_cast<std::size_t>(mine_.inCells[i])];
         if (loopState_.isStatic) end.stack.push_back(loadKind_);
         return end;
     }
@@ -255,6 +263,16 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
         flights_.push_back(
             {frame_ + flightFrames_, static_cast<std::int16_t>(spot), static_cast<std::int8_t>(kind)});
         ++registered_;
+    }
+
+    // The next piece saved inside a cell goes back on the floor, on its cells in turn: in the middle of
+    // one, or on the nearest spot with room.
+    void PutBack() {
+        const int kind = mine_.inCells[nextInCell_++];
+        const int cell = putBackCell_;
+        putBackCell_ = (putBackCell_ + 1) % MineModel::kFloorCells;
+        constexpr int kMiddle = MineModel::kSpotsPerCell / 2;
+        Lay(Spill(cell * MineModel::kSpotsPerCell + kMiddle), kind, 1);
     }
 
     std::int64_t Held(std::size_t spot) const {
@@ -481,6 +499,9 @@ class Simulation final : private MinecartWorld, private ConveyorWorld {
     static_assert(MineModel::kFloorCells <= 32);
     std::array<int, MineModel::kFloorCells> nextSpot_{};
     float spotReach_ = 0;
+    std::size_t nextInCell_ = 0;  // of mine_.inCells, the next put back
+    int putBackCell_ = 0;
+    int returnFrames_ = 6;
     float cartHeight_ = 0;  // above the floor's top
     float cartClimb_ = 0;   // its speed
     bool cartDown_ = false;

@@ -23,6 +23,9 @@ class FastForward {
         std::array<bool, MineModel::kFloorCells> floorLeft{};  // the floor's unbroken cells
         Bins loose{};                    // pieces lying on the floor, by spot (MineModel::spots) and kind
         std::vector<std::int8_t> stack;  // kinds, bottom first
+        // Restored pieces saved inside standing cells, kinds in save order: out of the cart's reach until
+        // each in turn is put back on the floor.
+        std::vector<std::int8_t> inCells;
     };
 
     struct Result {

@@ -57,6 +57,7 @@ struct MineModel {
     Point unloadSpot;
     float reach = MinecartTuning::kReach;  // measured in the mine, the height between counted
     float collectTime = 0.4f;              // a piece's flight into the cart
+    float returnsPerSecond = 10;           // restored pieces put back on the floor
 
     // The bucket loop: its rules' tuning, and the buckets' spacing and speed.
     ConveyorTuning conveyor;

@@ -71,6 +71,7 @@ MineModel ReadMineModel(engine::Scene& scene, const LevelData& record) {
     const float spotSide = Generator::kCellSpacing / static_cast<float>(across);
     model.piecesPerSpot = std::max<std::int64_t>(
         1, static_cast<std::int64_t>(std::floor(kPileLayers * spotSide * spotSide / (side * side))));
+    model.returnsPerSecond = MineResourcesHandler::kReturnsPerSecond;
 
     for (Minecart* cart : scene.ActiveComponents<Minecart>()) {
         model.cart = cart->Tuning();

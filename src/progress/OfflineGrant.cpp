@@ -20,6 +20,8 @@ PoolTag TagOf(int kind) {
 }
 
 constexpr int kSide = 5;
+// How far inside a cell's faces a saved piece is taken to be in it (a piece lying on a cell is above it).
+constexpr float kInsideCell = 0.05f;
 
 // The floor cell a saved floor record stands for (positions local to the cells' parent).
 int CellIndexOfLocal(float x, float z, const DepthRules& rules) {
@@ -69,8 +71,20 @@ FastForward::Mine OfflineGrant::MineOf(const LevelData& record, const MineModel&
         const int index = CellIndexOfLocal(cell.x, cell.z, rules);
         if (index >= 0) mine.floorLeft[static_cast<std::size_t>(index)] = true;
     }
-    for (const MineResourceData& piece : record.dropedResources)
-        ++mine.loose[NearestSpot(piece.x, piece.z, model)][static_cast<std::size_t>(KindOf(piece.PoolTag))];
+    // A piece below the floor's top over a standing cell, or below a hole's bottom, was saved inside a
+    // cell: the restore keeps it there until its turn to be put back on the floor.
+    const float floorTop = record.currentY;
+    for (const MineResourceData& piece : record.dropedResources) {
+        const int kind = KindOf(piece.PoolTag);
+        const std::size_t spot = NearestSpot(piece.x, piece.z, model);
+        const bool overStanding = mine.floorLeft[spot / MineModel::kSpotsPerCell];
+        const bool inCell = piece.y < floorTop - kInsideCell &&
+                            (overStanding || piece.y < floorTop - rules.layerHeight - kInsideCell);
+        if (inCell)
+            mine.inCells.push_back(static_cast<std::int8_t>(kind));
+        else
+            ++mine.loose[spot][static_cast<std::size_t>(kind)];
+    }
     for (const MineResourceData& piece : record.stackResources)
         mine.stack.push_back(static_cast<std::int8_t>(KindOf(piece.PoolTag)));
     return mine;
