@@ -196,6 +196,7 @@ int RunWindowed(const Options& options, SessionSetup setup) {
         if (events.pause) {
             minimised = *events.pause;
             session.Pause(*events.pause);
+            if (audio != nullptr) audio->SetHidden(*events.pause);  // the game plays on, unheard
         }
         if (events.quit || QuitSignals::Received() != 0) break;
         engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());

@@ -183,9 +183,10 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(engine::audio::Mixer& mixer, std:
         error = "this browser has no Web Audio at " + std::to_string(kSampleRate) + " Hz";
         return nullptr;
     }
-    return std::unique_ptr<AudioOutput>(
-        new AudioOutput(1, "sound: Web Audio, " + std::to_string(kSampleRate) + " Hz mono, " +
-                               std::to_string(kBlockFrames) + " samples a pull"));
+    return std::unique_ptr<AudioOutput>(new AudioOutput(1, std::make_unique<Source>(),
+                                                        "sound: Web Audio, " + std::to_string(kSampleRate) +
+                                                            " Hz mono, " + std::to_string(kBlockFrames) +
+                                                            " samples a pull"));
 }
 
 AudioOutput::~AudioOutput() {
