@@ -189,6 +189,15 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(engine::audio::Mixer& mixer, std:
                                                             " samples a pull"));
 }
 
+// The page's sound stops with the page (the context is suspended while it is hidden): the flag is kept alone.
+void AudioOutput::SetHidden(bool hidden) {
+    source_->hidden.store(hidden, std::memory_order_relaxed);
+}
+
+bool AudioOutput::hidden() const {
+    return source_->hidden.load(std::memory_order_relaxed);
+}
+
 AudioOutput::~AudioOutput() {
     if (device_ != 0) digdeep_close_web_audio();
     g_mixer = nullptr;

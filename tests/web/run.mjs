@@ -63,7 +63,11 @@ await check("the page loads and the first frame shows the column and the panel",
   const image = decodePng(readFileSync(shot));
   if (image.width !== 1170 || image.height !== 2532) return `the screenshot is ${image.width}x${image.height}`;
   const s = await state();
-  if (s.width !== 1170 || s.height !== 2532) return `the canvas draws ${s.width}x${s.height}, not at the device's pixels`;
+  // At most 2 pixels per CSS pixel, fewer while frames run long (slow.mjs), never more than the device's 3.
+  const scale = s.renderScale;
+  if (!(scale > 0 && scale <= 2)) return `the render scale is ${scale}`;
+  if (Math.abs(s.width - Math.round(390 * scale)) > 1 || Math.abs(s.height - Math.round(844 * scale)) > 1)
+    return `the canvas draws ${s.width}x${s.height}, not at its render scale ${scale}`;
   const W = image.width, H = image.height;
   const regions = [
     [0.42 * W, 0.55 * H, 0.1 * W, 0.05 * H, "warm"],  // the column's face
