@@ -1,4 +1,5 @@
-// A slow frame's real time is lived through in several steps, up to a bound; a stall beyond it is dropped.
+// A slow frame's real time is lived through in several steps, up to a bound, a stall beyond it dropped; and
+// a slow GPU draws fewer pixels, and no shadows, while frames run long.
 #include <gtest/gtest.h>
 
 #include "render/CatchUpSteps.h"
@@ -59,6 +60,22 @@ TEST(RenderScale, DrawsFewerPixelsWhileFramesRunLongAndMoreOnceTheyKeepUp) {
     EXPECT_DOUBLE_EQ(ScaleAfter(scale, 0.4, 60), RenderScale::kFloor);       // never below the floor
     EXPECT_DOUBLE_EQ(ScaleAfter(scale, 1.0 / 40, 30), RenderScale::kFloor);  // 40 fps: good enough, stays
     EXPECT_DOUBLE_EQ(ScaleAfter(scale, 1.0 / 60, 30), 2);  // keeping up again: back to the cap, no higher
+    EXPECT_TRUE(scale.shadows());
+}
+
+TEST(RenderScale, TurnsTheShadowsOffBeforeGoingUnderOnePixelAndBackOnLast) {
+    RenderScale scale(3);
+    EXPECT_TRUE(scale.shadows());
+    EXPECT_DOUBLE_EQ(ScaleAfter(scale, 0.2, 1.2), 1.0);  // 5 fps at 2x: to 1x, the shadows off first
+    EXPECT_FALSE(scale.shadows());
+    EXPECT_DOUBLE_EQ(ScaleAfter(scale, 1.0 / 30, 10), 1.0);  // 30 fps without them: stays so
+    EXPECT_FALSE(scale.shadows());
+    ScaleAfter(scale, 1.0 / 60, 4.5);  // keeping up: the pixels come back before the shadows
+    EXPECT_GT(scale.scale(), 1.0);
+    EXPECT_LT(scale.scale(), 2.0);
+    EXPECT_FALSE(scale.shadows());
+    EXPECT_DOUBLE_EQ(ScaleAfter(scale, 1.0 / 60, 30), 2.0);
+    EXPECT_TRUE(scale.shadows());
 }
 
 TEST(RenderScale, ChangesOnlyAfterAWholeMeasure) {

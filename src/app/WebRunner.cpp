@@ -75,6 +75,7 @@ struct WebGame {
     render::FramePacer pacer;
     std::optional<render::RenderScale> renderScale;  // made with the device's pixel ratio at start
     bool droppedTold = false;                        // the log tells of time dropped once
+    bool scaleFixed = false;                         // measuring: the render scale stays as set
     bool paused = false;
     bool pageHidden = false;  // a hidden page's frames (a browser may still send some) leave the game paused
     bool stopped = false;     // an imported save waits for the page's reload: nothing may save over it
@@ -192,10 +193,13 @@ void Frame() {
     game.times.realSeconds += elapsed;
     game.times.gameSeconds += static_cast<double>(plan.step) * plan.count;
     game.times.droppedSeconds += plan.dropped;
-    if (game.renderScale && game.renderScale->AfterFrame(elapsed)) {
+    if (game.renderScale && !game.scaleFixed && game.renderScale->AfterFrame(elapsed)) {
         render::SetCanvasPixelScale(game.renderScale->scale());
+        game.renderer->SetShadows(game.renderScale->shadows());
         char note[96];
-        std::snprintf(note, sizeof note, "Drawing at %.2f pixels per CSS pixel", game.renderScale->scale());
+        std::snprintf(note, sizeof note, "Drawing at %.2f pixels per CSS pixel, %s",
+                      game.renderScale->scale(),
+                      game.renderScale->shadows() ? "with shadows" : "without shadows");
         engine::Log::Info(note);
     }
     const double stepped = emscripten_get_now();
@@ -333,9 +337,11 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
                   t.worstFrameMs, t.autosaves, t.autosaveMs / saves, t.worstAutosaveMs);
     out += number;
     std::snprintf(number, sizeof number,
-                  "\"realSeconds\":%.3f,\"gameSeconds\":%.3f,\"droppedSeconds\":%.3f,\"renderScale\":%.2f}",
+                  "\"realSeconds\":%.3f,\"gameSeconds\":%.3f,\"droppedSeconds\":%.3f,\"renderScale\":%.2f,"
+                  "\"shadows\":%s}",
                   t.realSeconds, t.gameSeconds, t.droppedSeconds,
-                  game.renderScale ? game.renderScale->scale() : 0.0);
+                  game.renderScale ? game.renderScale->scale() : 0.0,
+                  game.renderer->shadows() ? "true" : "false");
     out += number;
     return out.c_str();
 }
@@ -347,6 +353,16 @@ EMSCRIPTEN_KEEPALIVE void digdeep_reset_frame_times() {
 // For measuring a frame against the native build's: steps of 1/60 s whatever the browser's frame rate.
 EMSCRIPTEN_KEEPALIVE void digdeep_use_fixed_step(int on) {
     g_game->fixedStep = on != 0;
+}
+
+// For measuring the drawing at one render scale: the buffer at `scale` pixels per CSS pixel from the next
+// frame on, and no longer adapted to the frame rate (0: adapted again, from the device's pixel ratio).
+EMSCRIPTEN_KEEPALIVE void digdeep_fix_render_scale(double scale, int shadows) {
+    g_game->renderer->SetShadows(shadows != 0);
+    WebGame& game = *g_game;
+    game.renderScale.emplace(scale > 0 ? scale : emscripten_get_device_pixel_ratio());
+    game.scaleFixed = scale > 0;
+    render::SetCanvasPixelScale(game.renderScale->scale());
 }
 
 // For measuring the frames with the autosave against those without it.

@@ -27,15 +27,24 @@ bool RenderScale::AfterFrame(double seconds) {
         return false;
     }
     double next = scale_;
+    bool shadows = shadows_;
     if (fps < kLowerFps) {
         // Aim a little above the threshold: the pixels go with the square of the scale.
         next = std::min(Rounded(scale_ * std::sqrt(fps / (kLowerFps + 8))), scale_ - 0.05);
+        if (shadows && next < kShadowsOffBelow) {
+            shadows = false;
+            next = std::min(scale_, kShadowsOffBelow);
+        }
     } else if (fps > kRaiseFps) {
-        next = Rounded(scale_ + 0.25);
+        if (scale_ < highest_)
+            next = Rounded(scale_ + 0.25);
+        else
+            shadows = true;
     }
     next = std::clamp(next, kFloor, highest_);
-    if (next == scale_) return false;
+    if (next == scale_ && shadows == shadows_) return false;
     scale_ = next;
+    shadows_ = shadows;
     settling_ = true;
     return true;
 }

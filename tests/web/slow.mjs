@@ -57,7 +57,7 @@ await check("the bot's 30-minute save on a software renderer at 3x: real time, 2
   await page.screenshot({ path: path.join(options.out, "slow.png") });
   const fps = s.timed / wall, pace = s.gameSeconds / wall;
   console.log(`# ${s.timed} frames in ${wall.toFixed(2)} s: ${fps.toFixed(1)} fps, game time ${pace.toFixed(3)}x real ` +
-    `time (${s.droppedSeconds} s dropped), render scale ${s.renderScale}, canvas ${s.width} x ${s.height}`);
+    `time (${s.droppedSeconds} s dropped), render scale ${s.renderScale}, shadows ${s.shadows ? "on" : "off"}, canvas ${s.width} x ${s.height}`);
   if (!(Math.abs(pace - 1) <= timeTolerance)) return `game time runs at ${pace.toFixed(3)}x real time`;
   if (!(fps >= minFps)) return `${fps.toFixed(1)} drawn frames a second, under ${minFps}`;
   if (!(s.renderScale > 0 && s.renderScale <= 2)) return `render scale ${s.renderScale}, not within (0, 2]`;
