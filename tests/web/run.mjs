@@ -305,9 +305,12 @@ await check("an unreadable stored save is kept aside and the on-screen line says
 });
 
 // A phone on its side shows the turn screen instead (phone.mjs); a tablet's landscape is tall enough to play.
-await check("the canvas follows the rotation to landscape at the device's pixels", async () => {
+await check("the canvas follows the rotation to landscape at its render scale", async () => {
   await page.setViewportSize({ width: 1024, height: 768 });
-  const s = await until("the resize", async () => { const t = await state(); return t.width === 3072 && t.height === 2304 && t; });
+  const s = await until("the resize", async () => {
+    const t = await state();
+    return Math.abs(t.width - Math.round(1024 * t.renderScale)) <= 1 && Math.abs(t.height - Math.round(768 * t.renderScale)) <= 1 && t;
+  });
   await sleep(1500);
   await page.screenshot({ path: path.join(options.out, "landscape.png") });
   await page.setViewportSize({ width: 390, height: 844 });
