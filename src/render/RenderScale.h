@@ -13,7 +13,7 @@ class RenderScale {
     static constexpr double kFloor = 0.5;
     static constexpr double kShadowsOffBelow = 1.0;
     // Below this many frames a second over a measure, the scale goes down; above kRaiseFps it goes up.
-    static constexpr double kLowerFps = 28;
+    static constexpr double kLowerFps = 24;
     static constexpr double kRaiseFps = 55;
     // A measure spans at least this long and this many frames.
     static constexpr double kMeasureSeconds = 1.0;
