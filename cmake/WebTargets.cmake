@@ -26,7 +26,7 @@ target_link_options(digdeep_web PRIVATE -sENVIRONMENT=web -sMAX_WEBGL_VERSION=2 
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${font_subset}@${font}"
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_digdeep_state,_digdeep_save_now,_digdeep_import,_digdeep_reset_frame_times,_digdeep_use_fixed_step,_digdeep_use_autosave,_digdeep_window_pagehide,_digdeep_window_cover,_digdeep_audio_pull
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_digdeep_state,_digdeep_save_now,_digdeep_import,_digdeep_reset_frame_times,_digdeep_use_fixed_step,_digdeep_use_autosave,_digdeep_fix_render_scale,_digdeep_window_pagehide,_digdeep_window_cover,_digdeep_audio_pull
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
 set_property(TARGET digdeep_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*)

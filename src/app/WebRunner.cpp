@@ -33,7 +33,9 @@
 #include "progress/OfflineProgress.h"
 #include "progress/UpgradeButton.h"
 #include "render/AudioOutput.h"
+#include "render/CatchUpSteps.h"
 #include "render/FramePacer.h"
+#include "render/RenderScale.h"
 #include "render/Renderer.h"
 #include "render/WebWindow.h"
 #include "render/Window.h"
@@ -55,6 +57,8 @@ struct FrameTimes {
     double worstFrameMs = 0;  // the step, the autosave and the drawing of the costliest frame
     long long autosaves = 0;  // each with its flush to the store begun
     double autosaveMs = 0, worstAutosaveMs = 0;
+    // The real time the frames spanned, the world's time stepped in them, and the real time dropped.
+    double realSeconds = 0, gameSeconds = 0, droppedSeconds = 0;
 };
 
 double WallSeconds() {
@@ -69,6 +73,9 @@ struct WebGame {
     std::unique_ptr<render::AudioOutput> audio;   // null: silent (no Web Audio), the speaker still kept
     engine::Input input;                          // the page's pointer and keys for the next frame
     render::FramePacer pacer;
+    std::optional<render::RenderScale> renderScale;  // made with the device's pixel ratio at start
+    bool droppedTold = false;                        // the log tells of time dropped once
+    bool scaleFixed = false;                         // measuring: the render scale stays as set
     bool paused = false;
     bool pageHidden = false;  // a hidden page's frames (a browser may still send some) leave the game paused
     bool stopped = false;     // an imported save waits for the page's reload: nothing may save over it
@@ -168,10 +175,33 @@ void Frame() {
 
     const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
     const double start = emscripten_get_now();
-    const float step = game.pacer.BeginFrame(fps);
-    // The frame's updates and physics, none while the grant of a time away shows.
-    session.Frame(game.input, game.fixedStep ? kFixedStep : step);
-    game.input.EndFrame();
+    const double elapsed = game.pacer.BeginFrameElapsed();
+    render::CatchUpSteps::Plan plan = render::CatchUpSteps::For(elapsed, fps);
+    if (game.fixedStep) plan = {1, kFixedStep, 0};
+    if (plan.dropped > 0 && !game.droppedTold) {
+        game.droppedTold = true;
+        engine::Log::Info(
+            "Frames come too slowly to keep the game at real time: " + std::to_string(plan.dropped) +
+            " s dropped after a frame of " + std::to_string(elapsed) + " s (told once)");
+    }
+    // The frame's updates and physics, none while the grant of a time away shows; the frame's taps and keys
+    // go to its first step alone.
+    for (int i = 0; i < plan.count; ++i) {
+        session.Frame(game.input, plan.step);
+        game.input.EndFrame();
+    }
+    game.times.realSeconds += elapsed;
+    game.times.gameSeconds += static_cast<double>(plan.step) * plan.count;
+    game.times.droppedSeconds += plan.dropped;
+    if (game.renderScale && !game.scaleFixed && game.renderScale->AfterFrame(elapsed)) {
+        render::SetCanvasPixelScale(game.renderScale->scale());
+        game.renderer->SetShadows(game.renderScale->shadows());
+        char note[96];
+        std::snprintf(note, sizeof note, "Drawing at %.2f pixels per CSS pixel, %s",
+                      game.renderScale->scale(),
+                      game.renderScale->shadows() ? "with shadows" : "without shadows");
+        engine::Log::Info(note);
+    }
     const double stepped = emscripten_get_now();
     if (game.autosaveOn && session.TickAutosave(stepped / 1000.0)) {
         const double saved = emscripten_get_now() - stepped;
@@ -303,8 +333,15 @@ EMSCRIPTEN_KEEPALIVE const char* digdeep_state() {
     out += number;
     const double saves = t.autosaves > 0 ? static_cast<double>(t.autosaves) : 1;
     std::snprintf(number, sizeof number,
-                  "\"worstFrameMs\":%.3f,\"autosaves\":%lld,\"autosaveMs\":%.3f,\"worstAutosaveMs\":%.3f}",
+                  "\"worstFrameMs\":%.3f,\"autosaves\":%lld,\"autosaveMs\":%.3f,\"worstAutosaveMs\":%.3f,",
                   t.worstFrameMs, t.autosaves, t.autosaveMs / saves, t.worstAutosaveMs);
+    out += number;
+    std::snprintf(number, sizeof number,
+                  "\"realSeconds\":%.3f,\"gameSeconds\":%.3f,\"droppedSeconds\":%.3f,\"renderScale\":%.2f,"
+                  "\"shadows\":%s}",
+                  t.realSeconds, t.gameSeconds, t.droppedSeconds,
+                  game.renderScale ? game.renderScale->scale() : 0.0,
+                  game.renderer->shadows() ? "true" : "false");
     out += number;
     return out.c_str();
 }
@@ -316,6 +353,16 @@ EMSCRIPTEN_KEEPALIVE void digdeep_reset_frame_times() {
 // For measuring a frame against the native build's: steps of 1/60 s whatever the browser's frame rate.
 EMSCRIPTEN_KEEPALIVE void digdeep_use_fixed_step(int on) {
     g_game->fixedStep = on != 0;
+}
+
+// For measuring the drawing at one render scale: the buffer at `scale` pixels per CSS pixel from the next
+// frame on, and no longer adapted to the frame rate (0: adapted again, from the device's pixel ratio).
+EMSCRIPTEN_KEEPALIVE void digdeep_fix_render_scale(double scale, int shadows) {
+    g_game->renderer->SetShadows(shadows != 0);
+    WebGame& game = *g_game;
+    game.renderScale.emplace(scale > 0 ? scale : emscripten_get_device_pixel_ratio());
+    game.scaleFixed = scale > 0;
+    render::SetCanvasPixelScale(game.renderScale->scale());
 }
 
 // For measuring the frames with the autosave against those without it.
@@ -382,6 +429,9 @@ int main() {
             error.c_str());
         return 1;
     }
+    // Drawn at no more pixels than the scale allows from the first frame on.
+    game.renderScale.emplace(emscripten_get_device_pixel_ratio());
+    render::SetCanvasPixelScale(game.renderScale->scale());
     // The page returns after the time since the last save.
     BuildGame(game, std::nullopt);
     render::SetPageLifecycleListener(&OnPageLifecycle);

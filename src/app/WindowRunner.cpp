@@ -23,6 +23,7 @@
 #include "progress/LevelBalanceManager.h"
 #include "progress/OfflineProgress.h"
 #include "render/AudioOutput.h"
+#include "render/CatchUpSteps.h"
 #include "render/FramePacer.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -177,6 +178,7 @@ int RunWindowed(const Options& options, SessionSetup setup) {
     const std::unique_ptr<render::AudioOutput> audio = OpenAudio(mixer);
     render::FramePacer pacer;
     bool minimised = false;
+    bool droppedTold = false;
     std::optional<PanelWatch> panelWatch;
     if (options.report) panelWatch.emplace(session.objects());
     // Made once: the histograms never grow, whatever the length of the run.
@@ -196,20 +198,32 @@ int RunWindowed(const Options& options, SessionSetup setup) {
         if (events.pause) {
             minimised = *events.pause;
             session.Pause(*events.pause);
+            if (audio != nullptr) audio->SetHidden(*events.pause);  // the game plays on, unheard
         }
         if (events.quit || QuitSignals::Received() != 0) break;
         engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
         if (panelWatch) panelWatch->CountTap(input.GetPointerUp());
 
         // Frame: updates, late updates, routines, physics; none while the grant of a time away shows.
+        // A slow frame is caught up in several steps (its taps and keys in the first): the game keeps real
+        // time; past the bound the time is dropped, told once.
         const int fps = FramesPerSecond();
-        const float deltaTime = pacer.BeginFrame(fps);
-        const auto stepStart = std::chrono::steady_clock::now();
-        if (session.Frame(input, deltaTime) == AwayGate::Outcome::Taken && options.report) {
-            std::printf("away panel: taken\n");
-            std::fflush(stdout);
+        const double elapsed = pacer.BeginFrameElapsed();
+        const render::CatchUpSteps::Plan plan = render::CatchUpSteps::For(elapsed, fps);
+        if (plan.dropped > 0 && !droppedTold) {
+            droppedTold = true;
+            engine::Log::Info(
+                "Frames come too slowly to keep the game at real time: " + std::to_string(plan.dropped) +
+                " s dropped after a frame of " + std::to_string(elapsed) + " s (told once)");
         }
-        input.EndFrame();
+        const auto stepStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < plan.count; ++i) {
+            if (session.Frame(input, plan.step) == AwayGate::Outcome::Taken && options.report) {
+                std::printf("away panel: taken\n");
+                std::fflush(stdout);
+            }
+            input.EndFrame();
+        }
         const auto saveStart = std::chrono::steady_clock::now();
         const bool saving = session.SaveUnderWay();
         const bool saved = session.TickAutosave(SecondsOn(saveStart));

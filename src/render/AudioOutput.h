@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,23 @@ class AudioOutput {
     // The audio driver and format, for the log.
     const std::string& description() const { return description_; }
 
+    // A hidden game is silent: the output still pulls the mixer (so that plays asked for meanwhile are
+    // used up, not heard all at once on the return) but plays silence, until it is shown again. (The
+    // page's sound stops with the page itself.)
+    void SetHidden(bool hidden);
+    bool hidden() const;
+
   private:
-    AudioOutput(unsigned device, std::string description)
-        : device_(device), description_(std::move(description)) {}
+    // What the platform's audio thread reads.
+    struct Source {
+        engine::audio::Mixer* mixer = nullptr;
+        std::atomic<bool> hidden{false};
+    };
+    static void Pull(void* source, unsigned char* stream, int bytes);
+    AudioOutput(unsigned device, std::unique_ptr<Source> source, std::string description)
+        : device_(device), source_(std::move(source)), description_(std::move(description)) {}
     unsigned device_;
+    std::unique_ptr<Source> source_;  // at a fixed address for the audio thread
     std::string description_;
 };
 

@@ -15,12 +15,16 @@ float FramePacer::ClampFrameTime(double seconds, int framesPerSecond) {
 }
 
 float FramePacer::BeginFrame(int framesPerSecond) {
+    return ClampFrameTime(BeginFrameElapsed(), framesPerSecond);
+}
+
+double FramePacer::BeginFrameElapsed() {
     const Clock::time_point now = Clock::now();
     double elapsed = 0;
     if (started_) elapsed = std::chrono::duration<double>(now - frameStart_).count();
     started_ = true;
     frameStart_ = now;
-    return ClampFrameTime(elapsed, framesPerSecond);
+    return elapsed;
 }
 
 void FramePacer::WaitForSlot(int framesPerSecond) {

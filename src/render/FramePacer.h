@@ -15,6 +15,9 @@ class FramePacer {
     // Starts a frame; returns the time since the previous frame began, clamped to (0, kMaxFrameTime].
     // The first frame gets one frame slot of `framesPerSecond`.
     float BeginFrame(int framesPerSecond);
+    // Starts a frame; returns the real seconds since the previous frame began, unclamped (0 the first
+    // time): render/CatchUpSteps turns them into steps.
+    double BeginFrameElapsed();
     // Sleeps until the frame's slot at `framesPerSecond` has passed.
     void WaitForSlot(int framesPerSecond);
 

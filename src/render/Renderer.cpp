@@ -78,6 +78,7 @@ struct MeshUniforms {
 }  // namespace
 
 struct Renderer::Impl {
+    bool shadows = true;
     GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0;
     MeshUniforms meshUniforms;
     GLint shadowLightViewProjection = -1, uiScreenSize = -1;
@@ -337,7 +338,7 @@ struct Renderer::Impl {
         const Vector3 lightDirection =
             light ? light->transform().forward() : Vector3{0.45f, -1.0f, 0.55f}.Normalized();
         ShadowView shadow;
-        if (camera != nullptr && batcher.visibleCount() > 0) {
+        if (shadows && camera != nullptr && batcher.visibleCount() > 0) {
             shadow = {FitShadow(ViewShape::Of(*camera), lightDirection, light ? light->shadowDistance : 30,
                                 kShadowMapSize, kShadowCasterReach),
                       light ? light->shadowStrength : 0.6f};
@@ -450,6 +451,14 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
+
+void Renderer::SetShadows(bool on) {
+    impl_->shadows = on;
+}
+
+bool Renderer::shadows() const {
+    return impl_->shadows;
+}
 
 void Renderer::Draw(engine::Scene& scene, int width, int height) {
     // No viewport beyond what drivers take, whatever size the caller was given.

@@ -48,6 +48,9 @@ class Renderer {
         afterSizing_ = std::move(after);
     }
     const FrameStats& lastFrame() const { return stats_; }
+    // Without shadows a frame skips the shadow map's pass and its reads (a slow GPU's choice).
+    void SetShadows(bool on);
+    bool shadows() const;
     // The world's texts as the last frame laid them out.
     const std::vector<UiBatcher::PlacedText>& placedWorldTexts() const;
 

@@ -183,9 +183,19 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(engine::audio::Mixer& mixer, std:
         error = "this browser has no Web Audio at " + std::to_string(kSampleRate) + " Hz";
         return nullptr;
     }
-    return std::unique_ptr<AudioOutput>(
-        new AudioOutput(1, "sound: Web Audio, " + std::to_string(kSampleRate) + " Hz mono, " +
-                               std::to_string(kBlockFrames) + " samples a pull"));
+    return std::unique_ptr<AudioOutput>(new AudioOutput(1, std::make_unique<Source>(),
+                                                        "sound: Web Audio, " + std::to_string(kSampleRate) +
+                                                            " Hz mono, " + std::to_string(kBlockFrames) +
+                                                            " samples a pull"));
+}
+
+// The page's sound stops with the page (the context is suspended while it is hidden): the flag is kept alone.
+void AudioOutput::SetHidden(bool hidden) {
+    source_->hidden.store(hidden, std::memory_order_relaxed);
+}
+
+bool AudioOutput::hidden() const {
+    return source_->hidden.load(std::memory_order_relaxed);
 }
 
 AudioOutput::~AudioOutput() {

@@ -46,7 +46,16 @@ void ChangeStops(bool hidden, bool covered) {
     events.pause = Stops().any();
     Tell(events);
 }
+
+double& PixelScale() {
+    static double scale = 0;  // 0: the device's pixel ratio
+    return scale;
+}
 }  // namespace
+
+void SetCanvasPixelScale(double pixelsPerCssPixel) {
+    PixelScale() = pixelsPerCssPixel > 0 ? pixelsPerCssPixel : 0;
+}
 
 void SetPageLifecycleListener(std::function<void(const WindowEvents&)> listener) {
     LifecycleListener() = std::move(listener);
@@ -57,6 +66,7 @@ struct Window::Impl {
     int width = 1, height = 1;           // the canvas's drawing buffer, in device pixels
     double cssWidth = 1, cssHeight = 1;  // its size on the page, in CSS pixels
     double ratio = 0;                    // device pixels per CSS pixel when it was measured
+    double scale = 0;                    // the buffer's pixels per CSS pixel asked for then (0: ratio)
     // The page's layout changed (a resize, a rotation): the canvas is measured again at the next poll.
     // Measuring it every frame would make the browser lay the page out every frame.
     bool layoutChanged = true;
@@ -76,9 +86,11 @@ struct Window::Impl {
         double w = 0, h = 0;
         if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return false;
         ratio = emscripten_get_device_pixel_ratio();
+        scale = PixelScale();
+        const double drawn = scale > 0 ? scale : ratio;
         // A canvas laid out larger than the cap draws fewer pixels, stretched over it by the browser.
         const auto pixels = [&](double css) {
-            const double device = css * ratio;
+            const double device = css * drawn;
             return device >= 1 ? static_cast<int>(std::lround(std::min(device, 1e9))) : 1;  // NaN too
         };
         const PixelSize buffer = ScaleWithinDrawableCap({pixels(w), pixels(h)});
@@ -215,7 +227,8 @@ Window::~Window() {
 WindowEvents Window::PollEvents(engine::Input& input) {
     WindowEvents events;
     // A new pixel ratio (the page zoomed, the window moved to another screen) need not come with a resize.
-    if (emscripten_get_device_pixel_ratio() != impl_->ratio) impl_->layoutChanged = true;
+    if (emscripten_get_device_pixel_ratio() != impl_->ratio || PixelScale() != impl_->scale)
+        impl_->layoutChanged = true;
     if (impl_->layoutChanged) {
         impl_->layoutChanged = false;
         events.resized = impl_->FitCanvas();

@@ -11,4 +11,8 @@ namespace render {
 // page's event (visibilitychange: pause true or false; pagehide: quit), with the game's state as it is.
 void SetPageLifecycleListener(std::function<void(const WindowEvents&)> listener);
 
+// The canvas's drawing buffer at `pixelsPerCssPixel` (render/RenderScale) instead of the device's pixel
+// ratio, from the next poll on; 0: the device's ratio.
+void SetCanvasPixelScale(double pixelsPerCssPixel);
+
 }  // namespace render

@@ -63,7 +63,11 @@ await check("the page loads and the first frame shows the column and the panel",
   const image = decodePng(readFileSync(shot));
   if (image.width !== 1170 || image.height !== 2532) return `the screenshot is ${image.width}x${image.height}`;
   const s = await state();
-  if (s.width !== 1170 || s.height !== 2532) return `the canvas draws ${s.width}x${s.height}, not at the device's pixels`;
+  // At most 2 pixels per CSS pixel, fewer while frames run long (slow.mjs), never more than the device's 3.
+  const scale = s.renderScale;
+  if (!(scale > 0 && scale <= 2)) return `the render scale is ${scale}`;
+  if (Math.abs(s.width - Math.round(390 * scale)) > 1 || Math.abs(s.height - Math.round(844 * scale)) > 1)
+    return `the canvas draws ${s.width}x${s.height}, not at its render scale ${scale}`;
   const W = image.width, H = image.height;
   const regions = [
     [0.42 * W, 0.55 * H, 0.1 * W, 0.05 * H, "warm"],  // the column's face
@@ -301,9 +305,12 @@ await check("an unreadable stored save is kept aside and the on-screen line says
 });
 
 // A phone on its side shows the turn screen instead (phone.mjs); a tablet's landscape is tall enough to play.
-await check("the canvas follows the rotation to landscape at the device's pixels", async () => {
+await check("the canvas follows the rotation to landscape at its render scale", async () => {
   await page.setViewportSize({ width: 1024, height: 768 });
-  const s = await until("the resize", async () => { const t = await state(); return t.width === 3072 && t.height === 2304 && t; });
+  const s = await until("the resize", async () => {
+    const t = await state();
+    return Math.abs(t.width - Math.round(1024 * t.renderScale)) <= 1 && Math.abs(t.height - Math.round(768 * t.renderScale)) <= 1 && t;
+  });
   await sleep(1500);
   await page.screenshot({ path: path.join(options.out, "landscape.png") });
   await page.setViewportSize({ width: 390, height: 844 });
