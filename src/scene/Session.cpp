@@ -4,6 +4,8 @@
 #include "economy/SaveManager.h"
 #include "economy/SaveTimeFile.h"
 #include "engine/platform/Application.h"
+#include "miners/MinersController.h"
+#include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/AwayPanelScene.h"
 #include "scene/FeedbackScene.h"
@@ -32,6 +34,12 @@ void Session::Build(const SessionSetup& setup) {
     if (setup.presentation) {
         sound_ = sound_scene::Build(scene, setup.mixer);  // its clips are made before an output pulls
         feedback_scene::Build(scene, objects_);
+    } else {
+        // Nothing draws this game: the cells' see-through look (sight lines per miner and cell each frame)
+        // and the figures' poses would be for no one. Cells keep their colliders, miners their places and
+        // work.
+        objects_.seeThrough->SetEnabled(false);
+        objects_.roster->posesShown = false;
     }
     if (setup.awayPanel) awayGate_ = AwayGate(away_panel_scene::Build(scene));
     if (setup.startNow) scene.RunPendingStarts();
