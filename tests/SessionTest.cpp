@@ -238,11 +238,11 @@ TEST_F(SessionTest, AGameNothingDrawsSkipsTheLookAndPlaysAsADrawnOne) {
         Played played;
         played.seen = SeenIn(*game.session);
         const auto entered = game.session->Enter();
-        played.seeThroughOn = game.session->objects().seeThrough->IsActiveAndEnabled();
+        played.seeThroughOn = game.session->objects().seeThrough->shown;
         for (const auto& miner : game.session->objects().roster->miners) {
             if (!miner) continue;
             ++played.miners;
-            if (miner->gameObject().GetComponent<CharacterPoser>()->IsActiveAndEnabled()) ++played.posed;
+            if (miner->gameObject().GetComponent<CharacterPoser>()->shown) ++played.posed;
         }
         return played;
     };

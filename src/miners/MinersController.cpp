@@ -33,7 +33,7 @@ Miner* MinersController::Create(engine::Vector3 position) {
     }
     miner->listener = this;
     if (!posesShown) {
-        if (auto* poser = object.GetComponent<CharacterPoser>()) poser->SetEnabled(false);
+        if (auto* poser = object.GetComponent<CharacterPoser>()) poser->shown = false;
     }
     return miner;
 }

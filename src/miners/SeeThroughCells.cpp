@@ -75,6 +75,12 @@ void SeeThroughCells::Apply(MineCell& cell, float value) {
 }
 
 void SeeThroughCells::LateUpdate() {
+    if (!shown) {
+        // The scene's list of miners is made on its first read, in the order the miners stand then, and the
+        // state hash reads them in its order: it is made here as in a drawn game.
+        scene().ActiveComponents<Miner>();
+        return;
+    }
     for (Faded& f : faded_) f.inFront = false;
     if (camera != nullptr && cells != nullptr) {
         const Vector3 eye = camera->transform().position();

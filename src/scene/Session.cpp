@@ -38,7 +38,8 @@ void Session::Build(const SessionSetup& setup) {
         // Nothing draws this game: the cells' see-through look (sight lines per miner and cell each frame)
         // and the figures' poses would be for no one. Cells keep their colliders, miners their places and
         // work.
-        objects_.seeThrough->SetEnabled(false);
+        // Flags, not disabled components: the frame's lists of updaters keep their order, and so the game.
+        objects_.seeThrough->shown = false;
         objects_.roster->posesShown = false;
     }
     if (setup.awayPanel) awayGate_ = AwayGate(away_panel_scene::Build(scene));
