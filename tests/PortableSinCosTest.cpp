@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "engine/math/PortableMath.h"
 
@@ -37,4 +39,39 @@ TEST(PortableSinCos, GivesTheBitsOfSinAndCos) {
     };
     for (const float a : special) check(a);
     for (float a = -400.0f; a < 400.0f; a += 0.0137f) check(a);
+}
+
+// Sin, Cos and Pow keep their last answers: an answer never depends on what was asked before it, down to the
+// sign of a zero (-0 equals +0 as a number, not as an argument).
+TEST(PortableSinCos, AnAnswerDoesNotDependOnTheCallsBeforeIt) {
+    using engine::portable::Cos;
+    using engine::portable::Pow;
+    using engine::portable::Sin;
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x, y;
+    };
+    const Case cases[] = {{0.0f, -1.0f},    {-0.0f, -1.0f},  {-0.0f, 3.0f}, {0.0f, 3.0f},
+                          {0.98f, 0.0166f}, {0.9f, 0.0166f}, {2.0f, 0.5f},  {-2.0f, 3.0f},
+                          {0.0f, 0.0f},     {-0.0f, -0.0f},  {1.0f, inf},   {-8.0f, 1.0f / 3.0f}};
+    std::vector<std::uint32_t> sines, cosines, powers;
+    for (const Case& c : cases) {
+        sines.push_back(bits(Sin(c.x)));
+        cosines.push_back(bits(Cos(c.x)));
+        powers.push_back(bits(Pow(c.x, c.y)));
+    }
+    EXPECT_EQ(bits(Sin(-0.0f)), bits(-0.0f));
+    EXPECT_EQ(Pow(-0.0f, -1.0f), -inf);
+    EXPECT_EQ(Pow(0.0f, -1.0f), inf);
+    // The same questions backwards, each asked twice, and cosine before sine.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = std::size(cases); i-- > 0;) {
+            const Case& c = cases[i];
+            EXPECT_EQ(bits(Cos(c.x)), cosines[i]) << "cos " << c.x;
+            EXPECT_EQ(bits(Sin(c.x)), sines[i]) << "sin " << c.x;
+            EXPECT_EQ(bits(Pow(c.x, c.y)), powers[i]) << c.x << " to the " << c.y;
+            EXPECT_EQ(bits(Pow(c.x, c.y)), powers[i]) << c.x << " to the " << c.y << ", again";
+        }
+    }
 }

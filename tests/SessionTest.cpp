@@ -17,7 +17,9 @@
 #include "economy/SaveTimeFile.h"
 #include "engine/base/ClassState.h"
 #include "engine/base/Log.h"
+#include "miners/CharacterPoser.h"
 #include "miners/MinersController.h"
+#include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/Session.h"
 #include "scene/StateHash.h"
@@ -216,6 +218,42 @@ TEST_F(SessionTest, TornDownAndBuiltAgainFromItsSaveComesBackTheSame) {
         fromRecord.Frame(fromRecord.input(), kStep);
     }
     EXPECT_EQ(SeenIn(again), SeenIn(fromRecord));
+}
+
+// A game nothing draws (the headless runner's) skips the look alone: the cells' see-through fading and the
+// figures' poses. It plays bit for bit as a drawn game with the same player, seed and save.
+TEST_F(SessionTest, AGameNothingDrawsSkipsTheLookAndPlaysAsADrawnOne) {
+    struct Played {
+        Seen seen;
+        bool seeThroughOn = false;
+        std::size_t posed = 0;  // miners whose figure follows their animator
+        std::size_t miners = 0;
+    };
+    auto play = [](bool presentation) {
+        TempDir folder;
+        SessionSetup setup = SetupIn(folder, 3);
+        setup.presentation = presentation;
+        PlayedGame game(setup, true);
+        for (int i = 0; i < kFrames; ++i) game.Frame();
+        Played played;
+        played.seen = SeenIn(*game.session);
+        const auto entered = game.session->Enter();
+        played.seeThroughOn = game.session->objects().seeThrough->shown;
+        for (const auto& miner : game.session->objects().roster->miners) {
+            if (!miner) continue;
+            ++played.miners;
+            if (miner->gameObject().GetComponent<CharacterPoser>()->shown) ++played.posed;
+        }
+        return played;
+    };
+    const Played drawn = play(true);
+    const Played headless = play(false);
+    EXPECT_EQ(headless.seen, drawn.seen);
+    ASSERT_GT(drawn.miners, 1u);
+    EXPECT_TRUE(drawn.seeThroughOn);
+    EXPECT_EQ(drawn.posed, drawn.miners);
+    EXPECT_FALSE(headless.seeThroughOn);
+    EXPECT_EQ(headless.posed, 0u);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/Singleton.h"
+#include "engine/base/ClassState.h"
 #include "support/PrintedName.h"
 #include "support/WorldTest.h"
 
@@ -145,6 +148,47 @@ TEST_F(Singletons, ResetClassStateForgetsTheRegisteredInstance) {
     EXPECT_TRUE(Registry::HasInstance());
     engine::ResetClassState();
     EXPECT_FALSE(Registry::HasInstance());
+}
+
+}  // namespace
+
+namespace {
+
+// Each game reads its own instance, in any order of turns; a game built where another was torn down (its
+// registry, perhaps, at the same address) never reads the old game's.
+TEST(SingletonGames, EachGameReadsItsOwnInstanceAndANewGameNeverAnOldOnes) {
+    engine::ResetClassState();
+    auto first = std::make_unique<engine::Scene>(1);
+    auto second = std::make_unique<engine::Scene>(2);
+    Registry* inFirst = nullptr;
+    Registry* inSecond = nullptr;
+    {
+        const engine::Scene::CurrentScope current(*first);
+        inFirst = &Registry::Instance();
+    }
+    {
+        const engine::Scene::CurrentScope current(*second);
+        inSecond = &Registry::Instance();
+    }
+    EXPECT_NE(inFirst, inSecond);
+    for (int turn = 0; turn < 3; ++turn) {
+        const engine::Scene::CurrentScope current(turn % 2 == 0 ? *first : *second);
+        EXPECT_EQ(&Registry::Instance(), turn % 2 == 0 ? inFirst : inSecond);
+    }
+    for (int game = 0; game < 3; ++game) {
+        first = std::make_unique<engine::Scene>(3 + game);
+        const engine::Scene::CurrentScope current(*first);
+        EXPECT_FALSE(Registry::HasInstance());
+        Registry& fresh = Registry::Instance();
+        EXPECT_EQ(fresh.initializations, 1);
+        EXPECT_EQ(&fresh.scene(), first.get());
+        engine::ResetClassState();  // the game's class-level state emptied: the instance is found anew
+        EXPECT_FALSE(Registry::HasInstance());
+        EXPECT_EQ(&Registry::Instance(), &fresh) << "the one in the scene is registered again";
+    }
+    first.reset();
+    second.reset();
+    engine::ResetClassState();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/base/ClassRegistry.h"
@@ -21,7 +22,9 @@ class Singleton : public engine::Component {
     bool _destoroyCloneObj = false;
 
     static T& Instance() {
-        if (auto live = Registered().lock()) return *live;
+        // Read every frame, many times: the live instance without touching the weak pointer's counts.
+        if (const Slot& slot = RegisteredSlot(); slot.live != nullptr && !slot.instance.expired())
+            return *slot.live;
         engine::Scene& scene = engine::Scene::Current();
         T* found = scene.FindObjectOfType<T>();
         if (found == nullptr) {
@@ -73,10 +76,24 @@ class Singleton : public engine::Component {
 
     struct Slot {
         std::weak_ptr<T> instance;
+        T* live = nullptr;  // what `instance` points to while it has not expired
     };
-    static std::weak_ptr<T>& Registered() { return engine::ClassRegistry::Current().Slot<Slot>().instance; }
+    // The current registry's slot, its address kept while that registry's serial holds.
+    static Slot& RegisteredSlot() {
+        static std::uint64_t cachedSerial = 0;  // no registry's
+        static Slot* cached = nullptr;
+        engine::ClassRegistry& registry = engine::ClassRegistry::Current();
+        if (registry.serial() != cachedSerial) {
+            cached = &registry.Slot<Slot>();
+            cachedSerial = registry.serial();
+        }
+        return *cached;
+    }
+    static std::weak_ptr<T>& Registered() { return RegisteredSlot().instance; }
 
     static void Register(T& instance) {
-        Registered() = std::static_pointer_cast<T>(instance.shared_from_this());
+        Slot& slot = RegisteredSlot();
+        slot.instance = std::static_pointer_cast<T>(instance.shared_from_this());
+        slot.live = &instance;
     }
 };

@@ -142,7 +142,7 @@ void CharacterPoser::OnDestroy() {
 }
 
 void CharacterPoser::ApplyPose(const Animator& animator) {
-    if (!IsActiveAndEnabled()) return;
+    if (!shown || !IsActiveAndEnabled()) return;
     const AnimatorHash state = animator.GetCurrentStateHash();
     if (state != 0 && state == swingState) {
         Pose(SwingPose(animator.GetCyclePhase(), strikePhase));

@@ -55,6 +55,8 @@ class CharacterPoser : public engine::Component, public engine::AnimatedRig {
     float legSwing = 30.0f;  // degrees either way in the walk
     float armSwing = 25.0f;
     float bodyBob = 0.04f;  // units the body rises twice per walk cycle
+    // False where nothing draws the game: the parts stay as they are (the animator steps as ever).
+    bool shown = true;
 
     // The pose at a phase (0 to 1, one cycle); both motions loop without a jump.
     static CharacterPose SwingPose(float phase, float strikePhase);

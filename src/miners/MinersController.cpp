@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "mine/MineCellsHandler.h"
+#include "miners/CharacterPoser.h"
 
 void MinersController::Start() {
     if (!isLoaded) AddMiner();  // a new game starts with one miner
@@ -31,6 +32,9 @@ Miner* MinersController::Create(engine::Vector3 position) {
         return nullptr;
     }
     miner->listener = this;
+    if (!posesShown) {
+        if (auto* poser = object.GetComponent<CharacterPoser>()) poser->shown = false;
+    }
     return miner;
 }
 

@@ -27,6 +27,9 @@ class MinersController : public Singleton<MinersController>, public MinerListene
     // Scene-configured. Without a template nobody is hired or restored.
     engine::Transform* mergePosition = nullptr;  // meeting point of a merge: only x and z count
     engine::ObjectTemplate minerPrefab;
+    // False where nothing draws the game: a miner's figure stands unposed (its place, its animator and its
+    // work go on as ever).
+    bool posesShown = true;
 
     // In the order miners joined. Two merging miners leave it for their run; the keeper comes back.
     std::vector<engine::ObjectRef<Miner>> miners;

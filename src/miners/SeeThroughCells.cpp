@@ -78,6 +78,12 @@ void SeeThroughCells::Apply(MineCell& cell, float value) {
 }
 
 void SeeThroughCells::LateUpdate() {
+    if (!shown) {
+        // The scene's list of miners is made on its first read, in the order the miners stand then, and the
+        // state hash reads them in its order: it is made here as in a drawn game.
+        scene().ActiveComponents<Miner>();
+        return;
+    }
     Fade(fadeTime > 0 ? (1 - opacity) * time().deltaTime() / fadeTime : 1);
 }
 

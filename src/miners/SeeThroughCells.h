@@ -28,6 +28,8 @@ class SeeThroughCells : public engine::Component {
     // World heights above a miner's feet whose sight lines are kept clear: its body and its head.
     float lowSight = 0.7f;
     float highSight = 1.6f;
+    // False where nothing draws the game: no cell is looked at or faded.
+    bool shown = true;
 
     // Whether the box of a cell (origin at its bottom face's middle, `size` across and tall) lies across
     // the segment from `from` to `to`, short of its end (the miner's own place).

@@ -5,6 +5,7 @@
 #include "economy/SaveTimeFile.h"
 #include "engine/platform/Application.h"
 #include "miners/CrewSpacing.h"
+#include "miners/MinersController.h"
 #include "miners/SeeThroughCells.h"
 #include "progress/LevelBalanceManager.h"
 #include "scene/AwayPanelScene.h"
@@ -34,6 +35,13 @@ void Session::Build(const SessionSetup& setup) {
     if (setup.presentation) {
         sound_ = sound_scene::Build(scene, setup.mixer);  // its clips are made before an output pulls
         spacing_ = feedback_scene::Build(scene, objects_).spacing;
+    } else {
+        // Nothing draws this game: the cells' see-through look (sight lines per miner and cell each frame)
+        // and the figures' poses would be for no one. Cells keep their colliders, miners their places and
+        // work.
+        // Flags, not disabled components: the frame's lists of updaters keep their order, and so the game.
+        objects_.seeThrough->shown = false;
+        objects_.roster->posesShown = false;
     }
     if (setup.awayPanel) awayGate_ = AwayGate(away_panel_scene::Build(scene));
     if (setup.startNow) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct ChannelNumbers {
 // and goes with the registry. The class-level accessors read the registry of the current scene.
 class ClassRegistry {
   public:
-    ClassRegistry() = default;
+    ClassRegistry() : serial_(NextSerial()) {}
     ClassRegistry(const ClassRegistry&) = delete;
     ClassRegistry& operator=(const ClassRegistry&) = delete;
 
@@ -33,6 +34,10 @@ class ClassRegistry {
     T& Slot() {
         return At<T>(slots_, TypeKeys::Of<T>());
     }
+    // Names this registry's slots as they stand: no other registry, alive or gone, nor this one once its
+    // slots are emptied or moved, ever has the same. A class-level accessor may keep a slot's address while
+    // it holds.
+    std::uint64_t serial() const { return serial_; }
     // The slot of one channel among those of the same payload.
     template <class T>
     T& Channel(std::size_t number) {
@@ -66,8 +71,11 @@ class ClassRegistry {
     }
 
     static ClassRegistry& Unowned();
+    static std::uint64_t NextSerial() { return ++lastSerial_; }
 
     static inline ClassRegistry* current_ = nullptr;
+    static inline std::uint64_t lastSerial_ = 0;
+    std::uint64_t serial_;
     std::vector<std::unique_ptr<Holder>> slots_;
     std::vector<std::unique_ptr<Holder>> channels_;
 };

@@ -1,7 +1,9 @@
 #include "engine/math/PortableMath.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine::portable {
@@ -65,24 +67,6 @@ Reduced Reduce(float x) {
     }
     const double k = std::floor(turns);
     return {(d - k * kHalfPiHigh) - k * kHalfPiLow, static_cast<long long>(std::fmod(k, 4.0))};
-}
-
-// sin (quadrant 0) or cos (quadrant 1) of x, by the quarter turns it holds and what is left.
-float SinOrCos(float x, int quadrant) {
-    if (!std::isfinite(x)) return x - x;  // NaN
-    const Reduced reduced = Reduce(x);
-    const double r = reduced.r;
-    const long long turns = reduced.quarter + quadrant;
-    switch (((turns % 4) + 4) % 4) {
-        case 0:
-            return static_cast<float>(SinNear(r));
-        case 1:
-            return static_cast<float>(CosNear(r));
-        case 2:
-            return static_cast<float>(-SinNear(r));
-        default:
-            return static_cast<float>(-CosNear(r));
-    }
 }
 
 // atan on [0, 1]: past tan(pi/12) by the identity atan a = pi/6 + atan((a sqrt 3 - 1) / (a + sqrt 3)),
@@ -178,12 +162,35 @@ bool IsOddInteger(float y) {
 
 }  // namespace
 
+namespace {
+
+// The sine and cosine of the last angle asked for. Callers ask for both of one angle in turn (a rotation
+// about an axis, a body's turn in Bullet's step): the second is a lookup. SinCos gives the same bits as Sin
+// and Cos, and the angle is matched by its bits, so a kept answer is the one a fresh call would give.
+struct LastAngle {
+    std::uint32_t bits = 0;  // +0, whose sine and cosine these are
+    float sine = 0.0f;
+    float cosine = 1.0f;
+};
+LastAngle lastAngle;
+
+const LastAngle& SinAndCos(float radians) {
+    const auto bits = std::bit_cast<std::uint32_t>(radians);
+    if (bits != lastAngle.bits) {
+        SinCos(radians, lastAngle.sine, lastAngle.cosine);
+        lastAngle.bits = bits;
+    }
+    return lastAngle;
+}
+
+}  // namespace
+
 float Sin(float radians) {
-    return SinOrCos(radians, 0);
+    return SinAndCos(radians).sine;
 }
 
 float Cos(float radians) {
-    return SinOrCos(radians, 1);
+    return SinAndCos(radians).cosine;
 }
 
 void SinCos(float radians, float& sine, float& cosine) {
@@ -273,7 +280,9 @@ float Log(float x) {
     return static_cast<float>(LogDouble(x));
 }
 
-float Pow(float x, float y) {
+namespace {
+
+float PowOnce(float x, float y) {
     if (y == 0.0f || x == 1.0f) return 1.0f;
     if (std::isnan(x) || std::isnan(y)) return x + y;
     const bool negative = std::signbit(x) && IsOddInteger(y);
@@ -301,6 +310,28 @@ float Pow(float x, float y) {
         }
     }
     return negative ? -magnitude : magnitude;
+}
+
+// The last few powers asked for, matched by their arguments' bits. Bullet damps every body each step by
+// the same two powers (its linear and its angular damping over the step).
+struct KeptPower {
+    std::uint64_t arguments = 0;  // 1 to the power +0
+    float value = 1.0f;
+};
+std::array<KeptPower, 4> keptPowers{};
+std::size_t nextKeptPower = 0;
+
+}  // namespace
+
+float Pow(float x, float y) {
+    const std::uint64_t arguments =
+        (std::uint64_t{std::bit_cast<std::uint32_t>(x)} << 32U) | std::bit_cast<std::uint32_t>(y);
+    for (const KeptPower& kept : keptPowers)
+        if (kept.arguments == arguments) return kept.value;
+    KeptPower& slot = keptPowers[nextKeptPower];
+    nextKeptPower = (nextKeptPower + 1) % keptPowers.size();
+    slot = {arguments, PowOnce(x, y)};
+    return slot.value;
 }
 
 float Hypot(float x, float y) {
