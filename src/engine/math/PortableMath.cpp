@@ -1,14 +1,21 @@
 #include "engine/math/PortableMath.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine::portable {
 
 namespace {
+
+// A float's exact bits, by copy (the browser build's library has no std::bit_cast).
+std::uint32_t BitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = 1.57079632679489661923;
@@ -175,7 +182,7 @@ struct LastAngle {
 LastAngle lastAngle;
 
 const LastAngle& SinAndCos(float radians) {
-    const auto bits = std::bit_cast<std::uint32_t>(radians);
+    const auto bits = BitsOf(radians);
     if (bits != lastAngle.bits) {
         SinCos(radians, lastAngle.sine, lastAngle.cosine);
         lastAngle.bits = bits;
@@ -324,8 +331,7 @@ std::size_t nextKeptPower = 0;
 }  // namespace
 
 float Pow(float x, float y) {
-    const std::uint64_t arguments =
-        (std::uint64_t{std::bit_cast<std::uint32_t>(x)} << 32U) | std::bit_cast<std::uint32_t>(y);
+    const std::uint64_t arguments = (std::uint64_t{BitsOf(x)} << 32U) | BitsOf(y);
     for (const KeptPower& kept : keptPowers)
         if (kept.arguments == arguments) return kept.value;
     KeptPower& slot = keptPowers[nextKeptPower];
