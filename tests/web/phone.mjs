@@ -230,7 +230,15 @@ await check("on its side the page shows the turn screen and the game stands stil
     const back = await until("the game to play on", async () => { const t = await state(page); return !t.paused && t.frames > still.frames + 5 && t; });
     if (back.away) return `upright again after a few seconds the game granted a time away: ${JSON.stringify(back.away)}`;
     if (back.money < upright.money) return `money ${upright.money} became ${back.money}`;
-    if (back.width !== upright.width || back.height !== upright.height) return `the canvas is ${back.width} x ${back.height}, was ${upright.width} x ${upright.height}`;
+    // The canvas is the upright page again at the render scale the game chose (a slow machine lowers it).
+    const fits = (t) => Math.abs(t.width - Math.round(shapes[0].width * t.renderScale)) <= 1 &&
+      Math.abs(t.height - Math.round(shapes[0].height * t.renderScale)) <= 1;
+    const sized = await until("the canvas at its render scale", async () => { const t = await state(page); return fits(t) && t; }, 3000)
+      .catch(() => null);
+    if (!sized) {
+      const t = await state(page);
+      return `the canvas is ${t.width} x ${t.height}, not the page at render scale ${t.renderScale} (was ${upright.width} x ${upright.height})`;
+    }
     return errors.length ? errors.join("; ") : null;
   } finally {
     await context.close();
